@@ -1,0 +1,34 @@
+#include "remover.h"
+
+namespace vortel {
+
+namespace {
+
+// MB_YESNOCANCEL | MB_DEFBUTTON2: No is the default, so Enter alone deletes nothing.
+constexpr unsigned kQuestionFlags = 0x103;
+constexpr unsigned kSuccessFlags = 0x0;      // MB_OK
+constexpr unsigned kNotRemovedFlags = 0x10;  // MB_OK | MB_ICONHAND
+
+constexpr char kReportTitle[] = "Dravolin bol odinštalovaný";
+
+MessageBoxRequest Question() {
+    return {"Naozaj zmazať register s nastaveniami Dravolin \r\nkalendár, e-mailové účty, a ďalšie nastavenia?",
+            "Odinštalovať Dravolin?", kQuestionFlags};
+}
+
+}  // namespace
+
+Outcome RunRemover(const RemoverOperations& operations, const std::string& programFolder) {
+    if (operations.ask(Question()) != kAnswerYes) return Outcome::Declined;
+
+    // The deletion's own result decides: a key that was missing and one that could not be deleted
+    // both land here as "not removed".
+    if (operations.deleteSettings()) {
+        operations.report({"Teraz môžete zmazať súbory v adresári " + programFolder, kReportTitle, kSuccessFlags});
+        return Outcome::Removed;
+    }
+    operations.report({"Dravolin už (ešte) nie je nainštalovaný.", kReportTitle, kNotRemovedFlags});
+    return Outcome::NotRemoved;
+}
+
+}  // namespace vortel

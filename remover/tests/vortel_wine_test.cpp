@@ -1,0 +1,227 @@
+// Vortel.exe end to end: the real settings key of the prefix, the real message boxes, driven from
+// outside through window messages.
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "testkit.h"
+
+namespace {
+
+const char kStore[] = "Software\\VB and VBA Program Settings";
+const char kDravolinKey[] = "Software\\VB and VBA Program Settings\\Dravolin";
+// Another application's key beside Dravolin's, which Vortel must leave alone.
+const char kNeighbourKey[] = "Software\\VB and VBA Program Settings\\VortelTestNeighbour";
+
+const char kQuestionTitle[] = "Odinštalovať Dravolin?";
+const char kQuestionText[] =
+    "Naozaj zmazať register s nastaveniami Dravolin \r\nkalendár, e-mailové účty, a ďalšie nastavenia?";
+const char kReportTitle[] = "Dravolin bol odinštalovaný";
+const char kNotInstalled[] = "Dravolin už (ešte) nie je nainštalovaný.";
+
+using Settings = std::map<std::string, std::map<std::string, std::string>>;  // section -> name -> value
+
+const Settings kSeed = {
+    {"General", {{"ontop", "True"}, {"Dravolin.left", "9000"}}},
+    {"Options", {{"net", "auto"}, {"zvukE", "C:\\Zvuky\\pošta.wav"}}},
+    {"Kalendar", {{"1", "24.12.2026 Štedrý deň"}}},
+    {"pass", {{"jana@example.sk", "x"}}},
+};
+
+bool KeyExists(const std::string& path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void WriteSettings(const std::string& appKey, const Settings& settings) {
+    for (const auto& [section, values] : settings) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (appKey + "\\" + section).c_str(), 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const auto& [name, value] : values)
+            RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>(value.size() + 1));
+        RegCloseKey(key);
+    }
+}
+
+Settings ReadSettings(const std::string& appKey) {
+    Settings settings;
+    HKEY app;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, appKey.c_str(), 0, KEY_READ, &app) != ERROR_SUCCESS) return settings;
+    char section[256];
+    for (DWORD i = 0; RegEnumKeyA(app, i, section, sizeof section) == ERROR_SUCCESS; ++i) {
+        HKEY key;
+        if (RegOpenKeyExA(app, section, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+        auto& values = settings[section];
+        char name[256];
+        BYTE data[1024];
+        for (DWORD j = 0;; ++j) {
+            DWORD nameSize = sizeof name, dataSize = sizeof data, type = 0;
+            if (RegEnumValueA(key, j, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+            values[std::string(name, nameSize)] = std::string(reinterpret_cast<char*>(data), dataSize ? dataSize - 1 : 0);
+        }
+        RegCloseKey(key);
+    }
+    RegCloseKey(app);
+    return settings;
+}
+
+BOOL CALLBACK TakeBoxText(HWND child, LPARAM param) {
+    char className[32];
+    GetClassNameA(child, className, sizeof className);
+    if (lstrcmpiA(className, "Static") != 0 || (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return TRUE;
+    *reinterpret_cast<std::string*>(param) = testkit::WindowText(child);
+    return FALSE;
+}
+
+// The message box's own text: its static control that is not the icon.
+std::string BoxText(HWND box) {
+    std::string text;
+    EnumChildWindows(box, TakeBoxText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+BOOL CALLBACK FindIcon(HWND child, LPARAM param) {
+    if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TRUE;
+    DWORD_PTR icon = 0;
+    SendMessageTimeoutA(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 5000, &icon);
+    if (icon) *reinterpret_cast<bool*>(param) = true;
+    return TRUE;
+}
+
+bool HasIcon(HWND box) {
+    bool found = false;
+    EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Presses a button of the box the way a click does: the box gets the button's command.
+void Press(HWND box, int id) {
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+}
+
+// The button drawn as the default one, which Enter presses.
+int DefaultButton(HWND box) {
+    for (int id : {IDYES, IDNO, IDCANCEL, IDOK}) {
+        HWND button = GetDlgItem(box, id);
+        if (button && (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return id;
+    }
+    return 0;
+}
+
+// Vortel.exe copied into a folder with Slovak letters and spaces in its name, removed afterwards.
+class VortelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        folder_ = std::string(temp) + "Čítačka správ " + std::to_string(GetCurrentProcessId());
+        if (folder_.back() == '\\') folder_.pop_back();
+        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        program_ = folder_ + "\\Vortel.exe";
+        ASSERT_TRUE(CopyFileA((testkit::ProgramDir() + "Vortel.exe").c_str(), program_.c_str(), FALSE));
+        SHDeleteKeyA(HKEY_CURRENT_USER, kDravolinKey);
+        SHDeleteKeyA(HKEY_CURRENT_USER, kNeighbourKey);
+        WriteSettings(kNeighbourKey, {{"Options", {{"kept", "1"}}}});
+    }
+
+    void TearDown() override {
+        SHDeleteKeyA(HKEY_CURRENT_USER, kDravolinKey);
+        SHDeleteKeyA(HKEY_CURRENT_USER, kNeighbourKey);
+        DeleteFileA(program_.c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+
+    // Starts Vortel, checks the question box and answers it with a button command (or closes it).
+    // Returns the report box of this run, or nullptr when none appeared before the program ended.
+    HWND RunAndAnswer(testkit::ChildProcess& vortel, int button) {
+        EXPECT_TRUE(vortel.started());
+        HWND question = testkit::WaitForWindow(kQuestionTitle, 20000, vortel.id());
+        if (!question) {
+            ADD_FAILURE() << "no question box";
+            return nullptr;
+        }
+        EXPECT_EQ(BoxText(question), kQuestionText);
+        EXPECT_NE(GetDlgItem(question, IDYES), nullptr);
+        EXPECT_NE(GetDlgItem(question, IDNO), nullptr);
+        EXPECT_NE(GetDlgItem(question, IDCANCEL), nullptr);
+        EXPECT_EQ(DefaultButton(question), IDNO);
+        EXPECT_TRUE(KeyExists(kDravolinKey) == !ReadSettings(kDravolinKey).empty());  // nothing deleted yet
+
+        if (button)
+            Press(question, button);
+        else
+            PostMessageA(question, WM_CLOSE, 0, 0);
+        if (button != IDYES) return nullptr;
+        HWND report = testkit::WaitForWindow(kReportTitle, 20000, vortel.id());
+        EXPECT_NE(report, nullptr) << "no report after Yes";
+        return report;
+    }
+
+    void CloseReportAndExpectEnd(testkit::ChildProcess& vortel, HWND report) {
+        ASSERT_NE(report, nullptr);
+        EXPECT_NE(GetDlgItem(report, IDOK), nullptr);
+        EXPECT_EQ(GetDlgItem(report, IDYES), nullptr);
+        Press(report, IDOK);
+        DWORD code = 1;
+        EXPECT_TRUE(vortel.Wait(20000, &code));
+        EXPECT_EQ(code, 0u);
+    }
+
+    std::string folder_, program_;
+};
+
+TEST_F(VortelTest, YesDeletesTheWholeKeyAndASecondRunFindsNothing) {
+    WriteSettings(kDravolinKey, kSeed);
+    ASSERT_EQ(ReadSettings(kDravolinKey), kSeed);
+
+    {
+        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+        HWND report = RunAndAnswer(vortel, IDYES);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
+        EXPECT_FALSE(HasIcon(report));
+        testkit::SaveScreenshot(report, testkit::ProgramDir() + "vortel_removed.bmp");
+        CloseReportAndExpectEnd(vortel, report);
+    }
+    EXPECT_FALSE(KeyExists(kDravolinKey));
+    // Only Dravolin's key goes: the store and other applications' keys stay, and no file is touched.
+    EXPECT_TRUE(KeyExists(kStore));
+    EXPECT_EQ(ReadSettings(kNeighbourKey), (Settings{{"Options", {{"kept", "1"}}}}));
+    EXPECT_NE(GetFileAttributesA(program_.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    testkit::ChildProcess again("\"" + program_ + "\"", folder_);
+    HWND report = RunAndAnswer(again, IDYES);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(BoxText(report), kNotInstalled);
+    EXPECT_TRUE(HasIcon(report));
+    CloseReportAndExpectEnd(again, report);
+}
+
+TEST_F(VortelTest, NoCancelAndClosingLeaveEverythingAndShowNothingMore) {
+    const struct {
+        const char* name;
+        int button;  // 0: the box is closed
+    } answers[] = {{"No", IDNO}, {"Cancel", IDCANCEL}, {"closed", 0}};
+    WriteSettings(kDravolinKey, kSeed);
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+        RunAndAnswer(vortel, answer.button);
+        // A report box would keep the program running.
+        DWORD code = 1;
+        EXPECT_TRUE(vortel.Wait(20000, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(ReadSettings(kDravolinKey), kSeed);
+    }
+}
+
+}  // namespace
