@@ -1,0 +1,94 @@
+#include "files.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "replace_file.h"
+
+namespace news {
+
+#ifdef _WIN32
+const char kPathSeparator = '\\';
+#else
+const char kPathSeparator = '/';
+#endif
+
+namespace {
+
+std::string& FolderStorage() {
+    static std::string folder;
+    return folder;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool IsAbsolute(std::string_view path) {
+#ifdef _WIN32
+    return path.find(':') != std::string_view::npos;
+#else
+    return path.find(':') != std::string_view::npos || (!path.empty() && path.front() == '/');
+#endif
+}
+
+}  // namespace
+
+void SetProgramFolder(std::string folder) { FolderStorage() = std::move(folder); }
+const std::string& ProgramFolder() { return FolderStorage(); }
+
+std::string InProgramFolder(std::string_view name) {
+    std::string path = ProgramFolder();
+    if (path.empty()) return std::string(name);
+    path += kPathSeparator;
+    path += name;
+    return path;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return std::nullopt;
+    std::string bytes;
+    char buf[65536];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, got);
+    if (std::ferror(f.get())) return std::nullopt;
+    return bytes;
+}
+
+std::string ReadWholeFile(std::string_view path) {
+    const std::string full = IsAbsolute(path) ? std::string(path) : InProgramFolder(path);
+    if (auto bytes = ReadFileBytes(full)) return *bytes;
+    // A missing file is made empty, so that the next reader finds it.
+    File created(std::fopen(full.c_str(), "ab"));
+    return {};
+}
+
+int32_t FileSizeIfExists(std::string_view path) {
+    File f(std::fopen(std::string(path).c_str(), "rb"));
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return 0;
+    const long size = std::ftell(f.get());
+    return size > 0 ? static_cast<int32_t>(size) : 0;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    const std::string temp = path + ".new";
+    {
+        File f(std::fopen(temp.c_str(), "wb"));
+        if (!f) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() &&
+                             std::fflush(f.get()) == 0 && FlushToDisk(f.get());
+        if (!written || std::fclose(f.release()) != 0) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (!MoveOver(temp, path)) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace news

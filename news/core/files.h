@@ -1,0 +1,36 @@
+// The program's folder and whole-file helpers. File names are windows-1250 byte strings and reach
+// the C runtime unchanged.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace news {
+
+// "\" on Windows; "/" in the native build, so that the same code runs under the tests.
+extern const char kPathSeparator;
+
+// The folder of the running program, where the record files and working files live. Set once at
+// start-up (tests point it at a scratch folder); empty means the current folder.
+void SetProgramFolder(std::string folder);
+const std::string& ProgramFolder();
+// folder, separator, name.
+std::string InProgramFolder(std::string_view name);
+
+// The whole file as bytes; a path without ":" is relative to the program's folder. A missing file
+// is created empty and gives the empty text.
+std::string ReadWholeFile(std::string_view path);
+
+// The file's length, 0 when it does not exist or cannot be read.
+int32_t FileSizeIfExists(std::string_view path);
+
+// The whole file, or nothing when it does not exist or cannot be read. Never creates it.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Writes the bytes to a temporary file beside path and then replaces path with it in one step, so
+// that a crash or a full disk leaves either the old file or the new one, never a half. False when
+// any step failed (the old file is then untouched).
+bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+}  // namespace news

@@ -1,0 +1,182 @@
+#include "records.h"
+
+#include <cstring>
+
+#include "files.h"
+
+namespace news {
+namespace {
+
+constexpr uint16_t kLongText = 0xFFFF;  // escape: a 32-bit byte count follows
+
+void PutU16(std::string& out, uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutText(std::string& out, std::string_view text) {
+    if (text.size() < kLongText) {
+        PutU16(out, static_cast<uint16_t>(text.size()));
+    } else {
+        PutU16(out, kLongText);
+        PutU32(out, static_cast<uint32_t>(text.size()));
+    }
+    out.append(text);
+}
+
+void PutBool(std::string& out, bool v) { PutU16(out, v ? 0xFFFF : 0); }
+void PutInt(std::string& out, int16_t v) { PutU16(out, static_cast<uint16_t>(v)); }
+
+void PutDate(std::string& out, DayNumber d) {
+    static_assert(sizeof(double) == 8);
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+}
+
+// Reads fields front to back; once a read runs past the end, every later read fails too.
+class Reader {
+public:
+    Reader(std::string_view bytes, size_t pos) : bytes_(bytes), pos_(pos) {}
+
+    bool ok() const { return ok_; }
+    size_t pos() const { return pos_; }
+
+    uint64_t Unsigned(int size) {
+        if (!ok_ || bytes_.size() - pos_ < static_cast<size_t>(size)) {
+            ok_ = false;
+            return 0;
+        }
+        uint64_t v = 0;
+        for (int i = 0; i < size; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
+        pos_ += size;
+        return v;
+    }
+
+    std::string Text() {
+        uint64_t size = Unsigned(2);
+        if (size == kLongText) size = Unsigned(4);
+        if (!ok_ || bytes_.size() - pos_ < size) {
+            ok_ = false;
+            return {};
+        }
+        std::string s(bytes_.substr(pos_, size));
+        pos_ += size;
+        return s;
+    }
+
+    bool Bool() { return Unsigned(2) != 0; }
+    int16_t Int() { return static_cast<int16_t>(Unsigned(2)); }
+    DayNumber Date() {
+        uint64_t bits = Unsigned(8);
+        DayNumber d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
+
+private:
+    std::string_view bytes_;
+    size_t pos_;
+    bool ok_ = true;
+};
+
+template <typename Record, typename Decode>
+std::vector<Record> DecodeAll(std::string_view bytes, Decode decode) {
+    std::vector<Record> records;
+    size_t pos = 0;
+    Record r;
+    while (pos < bytes.size() && decode(bytes, pos, r)) records.push_back(std::move(r));
+    return records;
+}
+
+}  // namespace
+
+void AppendStoreRecord(std::string& out, const StoreRecord& record) {
+    PutText(out, record.key);
+    PutText(out, record.value);
+}
+
+void AppendWatchEntry(std::string& out, const WatchEntry& e) {
+    PutText(out, e.nazov);
+    PutBool(out, e.enabled);
+    PutText(out, e.sablona);
+    PutText(out, e.url);
+    PutText(out, e.zobrazenie);
+    PutBool(out, e.poslane);
+    PutDate(out, e.date);
+    PutInt(out, e.pocetzob);
+    PutText(out, e.prefix);
+    PutInt(out, e.trytopost);
+    PutInt(out, e.prefixKind);
+    PutInt(out, e.ibanove);
+    PutText(out, e.spare);
+}
+
+bool DecodeStoreRecord(std::string_view bytes, size_t& pos, StoreRecord& record) {
+    Reader r(bytes, pos);
+    StoreRecord out;
+    out.key = r.Text();
+    out.value = r.Text();
+    if (!r.ok()) return false;
+    record = std::move(out);
+    pos = r.pos();
+    return true;
+}
+
+bool DecodeWatchEntry(std::string_view bytes, size_t& pos, WatchEntry& entry) {
+    Reader r(bytes, pos);
+    WatchEntry e;
+    e.nazov = r.Text();
+    e.enabled = r.Bool();
+    e.sablona = r.Text();
+    e.url = r.Text();
+    e.zobrazenie = r.Text();
+    e.poslane = r.Bool();
+    e.date = r.Date();
+    e.pocetzob = r.Int();
+    e.prefix = r.Text();
+    e.trytopost = r.Int();
+    e.prefixKind = r.Int();
+    e.ibanove = r.Int();
+    e.spare = r.Text();
+    if (!r.ok()) return false;
+    entry = std::move(e);
+    pos = r.pos();
+    return true;
+}
+
+std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes) {
+    return DecodeAll<StoreRecord>(bytes, DecodeStoreRecord);
+}
+
+std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes) {
+    return DecodeAll<WatchEntry>(bytes, DecodeWatchEntry);
+}
+
+std::vector<StoreRecord> ReadStoreFile(const std::string& path) {
+    auto bytes = ReadFileBytes(path);
+    return bytes ? DecodeStoreRecords(*bytes) : std::vector<StoreRecord>{};
+}
+
+std::vector<WatchEntry> ReadEntryFile(const std::string& path) {
+    auto bytes = ReadFileBytes(path);
+    return bytes ? DecodeWatchEntries(*bytes) : std::vector<WatchEntry>{};
+}
+
+bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records) {
+    std::string bytes;
+    for (const auto& r : records) AppendStoreRecord(bytes, r);
+    return ReplaceFileContents(path, bytes);
+}
+
+bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries) {
+    std::string bytes;
+    for (const auto& e : entries) AppendWatchEntry(bytes, e);
+    return ReplaceFileContents(path, bytes);
+}
+
+}  // namespace news

@@ -1,0 +1,58 @@
+// The two record file formats of the news watcher: key/value stores (StoreRecord) and entry files
+// (WatchEntry). Files are plain sequences of records without header, count or padding; numbers are
+// little-endian. A text field is a 16-bit byte count followed by the bytes; a text of 65535 bytes
+// or more is written as the count 0xFFFF followed by a 32-bit byte count (a shorter text keeps the
+// plain layout, so older files read unchanged).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dates.h"
+
+namespace news {
+
+struct StoreRecord {
+    std::string key;
+    std::string value;
+    bool operator==(const StoreRecord&) const = default;
+};
+
+struct WatchEntry {
+    std::string nazov;        // block name; a mailbox's e-mail address (holds "@")
+    bool enabled = false;     // shown and refreshed
+    std::string sablona;      // template; a mailbox's POP3 user name
+    std::string url;          // page address; a mailbox's POP3 server
+    std::string zobrazenie;   // display format
+    bool poslane = false;     // template is not to be uploaded
+    DayNumber date = 0;       // date of the template
+    int16_t pocetzob = 0;     // upload passes while not uploaded
+    std::string prefix;       // HTML before each item; the comment of a library record
+    int16_t trytopost = 0;    // refused upload attempts
+    int16_t prefixKind = 0;   // 2 when a prefix was entered in the editor
+    int16_t ibanove = 0;      // 1: always all items; 0: follows the NewOnly option
+    std::string spare;        // carried along unchanged
+    bool operator==(const WatchEntry&) const = default;
+};
+
+void AppendStoreRecord(std::string& out, const StoreRecord& record);
+void AppendWatchEntry(std::string& out, const WatchEntry& entry);
+
+// Decode one record at pos and move pos behind it; false (pos unchanged) when the bytes end before
+// the record does.
+bool DecodeStoreRecord(std::string_view bytes, size_t& pos, StoreRecord& record);
+bool DecodeWatchEntry(std::string_view bytes, size_t& pos, WatchEntry& entry);
+
+// Every whole record from the front; bytes of a cut-off last record are ignored.
+std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes);
+std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes);
+
+// Files: a missing file reads as no records and is not created. Writers replace the file in one
+// step (see ReplaceFileContents) and report failure.
+std::vector<StoreRecord> ReadStoreFile(const std::string& path);
+std::vector<WatchEntry> ReadEntryFile(const std::string& path);
+bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records);
+bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries);
+
+}  // namespace news

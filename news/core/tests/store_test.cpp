@@ -1,0 +1,199 @@
+// The key/value stores and the entry file in a scratch program folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "files.h"
+#include "records.h"
+#include "scratch_folder.h"
+#include "store.h"
+
+using namespace news;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUserIdentitySource([] { return std::string("jan"); });
+        ResetUsedStoreKeys();
+    }
+    void TearDown() override { SetUserIdentitySource(nullptr); }
+
+    std::vector<StoreRecord> UserRecords() const { return ReadStoreFile(DataFilePath(true)); }
+    void SeedUserStore(const std::vector<StoreRecord>& records) const {
+        ASSERT_TRUE(WriteStoreFile(DataFilePath(true), records));
+    }
+
+    ScratchFolder dir;
+};
+
+}  // namespace
+
+TEST_F(StoreTest, FileNamesFollowTheIdentity) {
+    EXPECT_EQ(DataFilePath(true), dir.File("jan.bin"));
+    EXPECT_EQ(DataFilePath(false), dir.File("dv.bin"));
+    EXPECT_EQ(EntryFilePath(true), dir.File("jan.bin.pat"));
+    EXPECT_EQ(EntryFilePath(false), dir.File("dv.bin.pat"));
+}
+
+TEST(SafeFileStem, KeepsPlainNamesAndDefusesTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"jan", "jan"},
+        {"Ján Novák", "Ján Novák"},
+        {"j.novak", "j.novak"},
+        {"..\\..\\windows\\x", "______windows_x"},
+        {"../etc/passwd", "___etc_passwd"},
+        {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+        {"name.", "name_"},
+        {std::string("a\0b\tc", 5), "a_b_c"},
+        {"CON", "CON_"},
+        {"lpt1", "lpt1_"},
+        {"console", "console"},
+        {"", "_"},
+    };
+    for (const auto& [identity, stem] : cases) EXPECT_EQ(SafeFileStem(identity), stem) << identity;
+}
+
+TEST_F(StoreTest, MissingStoreReadsEmptyAndTheFirstWriteCreatesIt) {
+    EXPECT_EQ(StoreGet(true, "a"), "");
+    EXPECT_EQ(CountStoreRecords(true), 0);
+    EXPECT_FALSE(std::filesystem::exists(DataFilePath(true)));
+    ASSERT_TRUE(StorePut(true, "a", "1"));
+    EXPECT_EQ(StoreGet(true, "a"), "1");
+    EXPECT_EQ(*ReadFileBytes(DataFilePath(true)), std::string("\x01\x00" "a" "\x01\x00" "1", 6));
+}
+
+TEST_F(StoreTest, DuplicateKeysReadTheFirstAndWriteAll) {
+    SeedUserStore({{"k", "first"}, {"other", "o"}, {"k", "second"}});
+    EXPECT_EQ(StoreGet(true, "k"), "first");
+    ASSERT_TRUE(StorePut(true, "k", "new"));
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k", "new"}, {"other", "o"}, {"k", "new"}}));
+}
+
+TEST_F(StoreTest, KeysAreExactBytesIncludingCaseAndNul) {
+    const std::string pageKey = "http://a.sk/";
+    const std::string dateKey = pageKey + std::string(1, '\0') + "date";
+    ASSERT_TRUE(StorePut(true, pageKey, "page"));
+    ASSERT_TRUE(StorePut(true, dateKey, "24.12.2003"));
+    ASSERT_TRUE(StorePut(true, "HTTP://A.SK/", "upper"));
+    EXPECT_EQ(StoreGet(true, pageKey), "page");
+    EXPECT_EQ(StoreGet(true, dateKey), "24.12.2003");
+    EXPECT_EQ(StoreGet(true, "HTTP://A.SK/"), "upper");
+    EXPECT_EQ(StoreGet(true, pageKey + std::string(1, '\0')), "");
+    EXPECT_EQ(CountStoreRecords(true), 3);
+}
+
+TEST_F(StoreTest, ShorterValueLeavesNoTraceAndNoTemporaryFile) {
+    ASSERT_TRUE(StorePut(true, "k", std::string(1000, 'x')));
+    ASSERT_TRUE(StorePut(true, "k", "y"));
+    EXPECT_EQ(*ReadFileBytes(DataFilePath(true)), std::string("\x01\x00" "k" "\x01\x00" "y", 6));
+    EXPECT_FALSE(std::filesystem::exists(DataFilePath(true) + ".new"));
+}
+
+TEST_F(StoreTest, FailedWriteKeepsTheOldStore) {
+    SeedUserStore({{"k", "old"}});
+    std::filesystem::create_directory(DataFilePath(true) + ".new");  // the temporary file cannot be made
+    EXPECT_FALSE(StorePut(true, "k", "new"));
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k", "old"}}));
+}
+
+TEST_F(StoreTest, SharedStoreIsNeverMarked) {
+    ASSERT_TRUE(WriteStoreFile(DataFilePath(false), {{"intro", "<html>"}}));
+    SeedUserStore({{"intro", "mine"}, {"x", "y"}});
+    EXPECT_EQ(StoreGet(false, "intro"), "<html>");
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"", ""}}));
+}
+
+TEST_F(StoreTest, CompactionKeepsExactlyTheUsedRecords) {
+    std::vector<StoreRecord> seed;
+    for (int i = 1; i <= 12; ++i) seed.push_back({"key" + std::to_string(i), "v" + std::to_string(i)});
+    SeedUserStore(seed);
+    EXPECT_EQ(StoreGet(true, "key11"), "v11");  // record 11 must not count as record 1
+    MarkStoreKeyUsed("key3");
+    MarkStoreKeyUsed("key3");
+    MarkStoreKeyUsed("missing");
+    ASSERT_TRUE(StorePut(true, "key7", "seven"));
+    ASSERT_TRUE(StorePut(true, "new", "n"));
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(UserRecords(),
+              (std::vector<StoreRecord>{{"key3", "v3"}, {"key7", "seven"}, {"key11", "v11"}, {"new", "n"}}));
+    // Right after compaction the kept records are the used ones; a second compaction keeps them.
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(UserRecords().size(), 4u);
+}
+
+TEST_F(StoreTest, KeysDifferingInCaseAreMarkedSeparately) {
+    SeedUserStore({{"Page", "1"}, {"page", "2"}, {"unused", "3"}});
+    EXPECT_EQ(StoreGet(true, "page"), "2");
+    MarkStoreKeyUsed("Page");
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"Page", "1"}, {"page", "2"}}));
+}
+
+TEST_F(StoreTest, AnEmptyKeyDoesNotResetTheUsedList) {
+    SeedUserStore({{"a", "1"}, {"b", "2"}});
+    StoreGet(true, "a");
+    EXPECT_EQ(StoreGet(true, ""), "");
+    MarkStoreKeyUsed("");
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"a", "1"}}));
+    ResetUsedStoreKeys();
+    ASSERT_TRUE(CompactStore());
+    // Nothing marked: one empty record, four zero bytes.
+    EXPECT_EQ(*ReadFileBytes(DataFilePath(true)), std::string(4, '\0'));
+}
+
+TEST_F(StoreTest, CompactingAMissingStoreCreatesNothing) {
+    EXPECT_TRUE(CompactStore());
+    EXPECT_FALSE(std::filesystem::exists(DataFilePath(true)));
+}
+
+TEST_F(StoreTest, CountsIgnoreACutOffLastRecord) {
+    SeedUserStore({{"a", "1"}, {"b", "2"}});
+    std::string bytes = *ReadFileBytes(DataFilePath(true));
+    bytes += std::string("\x05\x00" "ab", 4);
+    ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), bytes));
+    EXPECT_EQ(CountStoreRecords(true), 2);
+    EXPECT_EQ(StoreGet(true, "b"), "2");
+}
+
+TEST_F(StoreTest, EntryFileCountAndFingerprint) {
+    WatchEntry page;
+    page.nazov = "Správy";
+    page.enabled = true;
+    page.sablona = "<b>{$}</b>";
+    page.url = "http://a.sk/";
+    page.zobrazenie = "<li>{$}";
+    page.date = 37979.5;  // 24.12.2003 at noon
+    page.pocetzob = 3;
+    page.prefix = "<b>";
+    page.prefixKind = 2;
+    page.ibanove = 1;
+    WatchEntry mail;
+    mail.nazov = "jan@a.sk";
+    mail.url = "pop.a.sk";
+    EXPECT_EQ(CountEnabledEntries(), 0);
+    ASSERT_TRUE(WriteEntryFile(EntryFilePath(true), {page, mail}));
+    EXPECT_EQ(CountEnabledEntries(), 1);
+    EXPECT_EQ(DumpEntryFile(),
+              "1 :Správy  http://a.sk/<li>{$}\r\n"
+              "enabled:True, date:24.12.2003 12:00:00\r\n"
+              "poslane:False, pocetzob:3, trytopost:0\r\n"
+              "prefix:2 <b> ibanove:1\r\n\r\n"
+              "2 :jan@a.sk  pop.a.sk\r\n"
+              "enabled:False, date:0:00:00\r\n"
+              "poslane:False, pocetzob:0, trytopost:0\r\n"
+              "prefix:0  ibanove:0\r\n\r\n"
+              "\r\n2");
+}
+
+TEST_F(StoreTest, WholeFileHelpers) {
+    EXPECT_EQ(ReadWholeFile("skin.ini"), "");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("skin.ini")));  // made empty on first read
+    ASSERT_TRUE(ReplaceFileContents(dir.File("skin.ini"), std::string("a\0b", 3)));
+    EXPECT_EQ(ReadWholeFile("skin.ini"), std::string("a\0b", 3));
+    EXPECT_EQ(FileSizeIfExists(dir.File("skin.ini")), 3);
+    EXPECT_EQ(FileSizeIfExists(dir.File("missing.txt")), 0);
+}
