@@ -140,9 +140,10 @@ protected:
         RemoveDirectoryA(folder_.c_str());
     }
 
-    // Starts Vortel, checks the question box and answers it with a button command (or closes it).
-    // Returns the report box of this run, or nullptr when none appeared before the program ended.
-    HWND RunAndAnswer(testkit::ChildProcess& vortel, int button) {
+    // Checks the question box of a started Vortel and answers it with a button command (or closes
+    // it); `before` is what the settings key holds, which must stay so while the question is open.
+    // Returns the report box after a Yes.
+    HWND RunAndAnswer(testkit::ChildProcess& vortel, int button, const Settings& before) {
         EXPECT_TRUE(vortel.started());
         HWND question = testkit::WaitForWindow(kQuestionTitle, 20000, vortel.id());
         if (!question) {
@@ -154,7 +155,7 @@ protected:
         EXPECT_NE(GetDlgItem(question, IDNO), nullptr);
         EXPECT_NE(GetDlgItem(question, IDCANCEL), nullptr);
         EXPECT_EQ(DefaultButton(question), IDNO);
-        EXPECT_TRUE(KeyExists(kDravolinKey) == !ReadSettings(kDravolinKey).empty());  // nothing deleted yet
+        EXPECT_EQ(ReadSettings(kDravolinKey), before) << "changed before the answer";
 
         if (button)
             Press(question, button);
@@ -185,7 +186,7 @@ TEST_F(VortelTest, YesDeletesTheWholeKeyAndASecondRunFindsNothing) {
 
     {
         testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
-        HWND report = RunAndAnswer(vortel, IDYES);
+        HWND report = RunAndAnswer(vortel, IDYES, kSeed);
         ASSERT_NE(report, nullptr);
         EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
         EXPECT_FALSE(HasIcon(report));
@@ -199,7 +200,7 @@ TEST_F(VortelTest, YesDeletesTheWholeKeyAndASecondRunFindsNothing) {
     EXPECT_NE(GetFileAttributesA(program_.c_str()), INVALID_FILE_ATTRIBUTES);
 
     testkit::ChildProcess again("\"" + program_ + "\"", folder_);
-    HWND report = RunAndAnswer(again, IDYES);
+    HWND report = RunAndAnswer(again, IDYES, {});
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(BoxText(report), kNotInstalled);
     EXPECT_TRUE(HasIcon(report));
@@ -215,7 +216,7 @@ TEST_F(VortelTest, NoCancelAndClosingLeaveEverythingAndShowNothingMore) {
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.name);
         testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
-        RunAndAnswer(vortel, answer.button);
+        RunAndAnswer(vortel, answer.button, kSeed);
         // A report box would keep the program running.
         DWORD code = 1;
         EXPECT_TRUE(vortel.Wait(20000, &code));
