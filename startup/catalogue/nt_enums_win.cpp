@@ -1,0 +1,150 @@
+#include "nt_enums_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "registry_reader_win.h"
+#include "service_api_win.h"
+#include "system_helpers_win.h"
+
+namespace {
+
+const char kServicesKey[] = "SYSTEM\\CurrentControlSet\\Services";
+
+bool NamesLocalMachine(const std::string& machine) {
+    const std::string& local = LocalComputerName();
+    return !machine.empty() && !local.empty() && machine.find(local) != std::string::npos;
+}
+
+std::string WithoutQuotes(const char* text) {
+    std::string out = text ? text : "";
+    out.erase(std::remove(out.begin(), out.end(), '"'), out.end());
+    return out;
+}
+
+std::string DependencyText(const QUERY_SERVICE_CONFIGA& config, const std::vector<char>& buffer) {
+    const char* list = config.lpDependencies;
+    const char* begin = buffer.data();
+    const char* end = begin + buffer.size();
+    if (!list || list < begin || list >= end) return std::string();
+    return JoinDependencies(list, static_cast<size_t>(end - list));
+}
+
+void FillFromConfig(TNTService& record, const std::vector<char>& buffer) {
+    const auto& config = *reinterpret_cast<const QUERY_SERVICE_CONFIGA*>(buffer.data());
+    record.ImagePath = WithoutQuotes(config.lpBinaryPathName);
+    record.ObjectName = config.lpServiceStartName ? config.lpServiceStartName : "";
+    record.Group = config.lpLoadOrderGroup && *config.lpLoadOrderGroup ? config.lpLoadOrderGroup : "<none>";
+    record.Type = static_cast<std::int32_t>(config.dwServiceType);
+    record.Start = static_cast<std::int32_t>(config.dwStartType);
+    record.Tag = static_cast<std::int32_t>(config.dwTagId);
+    record.ErrorControl = static_cast<std::int32_t>(config.dwErrorControl);
+    record.StartText = StartModeText(record.Start);
+    record.TypeText = ServiceTypeText(record.Type);
+    record.ErrorControlText = ErrorControlText(record.ErrorControl);
+    record.StatusText = ServiceStateText(record.Status);
+    record.DependOnService = DependencyText(config, buffer);
+}
+
+void ReadDescription(TNTService& record) {
+    try {
+        TRegistryReader registry(HKEY_LOCAL_MACHINE);
+        if (registry.OpenKeyReadOnly(std::string(kServicesKey) + "\\" + record.KeyName) &&
+            registry.ValueExists("Description"))
+            record.Description = registry.ReadString("Description");
+    } catch (const std::exception&) {
+        // A description of an unexpected type is left out; the record stays.
+    }
+}
+
+void EnumerateServicesThroughManager(const std::string& machine, TNTServiceList& list) {
+    std::vector<std::string> names;
+    ListServiceDisplayNames(machine, SERVICE_WIN32, SERVICE_STATE_ALL, names);
+    std::vector<char> config(1024, 0);
+    for (const std::string& displayName : names) {
+        TNTService record;
+        record.DisplayName = displayName;
+        record.KeyName = ServiceKeyFromDisplayName(machine, displayName);
+        record.Status = QueryServiceState(machine, record.KeyName);
+        if (ReadServiceConfig(machine, record.KeyName, config)) FillFromConfig(record, config);
+        if (NamesLocalMachine(machine)) ReadDescription(record);
+        list.push_back(std::move(record));
+    }
+}
+
+void EnumerateServicesFromRegistry(TNTServiceList& list) {
+    TRegistryReader registry(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly(kServicesKey)) return;
+    std::vector<std::string> keys = registry.GetKeyNames();
+    for (const std::string& name : keys) {
+        if (!registry.OpenKeyReadOnly(std::string(kServicesKey) + "\\" + name)) continue;
+        if (!registry.ValueExists("Type")) continue;
+        std::int32_t type = registry.ReadInteger("Type");
+        if (type <= 2) continue;
+        TNTService record;
+        record.KeyName = name;
+        record.Type = type;
+        try {
+            if (registry.ValueExists("DisplayName")) record.DisplayName = registry.ReadString("DisplayName");
+            if (registry.ValueExists("Description")) record.Description = registry.ReadString("Description");
+            if (registry.ValueExists("Group")) record.Group = registry.ReadString("Group");
+            if (registry.ValueExists("ImagePath")) record.ImagePath = registry.ReadString("ImagePath");
+            if (registry.ValueExists("ErrorControl")) record.ErrorControl = registry.ReadInteger("ErrorControl");
+            if (registry.ValueExists("Start")) record.Start = registry.ReadInteger("Start");
+            if (registry.ValueExists("ObjectName")) record.ObjectName = registry.ReadString("ObjectName");
+            record.StartText = StartModeText(record.Start);
+            record.TypeText = ServiceTypeText(record.Type);
+            record.ErrorControlText = ErrorControlText(record.ErrorControl);
+        } catch (const std::exception&) {
+            // Keep the record with the values read so far.
+        }
+        list.push_back(std::move(record));
+    }
+}
+
+}  // namespace
+
+void EnumerateServices(const std::string& machine, TNTServiceList& list) {
+    ClearServiceList(list);
+    if (ServiceAPIAvailable())
+        EnumerateServicesThroughManager(machine, list);
+    else if (NamesLocalMachine(machine))
+        EnumerateServicesFromRegistry(list);
+}
+
+void EnumerateDrivers(TNTDriverList& list) {
+    ClearDriverList(list);
+    TRegistryReader registry(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly(kServicesKey)) return;
+    std::vector<std::string> keys = registry.GetKeyNames();
+    for (const std::string& name : keys) {
+        if (!registry.OpenKeyReadOnly(std::string(kServicesKey) + "\\" + name)) continue;
+        if (!registry.ValueExists("Type")) continue;
+        std::int32_t type = registry.ReadInteger("Type");  // a non-integer Type ends the enumeration
+        if (type >= 3) continue;
+        TNTDriver record;
+        record.KeyName = name;
+        record.Type = type;
+        try {
+            if (registry.ValueExists("DisplayName")) record.DisplayName = registry.ReadString("DisplayName");
+            if (registry.ValueExists("Group")) record.Group = registry.ReadString("Group");
+            if (registry.ValueExists("ImagePath")) record.ImagePath = registry.ReadString("ImagePath");
+            if (registry.ValueExists("ErrorControl")) record.ErrorControl = registry.ReadInteger("ErrorControl");
+            if (registry.ValueExists("Start")) record.Start = registry.ReadInteger("Start");
+            if (registry.ValueExists("Tag")) record.Tag = registry.ReadInteger("Tag");
+            record.StartText = StartModeText(record.Start);
+            record.TypeText = ServiceTypeText(record.Type);
+            record.ErrorControlText = ErrorControlText(record.ErrorControl);
+            if (ServiceAPIAvailable()) {
+                record.Status = QueryServiceState(LocalComputerName(), record.KeyName);
+                record.StatusText = ServiceStateText(record.Status);
+            }
+        } catch (const std::exception&) {
+            // Keep the record with the values read so far.
+        }
+        list.push_back(std::move(record));
+    }
+}

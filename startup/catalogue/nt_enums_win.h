@@ -1,0 +1,15 @@
+// The NT services and drivers, one record per service or driver, keyed by the service's key name.
+#pragma once
+#include <string>
+
+#include "nt_records.h"
+
+// Own-process and shared-process services in any state, through the service control manager of the
+// machine (empty: the local one). Without the service functions the services key of the registry is
+// read instead, but only for the local machine named. A failure while one record is read keeps the
+// record with what was read before it.
+void EnumerateServices(const std::string& machine, TNTServiceList& list);
+
+// Kernel and file-system drivers from the local services key. A "Type" value that is not an
+// integer ends the enumeration with CatalogueError; the list keeps the records added before it.
+void EnumerateDrivers(TNTDriverList& list);

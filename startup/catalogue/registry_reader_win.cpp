@@ -1,0 +1,153 @@
+#include "registry_reader_win.h"
+
+#include <cstring>
+
+#include "catalogue_error.h"
+
+namespace {
+
+std::string RelativePath(const std::string& path) {
+    return !path.empty() && path[0] == '\\' ? path.substr(1) : path;
+}
+
+[[noreturn]] void InvalidType(const std::string& name) {
+    throw CatalogueError("Invalid data type for '" + name + "'");
+}
+
+}  // namespace
+
+bool TRegistryReader::OpenKeyReadOnly(const std::string& path) {
+    CloseKey();
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root_, RelativePath(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    key_ = key;
+    return true;
+}
+
+bool TRegistryReader::OpenKey(const std::string& path, bool canCreate) {
+    CloseKey();
+    HKEY key = nullptr;
+    std::string relative = RelativePath(path);
+    LONG rc = canCreate ? RegCreateKeyExA(root_, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                          KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                        : RegOpenKeyExA(root_, relative.c_str(), 0, KEY_ALL_ACCESS, &key);
+    if (rc != ERROR_SUCCESS) return false;
+    key_ = key;
+    return true;
+}
+
+void TRegistryReader::CloseKey() {
+    if (key_) RegCloseKey(key_);
+    key_ = nullptr;
+}
+
+std::vector<std::string> TRegistryReader::GetValueNames() const {
+    std::vector<std::string> names;
+    if (!key_) return names;
+    DWORD count = 0, longest = 0;
+    if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest,
+                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return names;
+    std::string buffer(longest + 1, '\0');
+    for (DWORD i = 0;; ++i) {
+        DWORD length = static_cast<DWORD>(buffer.size());
+        LONG rc = RegEnumValueA(key_, i, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_MORE_DATA) {  // a value was added meanwhile
+            buffer.resize(buffer.size() * 2 + 256);
+            --i;
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) break;
+        names.emplace_back(buffer.data(), length);
+    }
+    return names;
+}
+
+std::vector<std::string> TRegistryReader::GetKeyNames() const {
+    std::vector<std::string> names;
+    if (!key_) return names;
+    DWORD count = 0, longest = 0;
+    if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return names;
+    std::string buffer(longest + 1, '\0');
+    for (DWORD i = 0;; ++i) {
+        DWORD length = static_cast<DWORD>(buffer.size());
+        LONG rc = RegEnumKeyExA(key_, i, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_MORE_DATA) {
+            buffer.resize(buffer.size() * 2 + 256);
+            --i;
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) break;
+        names.emplace_back(buffer.data(), length);
+    }
+    return names;
+}
+
+bool TRegistryReader::Query(const std::string& name, DWORD* type, std::string* data) const {
+    if (!key_) return false;
+    DWORD size = 0;
+    if (RegQueryValueExA(key_, name.c_str(), nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
+    if (!data) return true;
+    for (;;) {
+        data->assign(size, '\0');
+        DWORD got = size;
+        LONG rc = RegQueryValueExA(key_, name.c_str(), nullptr, type,
+                                   reinterpret_cast<BYTE*>(data->data()), &got);
+        if (rc == ERROR_MORE_DATA) {  // the value grew between the two calls
+            size = got > size ? got : size * 2 + 16;
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) return false;
+        data->resize(got);
+        return true;
+    }
+}
+
+bool TRegistryReader::ValueExists(const std::string& name) const { return Query(name, nullptr, nullptr); }
+
+DWORD TRegistryReader::GetDataType(const std::string& name) const {
+    DWORD type = REG_NONE;
+    return Query(name, &type, nullptr) ? type : REG_NONE;
+}
+
+std::string TRegistryReader::ReadString(const std::string& name) const {
+    DWORD type = REG_NONE;
+    std::string data;
+    if (!Query(name, &type, &data)) return std::string();
+    if (type != REG_SZ && type != REG_EXPAND_SZ) InvalidType(name);
+    // The stored terminator is not part of the text.
+    while (!data.empty() && data.back() == '\0') data.pop_back();
+    return data;
+}
+
+std::int32_t TRegistryReader::ReadInteger(const std::string& name) const {
+    DWORD type = REG_NONE;
+    std::string data;
+    if (!Query(name, &type, &data)) return 0;
+    if (type != REG_DWORD || data.size() < sizeof(DWORD)) InvalidType(name);
+    DWORD value = 0;
+    memcpy(&value, data.data(), sizeof value);
+    return static_cast<std::int32_t>(value);
+}
+
+std::string TRegistryReader::ReadRawData(const std::string& name) const {
+    std::string data;
+    DWORD type = REG_NONE;
+    if (!Query(name, &type, &data)) data.clear();
+    return data;
+}
+
+void TRegistryReader::WriteString(const std::string& name, const std::string& value) {
+    if (!key_ || RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+        throw CatalogueError("Failed to set data for '" + name + "'");
+}
+
+void TRegistryReader::WriteInteger(const std::string& name, std::int32_t value) {
+    DWORD data = static_cast<DWORD>(value);
+    if (!key_ || RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                                sizeof data) != ERROR_SUCCESS)
+        throw CatalogueError("Failed to set data for '" + name + "'");
+}

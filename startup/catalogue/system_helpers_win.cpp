@@ -1,0 +1,218 @@
+#include "system_helpers_win.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cstring>
+
+#include "registry_reader_win.h"
+
+namespace {
+
+// Releases a COM interface when it goes out of scope.
+template <typename T>
+class ComRef {
+public:
+    ComRef() = default;
+    ~ComRef() {
+        if (p_) p_->Release();
+    }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    T* operator->() const { return p_; }
+    void** out() { return reinterpret_cast<void**>(&p_); }
+
+private:
+    T* p_ = nullptr;
+};
+
+class ComScope {
+public:
+    ComScope() : result_(CoInitialize(nullptr)) {}
+    ~ComScope() {
+        if (SUCCEEDED(result_)) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+    HRESULT result() const { return result_; }
+
+private:
+    HRESULT result_;
+};
+
+std::string VersionString(const std::vector<char>& block, const std::string& path) {
+    char* text = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
+        return std::string();
+    return std::string(text, strnlen(text, length));
+}
+
+bool FileExists(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return false;
+    // Windows drops trailing blanks and dots when it resolves a name, so "prog.exe /x" cut to
+    // "prog.exe " would already count; such a name is not the file's own.
+    if (!name.empty() && (name.back() == ' ' || name.back() == '.')) return false;
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string UpperCase(std::string text) {
+    if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+}  // namespace
+
+bool ReadFileVersionInfo(const std::string& fileName, TVersionInfo& info) {
+    if (fileName.empty()) return false;
+    info = TVersionInfo{};
+    info.FileName = fileName;
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(fileName.c_str(), &ignored);
+    if (size == 0) return false;
+    std::vector<char> block(size);
+    if (!GetFileVersionInfoA(fileName.c_str(), 0, size, block.data())) return false;
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+        length < sizeof(VS_FIXEDFILEINFO))
+        return true;
+    info.Major = HIWORD(fixed->dwFileVersionMS);
+    info.Minor = LOWORD(fixed->dwFileVersionMS);
+    info.Release = HIWORD(fixed->dwFileVersionLS);
+    info.Build = LOWORD(fixed->dwFileVersionLS);
+    info.FileVersion = std::to_string(info.Major) + "." + std::to_string(info.Minor) + "." +
+                       std::to_string(info.Release) + "." + std::to_string(info.Build);
+
+    // Language first, then code page, as the string table's block name spells them.
+    std::string translation;
+    DWORD* entry = nullptr;
+    if (VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&entry), &length) &&
+        entry && length >= sizeof(DWORD)) {
+        char text[16];
+        wsprintfA(text, "%04X%04X", LOWORD(*entry), HIWORD(*entry));
+        translation = text;
+    }
+    std::string table = "\\StringFileInfo\\" + translation;
+    info.Description = VersionString(block, table + "\\FileDescription");
+    info.Copyright = VersionString(block, table + "\\LegalCopyright");
+    info.Comments = VersionString(block, table + "\\Comments");
+    info.ProductName = VersionString(block, table + "\\ProductName");
+    info.CompanyName = VersionString(block, table + "\\CompanyName");
+    return true;
+}
+
+std::string FileVersionText(const std::string& fileName) {
+    TVersionInfo info;
+    return ReadFileVersionInfo(fileName, info) ? info.FileVersion : std::string();
+}
+
+std::string FileCopyrightText(const std::string& fileName) {
+    TVersionInfo info;
+    return ReadFileVersionInfo(fileName, info) ? info.Copyright : std::string();
+}
+
+std::string SpecialFolderPath(HWND owner, int folder) {
+    LPITEMIDLIST items = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(owner, folder, &items)) || !items) return std::string();
+    char path[MAX_PATH] = {};
+    BOOL ok = SHGetPathFromIDListA(items, path);
+    CoTaskMemFree(items);
+    return ok ? std::string(path) : std::string();
+}
+
+HRESULT ResolveShortcut(const std::string& shortcutFile, std::string& targetPath, std::string& arguments) {
+    ComScope com;
+    if (FAILED(com.result())) return com.result();
+    ComRef<IShellLinkA> link;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.out());
+    if (FAILED(hr)) return hr;
+    ComRef<IPersistFile> file;
+    hr = link->QueryInterface(IID_IPersistFile, file.out());
+    if (FAILED(hr)) return hr;
+
+    wchar_t wide[520] = {};
+    MultiByteToWideChar(CP_ACP, 0, shortcutFile.c_str(), -1, wide, 519);
+    hr = file->Load(wide, STGM_READ);
+    if (FAILED(hr)) return hr;
+    hr = link->Resolve(nullptr, SLR_NO_UI);
+    if (FAILED(hr)) return hr;
+
+    char path[MAX_PATH] = {};
+    hr = link->GetPath(path, MAX_PATH, nullptr, SLGP_UNCPRIORITY);
+    if (FAILED(hr)) return hr;
+    targetPath = path;
+    char args[255] = {};
+    hr = link->GetArguments(args, sizeof args);
+    if (FAILED(hr)) return hr;
+    arguments = args;
+    return hr;
+}
+
+std::vector<std::string> ReadEnvironment() {
+    std::vector<std::string> lines;
+    char* block = GetEnvironmentStringsA();
+    if (!block) return lines;
+    size_t length = 0;
+    while (block[length] != '\0') length += strlen(block + length) + 1;  // to the empty entry
+    lines = ParseEnvironmentBlock(std::string_view(block, length + 1));
+    FreeEnvironmentStringsA(block);
+    return lines;
+}
+
+std::string ExpandEnvironmentRefs(const std::string& text) {
+    return ExpandEnvironmentRefs(text, ReadEnvironment());
+}
+
+std::string CommandToExistingFile(const std::string& command) {
+    std::string text = ExpandEnvironmentRefs(command);
+    while (!text.empty() && !FileExists(text)) {
+        text.pop_back();
+        text = StripQuotes(text, '"');
+    }
+    return text;
+}
+
+void WriteRegistryValue(HKEY root, const std::string& keyPath, const std::string& valueName, int kind,
+                        const TVariant& value) {
+    TRegistryReader registry(root);
+    if (!registry.OpenKey(keyPath, true)) return;
+    if (kind == rvkString || kind == rvkExpandString)
+        registry.WriteString(valueName, VariantToText(value));
+    else if (kind == rvkInteger)
+        registry.WriteInteger(valueName, static_cast<std::int32_t>(VariantToInteger(value)));
+}
+
+std::string ReadComputerName() {
+    char buffer[256] = {};
+    DWORD size = 255;
+    std::string name = GetComputerNameA(buffer, &size) ? std::string(buffer, size) : std::string();
+    TRegistryReader registry(HKEY_LOCAL_MACHINE);
+    if (registry.OpenKeyReadOnly("\\SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName")) {
+        DWORD type = registry.GetDataType("ComputerName");
+        // Read at start-up: a value of the wrong type must not end the program.
+        if (type == REG_SZ || type == REG_EXPAND_SZ) name = registry.ReadString("ComputerName");
+    }
+    return name;
+}
+
+const std::string& LocalComputerName() {
+    static const std::string name = UpperCase(ReadComputerName());
+    return name;
+}
+
+namespace {
+// Recorded when the program starts, as the service queries expect it.
+[[maybe_unused]] const bool computerNameRecorded = !LocalComputerName().empty() || true;
+}  // namespace
+
+int CompareVariantValues(const TVariant& a, const TVariant& b) {
+    return CompareVariantValues(a, b, [](std::string_view x, std::string_view y) {
+        int r = CompareStringA(LOCALE_USER_DEFAULT, 0, x.data(), static_cast<int>(x.size()), y.data(),
+                               static_cast<int>(y.size()));
+        return r == 0 ? 0 : r - CSTR_EQUAL;
+    });
+}

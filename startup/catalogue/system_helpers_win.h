@@ -1,0 +1,64 @@
+// The Windows side of the catalogue's helpers: version resources, special folders, shortcut
+// targets, command lines resolved to existing files, the registry writer and the computer name.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "environment.h"
+#include "str_utils.h"
+
+struct TVersionInfo {
+    std::string FileName;
+    std::string FileVersion;  // major.minor.release.build of the fixed file version
+    std::string ProductName;
+    std::string CompanyName;
+    std::string Description;  // "FileDescription"
+    std::string Comments;
+    std::string Copyright;  // "LegalCopyright"
+    std::int32_t Major = 0;
+    std::int32_t Minor = 0;
+    std::int32_t Release = 0;
+    std::int32_t Build = 0;
+};
+
+// True when the file has a version resource that could be read (even one whose strings are
+// missing); false, touching nothing but FileName, when it has none or cannot be read.
+bool ReadFileVersionInfo(const std::string& fileName, TVersionInfo& info);
+std::string FileVersionText(const std::string& fileName);    // empty without a version resource
+std::string FileCopyrightText(const std::string& fileName);  // empty without a version resource
+
+// The path of a shell special folder (CSIDL number: 7 the user's startup folder, 24 the common
+// startup folder); empty when the shell gives none.
+std::string SpecialFolderPath(HWND owner, int folder);
+
+// Loads and resolves a shortcut without any user interface. An output is set only once its step
+// was reached; the result is the last platform result code.
+HRESULT ResolveShortcut(const std::string& shortcutFile, std::string& targetPath, std::string& arguments);
+
+// The process environment's "name=value" lines, all of them.
+std::vector<std::string> ReadEnvironment();
+// ExpandEnvironmentRefs on the process environment.
+std::string ExpandEnvironmentRefs(const std::string& text);
+
+// The leading part of the command (after expanding environment references) that names an existing
+// file, cut character by character from the end; empty when none does. A command wholly in quotes
+// must have them stripped first (StripQuotes).
+std::string CommandToExistingFile(const std::string& command);
+
+enum TRegistryValueKind : int { rvkString = 1, rvkExpandString = 2, rvkInteger = 3 };
+// Writes one value, creating the key; does nothing when the key cannot be opened or created.
+// Kinds 1 and 2 write a plain string value, kind 3 an integer; others write nothing. A failing
+// write raises CatalogueError.
+void WriteRegistryValue(HKEY root, const std::string& keyPath, const std::string& valueName, int kind,
+                        const TVariant& value);
+
+// The computer name; the registry's ComputerName value replaces the platform's when present.
+std::string ReadComputerName();
+// The upper-case computer name recorded when the program started.
+const std::string& LocalComputerName();
+
+// The list's sort: CompareVariantValues with the user's locale-aware, case-sensitive comparison.
+int CompareVariantValues(const TVariant& a, const TVariant& b);

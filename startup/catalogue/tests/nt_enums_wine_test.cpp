@@ -1,0 +1,177 @@
+#include "nt_enums_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "catalogue_error.h"
+#include "service_api_win.h"
+#include "system_helpers_win.h"
+#include "wine_fixtures.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kServices = "SYSTEM\\CurrentControlSet\\Services\\";
+
+template <typename List>
+auto Find(const List& list, const std::string& key) {
+    return std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.KeyName == key; });
+}
+
+// A service made with the service manager, deleted again at the end.
+class TestService {
+public:
+    TestService() {
+        manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        if (!manager_) return;
+        service_ = CreateServiceA(manager_, "TolvaroCatSvc", "Tolvaro Catalogue Test Service", SERVICE_ALL_ACCESS,
+                                  SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                  "\"C:\\Program Files\\cat svc\\svc.exe\" -run", nullptr, nullptr,
+                                  "PlugPlay\0RpcSs\0\0", nullptr, nullptr);
+    }
+    ~TestService() {
+        if (service_) {
+            DeleteService(service_);
+            CloseServiceHandle(service_);
+        }
+        if (manager_) CloseServiceHandle(manager_);
+    }
+    TestService(const TestService&) = delete;
+    TestService& operator=(const TestService&) = delete;
+    bool made() const { return service_ != nullptr; }
+
+private:
+    SC_HANDLE manager_ = nullptr;
+    SC_HANDLE service_ = nullptr;
+};
+
+TEST(Services, ReadThroughTheServiceManager) {
+    ASSERT_TRUE(ServiceAPIAvailable());
+    TNTServiceList before;
+    EnumerateServices("", before);
+    ASSERT_NE(Find(before, "PlugPlay"), before.end());  // a fresh prefix already has services
+
+    TestService made;
+    ASSERT_TRUE(made.made());
+    auto description = fixture::Value::String(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatSvc", "Description",
+                                              "Only for the catalogue tests");
+    TNTServiceList list;
+    list.push_back(TNTService{});  // replaced, not appended to
+    EnumerateServices("", list);
+    EXPECT_EQ(list.size(), before.size() + 1);
+    auto it = Find(list, "TolvaroCatSvc");
+    ASSERT_NE(it, list.end());
+    EXPECT_EQ(it->DisplayName, "Tolvaro Catalogue Test Service");
+    EXPECT_EQ(it->ImagePath, "C:\\Program Files\\cat svc\\svc.exe -run");
+    EXPECT_EQ(it->Group, "<none>");
+    EXPECT_EQ(it->Start, 3);
+    EXPECT_EQ(it->StartText, "Manual");
+    EXPECT_EQ(it->Type, 16);
+    EXPECT_EQ(it->TypeText, "Own Process");
+    EXPECT_EQ(it->ErrorControlText, "Normal");
+    EXPECT_EQ(it->Status, 1);
+    EXPECT_EQ(it->StatusText, "Stopped");
+    // Wine's service manager reports no dependencies, so DependOnService is left to the native test.
+    EXPECT_EQ(it->ObjectName, "LocalSystem");
+    EXPECT_EQ(it->Description, "");  // only read for a machine named like this one
+
+    auto plugPlay = Find(list, "PlugPlay");
+    ASSERT_NE(plugPlay, list.end());
+    EXPECT_FALSE(plugPlay->DisplayName.empty());
+    EXPECT_FALSE(plugPlay->ImagePath.empty());
+
+    // The same list for this machine by name, now with the description.
+    TNTServiceList named;
+    EnumerateServices(LocalComputerName(), named);
+    auto byName = Find(named, "TolvaroCatSvc");
+    ASSERT_NE(byName, named.end());
+    EXPECT_EQ(byName->Description, "Only for the catalogue tests");
+}
+
+TEST(Services, QueriesOfAMissingServiceFail) {
+    EXPECT_EQ(QueryServiceState("", "TolvaroNoSuchService"), -1);
+    EXPECT_EQ(ServiceKeyFromDisplayName("", "Tolvaro No Such Service"), "");
+    std::vector<char> buffer;
+    EXPECT_FALSE(ReadServiceConfig("", "TolvaroNoSuchService", buffer));
+}
+
+struct DriverKey {
+    DriverKey(const std::string& name, DWORD type, int start)
+        : key(HKEY_LOCAL_MACHINE, kServices + name),
+          typeValue(fixture::Value::Dword(HKEY_LOCAL_MACHINE, kServices + name, "Type", type)),
+          startValue(fixture::Value::Dword(HKEY_LOCAL_MACHINE, kServices + name, "Start", start)),
+          path(fixture::Value(HKEY_LOCAL_MACHINE, kServices + name, "ImagePath", REG_EXPAND_SZ,
+                              "\\SystemRoot\\system32\\drivers\\" + name + ".sys\0"s)) {}
+    fixture::Key key;
+    fixture::Value typeValue, startValue, path;
+};
+
+TEST(Drivers, KernelAndFileSystemDriversFromTheRegistry) {
+    TNTDriverList before;
+    EnumerateDrivers(before);
+
+    std::vector<std::unique_ptr<DriverKey>> keys;
+    for (int start = 0; start <= 4; ++start)
+        keys.push_back(std::make_unique<DriverKey>(std::string("TolvaroCatDrv").append(std::to_string(start)), 1, start));
+    keys.push_back(std::make_unique<DriverKey>("TolvaroCatFs", 2, 1));
+    keys.push_back(std::make_unique<DriverKey>("TolvaroCatAdapter", 4, 0));
+    keys.push_back(std::make_unique<DriverKey>("TolvaroCatOwnProcess", 16, 2));
+    fixture::Key noType(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatNoType");
+    auto noTypeStart = fixture::Value::Dword(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatNoType", "Start", 0);
+    auto group = fixture::Value::String(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatFs", "Group", "Filter");
+    auto display = fixture::Value::String(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatFs", "DisplayName", "Cat FS");
+    auto tag = fixture::Value::Dword(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatFs", "Tag", 9);
+    auto control = fixture::Value::Dword(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatFs", "ErrorControl", 1);
+    // A value of the wrong type inside the guarded part keeps the record with what came before.
+    fixture::Value badTag(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatDrv2", "Tag", REG_SZ, "nine\0"s);
+    fixture::Value badStart(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatDrv3", "Start", REG_SZ, "three\0"s);
+
+    TNTDriverList list;
+    EnumerateDrivers(list);
+    EXPECT_EQ(list.size(), before.size() + 6);
+    for (int start = 0; start <= 4; ++start) {
+        const std::string name = std::string("TolvaroCatDrv").append(std::to_string(start));
+        auto it = Find(list, name);
+        ASSERT_NE(it, list.end()) << start;
+        EXPECT_EQ(it->Type, 1);
+        EXPECT_EQ(it->ImagePath, "\\SystemRoot\\system32\\drivers\\" + name + ".sys");
+        if (start == 3) continue;
+        EXPECT_EQ(it->Start, start);
+        EXPECT_EQ(it->TypeText, start == 2 ? "" : "Kernel Driver");  // drv2 stopped at its Tag
+    }
+    auto badStartRecord = Find(list, "TolvaroCatDrv3");
+    EXPECT_EQ(badStartRecord->Start, -1);  // never mistaken for a boot driver
+    EXPECT_EQ(badStartRecord->StartText, "");
+
+    auto fs = Find(list, "TolvaroCatFs");
+    ASSERT_NE(fs, list.end());
+    EXPECT_EQ(fs->Group, "Filter");
+    EXPECT_EQ(fs->DisplayName, "Cat FS");
+    EXPECT_EQ(fs->Tag, 9);
+    EXPECT_EQ(fs->StartText, "System");
+    EXPECT_EQ(fs->TypeText, "File System Driver");
+    EXPECT_EQ(fs->ErrorControlText, "Normal");
+    EXPECT_EQ(Find(list, "TolvaroCatAdapter"), list.end());
+    EXPECT_EQ(Find(list, "TolvaroCatOwnProcess"), list.end());
+    EXPECT_EQ(Find(list, "TolvaroCatNoType"), list.end());
+
+    EnumerateDrivers(list);  // a second call replaces the records
+    EXPECT_EQ(list.size(), before.size() + 6);
+}
+
+TEST(Drivers, ANonIntegerTypeEndsTheEnumeration) {
+    fixture::Key key(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatBadType");
+    fixture::Value type(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatBadType", "Type", REG_SZ, "1\0"s);
+    TNTDriverList list;
+    try {
+        EnumerateDrivers(list);
+        FAIL() << "no failure";
+    } catch (const CatalogueError& e) {
+        EXPECT_STREQ(e.what(), "Invalid data type for 'Type'");
+    }
+}
+
+}  // namespace

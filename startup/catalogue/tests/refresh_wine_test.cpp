@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "catalogue_error.h"
+#include "cp1250.h"
+#include "startup_catalogue.h"
+#include "system_helpers_win.h"
+#include "testkit.h"
+#include "wine_fixtures.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kCV = "Software\\Microsoft\\Windows\\CurrentVersion\\";
+const std::string kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const std::string kWinlogon = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+const std::string kWindows = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+
+std::string Sample() { return testkit::ProgramDir() + "catalogue_verres_full.exe"; }
+
+// The command of the entry with this name, or "(none)".
+std::string CommandOf(const TStartup& catalogue, TStartupKind kind, const std::string& name) {
+    for (int i = 0; i < catalogue.Count(kind); ++i)
+        if (catalogue.Name(kind, i) == name) return catalogue.EntryCommand(kind, i);
+    return "(none)";
+}
+
+bool Has(const TStartup& catalogue, TStartupKind kind, const std::string& name) {
+    return CommandOf(catalogue, kind, name) != "(none)";
+}
+
+std::string RefreshFailure(TStartup& catalogue) {
+    try {
+        catalogue.Refresh();
+    } catch (const CatalogueError& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+using Expected = std::map<TStartupKind, std::vector<std::pair<std::string, std::string>>>;
+
+// Entries in every one of the 17 sources, all removed again at the end.
+struct AllSources {
+    AllSources() {
+        auto run = [&](HKEY root, const std::string& key, const std::string& name, const std::string& command) {
+            keys.push_back(std::make_unique<fixture::Key>(root, key));
+            values.push_back(std::make_unique<fixture::Value>(fixture::Value::String(root, key, name, command)));
+        };
+        run(HKEY_CURRENT_USER, kCV + "Run", "CatHKCURun", "C:\\cat\\hkcu_run.exe /x");
+        run(HKEY_LOCAL_MACHINE, kCV + "Run", "CatHKLMRun", "C:\\cat\\hklm_run.exe");
+        run(HKEY_CURRENT_USER, kCV + "RunOnce", "CatHKCURunOnce", "hkcu_once.exe");
+        run(HKEY_LOCAL_MACHINE, kCV + "RunOnce", "CatHKLMRunOnce", "hklm_once.exe");
+        run(HKEY_CURRENT_USER, kCV + "RunOnceEx\\0001", "CatHKCUEx", "||shell32.dll|Control_RunDLL|desk.cpl");
+        run(HKEY_CURRENT_USER, kCV + "RunOnceEx\\depend", "CatSkipped1", "skipped.dll");
+        run(HKEY_LOCAL_MACHINE, kCV + "RunOnceEx\\Setup", "CatHKLMEx", "hklm_ex.exe");
+        run(HKEY_LOCAL_MACHINE, kCV + "RunOnceEx\\DEPEND", "CatSkipped2", "skipped.dll");
+        run(HKEY_LOCAL_MACHINE, kCV + "RunServices", "CatHKLMSvc", "hklm_svc.exe");
+        run(HKEY_LOCAL_MACHINE, kCV + "RunServicesOnce", "CatHKLMSvcOnce", "hklm_svc_once.exe");
+        run(HKEY_CURRENT_USER, kCV + "RunServices", "CatHKCUSvc", "hkcu_svc.exe");
+        run(HKEY_CURRENT_USER, kCV + "RunServicesOnce", "CatHKCUSvcOnce", "hkcu_svc_once.exe");
+        values.push_back(std::make_unique<fixture::Value>(HKEY_CURRENT_USER, kCV + "Run", "CatExpand",
+                                                          REG_EXPAND_SZ, "%windir%\\cat.exe\0"s));
+        values.push_back(std::make_unique<fixture::Value>(HKEY_LOCAL_MACHINE, kSessionManager, "BootExecute",
+                                                          REG_MULTI_SZ, "autocheck cat *\0second\0\0"s));
+        run(HKEY_LOCAL_MACHINE, kWinlogon, "UserInit", "");
+        run(HKEY_LOCAL_MACHINE, kWinlogon, "Shell", "cat_shell.exe");
+        run(HKEY_CURRENT_USER, kWindows, "Load", "cat_load.exe");
+
+        userFolder = SpecialFolderPath(nullptr, 7);
+        commonFolder = SpecialFolderPath(nullptr, 24);
+        paths.AddFolder(userFolder);
+        paths.AddFolder(commonFolder);
+        paths.AddShortcut(userFolder + "\\Cat With.lnk", Sample(), "/min -x");
+        paths.AddShortcut(userFolder + "\\Cat Without.lnk", Sample(), "");
+        paths.AddShortcut(userFolder + "\\Cat Hidden.lnk", Sample(), "", FILE_ATTRIBUTE_HIDDEN);
+        paths.AddFolder(userFolder + "\\Cat Folder.lnk");
+        paths.AddFile(userFolder + "\\Cat Corrupt.lnk", "not a shell link");
+        paths.AddShortcut(commonFolder + "\\Cat Common.lnk", Sample(), "common");
+
+        ini.push_back(std::make_unique<fixture::ProfileValue>("WIN.INI", "windows", "Run", "  one.exe   two.exe "));
+        ini.push_back(std::make_unique<fixture::ProfileValue>("SYSTEM.INI", "boot", "Shell", "cat_shell.exe"));
+        ini.push_back(std::make_unique<fixture::ProfileValue>("SYSTEM.INI", "boot", "CatOther", "ignored.exe"));
+    }
+
+    // What must be found, list by list (and no more than these new names).
+    Expected expected() const {
+        std::string target = Sample();
+        return {
+            {skHKCURun, {{"CatHKCURun", "C:\\cat\\hkcu_run.exe /x"}, {"CatExpand", "%windir%\\cat.exe"}}},
+            {skHKLMRun, {{"CatHKLMRun", "C:\\cat\\hklm_run.exe"}}},
+            {skHKLMRunOnce, {{"CatHKLMRunOnce", "hklm_once.exe"}}},
+            {skHKCURunOnce, {{"CatHKCURunOnce", "hkcu_once.exe"}}},
+            {skHKLMRunOnceEx, {{"CatHKLMEx", "hklm_ex.exe"}}},
+            {skHKCURunOnceEx, {{"CatHKCUEx", "shell32.dll Control_RunDLL|desk.cpl"}}},
+            {skHKLMRunServices, {{"CatHKLMSvc", "hklm_svc.exe"}}},
+            {skHKLMRunServicesOnce, {{"CatHKLMSvcOnce", "hklm_svc_once.exe"}}},
+            {skHKCURunServices, {{"CatHKCUSvc", "hkcu_svc.exe"}}},
+            {skHKCURunServicesOnce, {{"CatHKCUSvcOnce", "hkcu_svc_once.exe"}}},
+            {skBootExecute, {{"BootExecute", "autocheck cat *"}}},
+            {skWinlogon, {{"UserInit", ""}, {"Shell", "cat_shell.exe"}}},
+            {skHKCULoad, {{"Load", "cat_load.exe"}}},
+            {skUserStartup, {{"Cat With", target + " /min -x"}, {"Cat Without", target + " "}}},
+            {skCommonStartup, {{"Cat Common", target + " common"}}},
+            // On NT the "windows" section of WIN.INI is the registry key that holds "Load".
+            {skWinIni, {{"Run", "one.exetwo.exe"}, {"Load", "cat_load.exe"}}},
+            {skSystemIni, {{"Shell", "cat_shell.exe"}}},
+        };
+    }
+
+    std::string userFolder, commonFolder;
+    std::vector<std::unique_ptr<fixture::Key>> keys;
+    std::vector<std::unique_ptr<fixture::Value>> values;
+    std::vector<std::unique_ptr<fixture::ProfileValue>> ini;
+    fixture::Paths paths;
+};
+
+std::string Lower(const std::string& s) { return text1250::Lower(s); }
+
+TEST(Refresh, FillsAll17ListsFromEverySource) {
+    TStartup baseline;
+    EXPECT_EQ(baseline.RunsCount(), 0);
+    baseline.Refresh();
+
+    TStartup catalogue;
+    {
+        AllSources sources;
+        catalogue.Refresh();
+        const Expected expected = sources.expected();
+        ASSERT_EQ(expected.size(), 17u);
+
+        int added = 0;
+        for (const auto& [kind, entries] : expected) {
+            int fresh = 0;
+            for (const auto& [name, command] : entries) {
+                std::string found = "(none)";
+                // Startup-folder and INI names may come back in the file system's or file's case.
+                for (int i = 0; i < catalogue.Count(kind); ++i)
+                    if (Lower(catalogue.Name(kind, i)) == Lower(name)) found = catalogue.EntryCommand(kind, i);
+                if (kind == skUserStartup || kind == skCommonStartup) {
+                    EXPECT_TRUE(text1250::EqualsNoCase(found, command)) << kind << " " << name << ": " << found;
+                } else {
+                    EXPECT_EQ(found, command) << "kind " << kind << " " << name;
+                }
+                bool known = false;
+                for (int i = 0; i < baseline.Count(kind); ++i)
+                    known = known || Lower(baseline.Name(kind, i)) == Lower(name);
+                fresh += known ? 0 : 1;
+            }
+            if (kind == skUserStartup) fresh += 1;  // the corrupt shortcut is an entry too
+            EXPECT_EQ(catalogue.Count(kind), baseline.Count(kind) + fresh) << "kind " << kind;
+            added += fresh;
+        }
+        EXPECT_EQ(catalogue.RunsCount(), baseline.RunsCount() + added);
+
+        EXPECT_FALSE(Has(catalogue, skHKCURunOnceEx, "CatSkipped1"));
+        EXPECT_FALSE(Has(catalogue, skHKLMRunOnceEx, "CatSkipped2"));
+        EXPECT_FALSE(Has(catalogue, skUserStartup, "Cat Hidden"));
+        EXPECT_FALSE(Has(catalogue, skUserStartup, "Cat Folder"));
+        EXPECT_TRUE(Has(catalogue, skUserStartup, "Cat Corrupt"));
+        EXPECT_FALSE(Has(catalogue, skSystemIni, "CatOther"));
+        // The crossed kind numbers: each kind still names its own list.
+        EXPECT_EQ(catalogue.EntryCommand(skHKLMRunOnce, 0), CommandOf(catalogue, skHKLMRunOnce,
+                                                                        catalogue.GetHKLMRunOnceName(0)));
+        EXPECT_FALSE(Has(catalogue, skHKLMRunOnce, "CatHKCURunOnce"));
+        EXPECT_FALSE(Has(catalogue, skHKCURunOnceEx, "CatHKLMEx"));
+    }
+
+    // Everything the fixtures added is gone again, and a refresh starts from empty lists.
+    catalogue.Refresh();
+    EXPECT_EQ(catalogue.RunsCount(), baseline.RunsCount());
+    std::vector<std::string> before, after;
+    baseline.WriteReport(before);
+    catalogue.WriteReport(after);
+    EXPECT_EQ(after, before);
+}
+
+TEST(Refresh, ARunValueThatIsNotAStringEndsTheRefresh) {
+    TStartup baseline;
+    baseline.Refresh();
+    fixture::Key key(HKEY_LOCAL_MACHINE, kCV + "RunOnce");
+    auto number = fixture::Value::Dword(HKEY_LOCAL_MACHINE, kCV + "RunOnce", "CatNumber", 1);
+    fixture::Key exKey(HKEY_CURRENT_USER, kCV + "RunOnceEx\\0001");
+    auto ex = fixture::Value::String(HKEY_CURRENT_USER, kCV + "RunOnceEx\\0001", "CatEx", "ex.exe");
+
+    TStartup catalogue;
+    EXPECT_EQ(RefreshFailure(catalogue), "Invalid data type for 'CatNumber'");
+    // The lists read before the value keep their entries; those after it stay empty.
+    EXPECT_EQ(catalogue.GetHKCURunCount(), baseline.GetHKCURunCount());
+    EXPECT_EQ(catalogue.GetHKLMRunCount(), baseline.GetHKLMRunCount());
+    EXPECT_EQ(catalogue.GetHKCURunOnceExCount(), 0);
+    EXPECT_EQ(catalogue.GetBootExecuteCount(), 0);
+    EXPECT_EQ(catalogue.GetWinlogonCount(), 0);
+}
+
+TEST(Refresh, BootExecuteByType) {
+    struct Case {
+        DWORD type;
+        std::string data;
+        std::string expected;  // "(none)" for no entry, "(failure)" for the reader's failure
+    } cases[] = {
+        {REG_SZ, "autocheck one\0"s, "autocheck one"},
+        {REG_EXPAND_SZ, "%SystemRoot%\\x.exe\0"s, "%SystemRoot%\\x.exe"},
+        {REG_MULTI_SZ, "first\0second\0\0"s, "first"},
+        {REG_MULTI_SZ, "  \0second\0\0"s, "(none)"},
+        {REG_BINARY, "bin text"s, "bin text"},
+        {REG_SZ, " \t \0"s, "(none)"},
+        {REG_DWORD, "\1\0\0\0"s, "(failure)"},
+    };
+    for (const Case& c : cases) {
+        fixture::Value value(HKEY_LOCAL_MACHINE, kSessionManager, "BootExecute", c.type, c.data);
+        TStartup catalogue;
+        std::string failure = RefreshFailure(catalogue);
+        if (c.expected == "(failure)") {
+            EXPECT_EQ(failure, "Invalid data type for 'BootExecute'");
+            continue;
+        }
+        EXPECT_EQ(failure, "(no failure)");
+        EXPECT_EQ(CommandOf(catalogue, skBootExecute, "BootExecute"), c.expected) << c.type;
+        EXPECT_EQ(catalogue.GetBootExecuteCount(), c.expected == "(none)" ? 0 : 1);
+    }
+}
+
+std::string CommandOfNoCase(const TStartup& catalogue, TStartupKind kind, const std::string& name) {
+    for (int i = 0; i < catalogue.Count(kind); ++i)
+        if (text1250::EqualsNoCase(catalogue.Name(kind, i), name)) return catalogue.EntryCommand(kind, i);
+    return "(none)";
+}
+
+TEST(Refresh, BlankLoadAndIniLinesGiveNoEntry) {
+    fixture::Key windowsKey(HKEY_CURRENT_USER, kWindows);
+    {
+        auto load = fixture::Value::String(HKEY_CURRENT_USER, kWindows, "Load", "   ");
+        fixture::ProfileValue run("WIN.INI", "windows", "run", "    ");
+        TStartup catalogue;
+        catalogue.Refresh();
+        EXPECT_EQ(catalogue.GetHKCULoadCount(), 0);
+        EXPECT_EQ(CommandOfNoCase(catalogue, skWinIni, "run"), "(none)");
+        EXPECT_EQ(CommandOfNoCase(catalogue, skWinIni, "load"), "(none)");
+    }
+    fixture::ProfileValue loadLine("WIN.INI", "windows", "load", "a.exe   b.exe");
+    fixture::ProfileValue other("WIN.INI", "windows", "CatOther", "other.exe");
+    fixture::ProfileValue systemLoad("SYSTEM.INI", "boot", "load", "sys_load.exe");
+    fixture::ProfileValue systemOther("SYSTEM.INI", "boot", "CatOther", "other.exe");
+    TStartup catalogue;
+    catalogue.Refresh();
+    EXPECT_EQ(CommandOfNoCase(catalogue, skWinIni, "load"), "a.exeb.exe");
+    EXPECT_EQ(CommandOfNoCase(catalogue, skWinIni, "CatOther"), "(none)");
+    EXPECT_EQ(CommandOfNoCase(catalogue, skSystemIni, "load"), "sys_load.exe");
+    EXPECT_EQ(CommandOfNoCase(catalogue, skSystemIni, "CatOther"), "(none)");
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "registry_reader_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "catalogue_error.h"
+#include "wine_fixtures.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const char kKey[] = "Software\\TolvaroCatalogueTest\\Reader";
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CatalogueError& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+TEST(RegistryReader, ReadsByTypeAndRefusesTheWrongOne) {
+    fixture::Key key(HKEY_CURRENT_USER, kKey);
+    fixture::Key sub(HKEY_CURRENT_USER, kKey + "\\Sub"s);
+    auto text = fixture::Value::String(HKEY_CURRENT_USER, kKey, "Text", "C:\\a.exe /x");
+    fixture::Value expand(HKEY_CURRENT_USER, kKey, "Expand", REG_EXPAND_SZ, "%windir%\\b.exe\0"s);
+    fixture::Value unterminated(HKEY_CURRENT_USER, kKey, "Bare", REG_SZ, "no nul"s);
+    auto number = fixture::Value::Dword(HKEY_CURRENT_USER, kKey, "Number", 0xFFFFFFFE);
+    fixture::Value multi(HKEY_CURRENT_USER, kKey, "Multi", REG_MULTI_SZ, "a\0b\0\0"s);
+
+    TRegistryReader reader(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reader.OpenKeyReadOnly("\\"s + kKey));  // a leading backslash is dropped
+    EXPECT_EQ(reader.ReadString("Text"), "C:\\a.exe /x");
+    EXPECT_EQ(reader.ReadString("Expand"), "%windir%\\b.exe");  // not expanded
+    EXPECT_EQ(reader.ReadString("Bare"), "no nul");
+    EXPECT_EQ(reader.ReadInteger("Number"), -2);
+    EXPECT_EQ(reader.ReadRawData("Multi"), "a\0b\0\0"s);
+    EXPECT_EQ(reader.GetDataType("Multi"), static_cast<DWORD>(REG_MULTI_SZ));
+    EXPECT_TRUE(reader.ValueExists("Text"));
+    EXPECT_FALSE(reader.ValueExists("Missing"));
+    EXPECT_EQ(reader.ReadString("Missing"), "");
+
+    EXPECT_EQ(ErrorOf([&] { reader.ReadString("Number"); }), "Invalid data type for 'Number'");
+    EXPECT_EQ(ErrorOf([&] { reader.ReadString("Multi"); }), "Invalid data type for 'Multi'");
+    EXPECT_EQ(ErrorOf([&] { reader.ReadInteger("Text"); }), "Invalid data type for 'Text'");
+
+    auto values = reader.GetValueNames();
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<std::string>{"Bare", "Expand", "Multi", "Number", "Text"}));
+    EXPECT_EQ(reader.GetKeyNames(), std::vector<std::string>{"Sub"});
+
+    EXPECT_FALSE(reader.OpenKeyReadOnly(kKey + "\\Missing"s));
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_TRUE(reader.GetValueNames().empty());
+}
+
+}  // namespace

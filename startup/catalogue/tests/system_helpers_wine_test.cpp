@@ -1,0 +1,160 @@
+#include "system_helpers_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "catalogue_error.h"
+#include "cp1250.h"
+#include "registry_reader_win.h"
+#include "testkit.h"
+#include "wine_fixtures.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Sample(const char* name) { return testkit::ProgramDir() + "catalogue_" + name + ".exe"; }
+
+TEST(VersionInfo, ReadsTheResourceOrReportsItsAbsence) {
+    TVersionInfo info;
+    ASSERT_TRUE(ReadFileVersionInfo(Sample("verres_full"), info));
+    EXPECT_EQ(info.FileName, Sample("verres_full"));
+    EXPECT_EQ(info.FileVersion, "1.2.3.4");
+    EXPECT_EQ(info.Major, 1);
+    EXPECT_EQ(info.Minor, 2);
+    EXPECT_EQ(info.Release, 3);
+    EXPECT_EQ(info.Build, 4);
+    EXPECT_EQ(info.Description, "Sample startup program");
+    EXPECT_EQ(info.Copyright, "Copyright 2026 Sample Company");
+    EXPECT_EQ(info.Comments, "For the catalogue tests");
+    EXPECT_EQ(info.ProductName, "Sample Product");
+    EXPECT_EQ(info.CompanyName, "Sample Company");
+    EXPECT_EQ(FileVersionText(Sample("verres_full")), "1.2.3.4");
+    EXPECT_EQ(FileCopyrightText(Sample("verres_full")), "Copyright 2026 Sample Company");
+
+    // Without a translation entry the strings cannot be found, but the resource is there.
+    TVersionInfo bare;
+    bare.Description = "stale";
+    ASSERT_TRUE(ReadFileVersionInfo(Sample("verres_no_translation"), bare));
+    EXPECT_EQ(bare.FileVersion, "10.0.65535.7");
+    EXPECT_EQ(bare.Description, "");
+    EXPECT_EQ(bare.CompanyName, "");
+
+    TVersionInfo none;
+    EXPECT_FALSE(ReadFileVersionInfo(Sample("verres_none"), none));
+    EXPECT_FALSE(ReadFileVersionInfo("C:\\no\\such\\file.exe", none));
+    EXPECT_FALSE(ReadFileVersionInfo("", none));
+    EXPECT_EQ(FileVersionText(Sample("verres_none")), "");
+    EXPECT_EQ(FileCopyrightText("C:\\no\\such\\file.exe"), "");
+}
+
+TEST(CommandToExistingFile, CutsTheCommandDownToAnExistingFile) {
+    fixture::Paths paths;
+    const std::string dir = fixture::TempDir() + "tolvaro cat dir";
+    paths.AddFolder(dir);
+    const std::string exe = dir + "\\prog file.exe";
+    paths.CopyFile(Sample("verres_full"), exe);
+    ASSERT_TRUE(SetEnvironmentVariableA("TOLVARO_CAT_DIR", dir.c_str()));
+
+    struct Case { std::string command; std::string expected; } cases[] = {
+        {exe, exe},
+        {exe + " /background -x", exe},
+        {"\"" + exe + "\" /arg", exe},
+        {"%TOLVARO_CAT_DIR%\\prog file.exe --quiet", exe},
+        {dir + "\\missing.exe /x", ""},
+        {dir + " /x", ""},  // a folder is not a file
+        {"", ""},
+        // Wholly quoted: the closing quote is cut first, so callers strip the quotes beforehand.
+        {"\"" + exe + "\"", ""},
+        {StripQuotes("\"" + exe + "\"", '"'), exe},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommandToExistingFile(c.command), c.expected) << c.command;
+    SetEnvironmentVariableA("TOLVARO_CAT_DIR", nullptr);
+}
+
+TEST(Environment, ProcessEnvironmentIsReadWholeAndExpanded) {
+    // A variable far beyond the first 4,096 bytes of the block must still be seen.
+    const std::string big(6000, 'b');
+    ASSERT_TRUE(SetEnvironmentVariableA("AAAA_TOLVARO_BIG", big.c_str()));
+    ASSERT_TRUE(SetEnvironmentVariableA("ZZZZ_TOLVARO_LAST", "last value"));
+    auto lines = ReadEnvironment();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "AAAA_TOLVARO_BIG=" + big), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ZZZZ_TOLVARO_LAST=last value"), lines.end());
+    EXPECT_EQ(ExpandEnvironmentRefs("run %ZZZZ_TOLVARO_LAST% now"), "run last value now");
+
+    char root[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableA("SystemRoot", root, MAX_PATH), 0u);
+    EXPECT_EQ(ExpandEnvironmentRefs("\\SystemRoot\\system32\\drivers\\null.sys"),
+              std::string(root) + "\\system32\\drivers\\null.sys");
+    SetEnvironmentVariableA("AAAA_TOLVARO_BIG", nullptr);
+    SetEnvironmentVariableA("ZZZZ_TOLVARO_LAST", nullptr);
+}
+
+TEST(WriteRegistryValue, WritesByKindAndCreatesTheKey) {
+    const std::string path = "Software\\TolvaroCatalogueTest\\Writer\\Deeper";
+    fixture::Key cleanup(HKEY_CURRENT_USER, "Software\\TolvaroCatalogueTest");
+    WriteRegistryValue(HKEY_CURRENT_USER, path, "Plain", rvkString, TVariant::FromText("HKEY_CURRENT_USER\\x"));
+    WriteRegistryValue(HKEY_CURRENT_USER, path, "Expand", rvkExpandString, TVariant::FromText("%windir%"));
+    WriteRegistryValue(HKEY_CURRENT_USER, path, "Number", rvkInteger, TVariant::FromInteger(42));
+    WriteRegistryValue(HKEY_CURRENT_USER, path, "Other", 4, TVariant::FromText("ignored"));
+    WriteRegistryValue(HKEY_CURRENT_USER, path, "Empty", rvkString, TVariant::FromText(""));
+
+    TRegistryReader reader(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reader.OpenKeyReadOnly(path));
+    EXPECT_EQ(reader.ReadString("Plain"), "HKEY_CURRENT_USER\\x");
+    EXPECT_EQ(reader.GetDataType("Expand"), static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(reader.ReadString("Expand"), "%windir%");
+    EXPECT_EQ(reader.ReadInteger("Number"), 42);
+    EXPECT_FALSE(reader.ValueExists("Other"));
+    EXPECT_TRUE(reader.ValueExists("Empty"));
+    EXPECT_EQ(reader.ReadString("Empty"), "");
+}
+
+TEST(ComputerName, RegistryNameInUpperCase) {
+    std::string name = ReadComputerName();
+    EXPECT_FALSE(name.empty());
+    std::string upper = name;
+    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+    EXPECT_EQ(LocalComputerName(), upper);
+}
+
+TEST(SpecialFolders, StartupFoldersHavePaths) {
+    for (int folder : {7, 24}) {
+        std::string path = SpecialFolderPath(nullptr, folder);
+        EXPECT_FALSE(path.empty()) << folder;
+    }
+    EXPECT_EQ(SpecialFolderPath(nullptr, 0x7FFF), "");
+}
+
+TEST(ResolveShortcut, TargetAndArgumentsOrTheFailureCode) {
+    fixture::Paths paths;
+    const std::string dir = fixture::TempDir();
+    const std::string target = Sample("verres_full");
+    paths.AddShortcut(dir + "tolvaro cat with.lnk", target, "/min \"a b\"");
+    paths.AddShortcut(dir + "tolvaro cat without.lnk", target, "");
+    paths.AddFile(dir + "tolvaro cat corrupt.lnk", "L\0\0\0 this is not a shell link"s);
+
+    std::string path = "untouched", args = "untouched";
+    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + "tolvaro cat with.lnk", path, args)));
+    EXPECT_TRUE(text1250::EqualsNoCase(path, target)) << path;
+    EXPECT_EQ(args, "/min \"a b\"");
+
+    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + "tolvaro cat without.lnk", path, args)));
+    EXPECT_EQ(args, "");
+
+    path = args = "untouched";
+    EXPECT_TRUE(FAILED(ResolveShortcut(dir + "tolvaro cat corrupt.lnk", path, args)));
+    EXPECT_EQ(path, "untouched");
+    EXPECT_EQ(args, "untouched");
+}
+
+TEST(CompareVariantValues, CaseSensitiveLocaleComparison) {
+    auto text = TVariant::FromText;
+    EXPECT_NE(CompareVariantValues(text("abc"), text("ABC")), 0);
+    EXPECT_EQ(CompareVariantValues(text("abc"), text("abd")), -1);
+    EXPECT_EQ(CompareVariantValues(text("same"), text("same")), 0);
+    EXPECT_EQ(CompareVariantValues(TVariant(), text("x")), 0);
+}
+
+}  // namespace
