@@ -46,13 +46,13 @@ void DropCutTag(std::string& s) {
 }
 
 // Whether a link tag that the old text already holds is new all the same: the new text holds it
-// more often, and the text in front of it is new.
-bool RepeatedLinkIsNew(std::string_view tag, std::string_view copy, std::string_view old,
-                       const std::function<void()>& waitBriefly) {
+// more often, and the text in front of this occurrence (front: the new text up to it) is new.
+bool RepeatedLinkIsNew(std::string_view tag, std::string_view copy, std::string_view front,
+                       std::string_view old, const std::function<void()>& waitBriefly) {
     if (CountOccurrences(copy, tag) <= CountOccurrences(old, tag)) return false;
     if (waitBriefly) waitBriefly();
-    std::string_view front = copy.substr(0, copy.find(tag));
-    while (!front.empty() && front.back() == '>' && Contains(front, "<")) front = front.substr(0, front.find('<'));
+    // Step back over the tags right in front of the link to the text they follow.
+    while (!front.empty() && front.back() == '>' && Contains(front, "<")) front = front.substr(0, front.rfind('<'));
     const size_t lastGt = front.rfind('>');
     const std::string_view text = lastGt == npos ? front : front.substr(lastGt + 1);
     return !text.empty() && !Contains(old, text);
@@ -85,13 +85,14 @@ std::string PageDifference(std::string_view newText, std::string_view oldText,
         const size_t gt = now.find('>');
         if (now.front() == '<' && gt != npos) {
             const std::string tag = now.substr(0, gt + 1);
+            const std::string_view front = std::string_view(copy).substr(0, copy.size() - now.size());
             if ((tag == "<p>" || tag == "<li>") && !EndsWith(result, "<br>") && !EndsWith(result, "<li>")) {
                 result += "<br>";
                 extra += 4;
             }
             now.erase(0, gt + 1);
             if (text1250::Lower(std::string_view(tag).substr(0, 3)) != "<a ") continue;
-            if (Contains(old, tag) && !RepeatedLinkIsNew(tag, copy, old, waitBriefly)) continue;
+            if (Contains(old, tag) && !RepeatedLinkIsNew(tag, copy, front, old, waitBriefly)) continue;
             result += tag;
             extra += tag.size() + 5;
             const size_t lt = now.find('<');

@@ -33,6 +33,7 @@ std::vector<Mark> TemplateMarks(std::string_view templ, int n) {
 
 struct Captures {
     std::vector<std::string> texts;  // one per field, lower case as found in the page
+    std::vector<size_t> at;          // where each capture stands in the page (npos: nowhere)
     int missing = 0;
 };
 
@@ -69,17 +70,21 @@ Captures CaptureFields(std::string_view lowerPage, std::string_view templ, int n
         const std::string_view after = close == npos ? npos_view : seg.substr(close + 1);
 
         std::string capture;
+        size_t captureAt = npos;
         const size_t beforeAt = rest.find(before);
         if (beforeAt != npos && rest.find(after) != npos) {
             const std::string_view text = rest.substr(beforeAt + before.size());
             const size_t afterAt = text.find(after);
             if (afterAt == npos)
                 failed = true;  // the closing literal stands only in front of the opening one
-            else
+            else {
                 capture = std::string(text.substr(0, afterAt));
+                captureAt = static_cast<size_t>(text.data() - lowerPage.data());
+            }
         }
         if (beforeAt != npos) rest.remove_prefix(beforeAt + before.size());
         result.texts.push_back(std::move(capture));
+        result.at.push_back(captureAt);
     }
     return result;
 }
@@ -172,9 +177,11 @@ std::string Apply(std::string_view page, std::string& templ, std::string& format
         return wizard ? kRejected : "<li>" + kRejected;
     }
 
-    for (std::string& c : captures.texts) {
-        const size_t at = lowerPage.find(c);
-        if (at != npos) c = std::string(page.substr(at, c.size()));  // the page's own case
+    for (int f = 0; f < n; ++f) {
+        std::string& c = captures.texts[f];
+        // The page's own case, taken where the capture stands (not where its text first occurs,
+        // which may be inside a tag or another item).
+        if (captures.at[f] != npos) c = std::string(page.substr(captures.at[f], c.size()));
         c = CleanTags(std::move(c), wizard);
         if (!wizard) c = FixCharset(c, lowerPage);
     }
