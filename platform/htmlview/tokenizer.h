@@ -1,0 +1,41 @@
+// A tolerant tokenizer for the HTML that watched pages and the program's own pages hold. It never
+// fails: whatever it cannot read as markup is text. Every token keeps its span in the source, so
+// that start tags, text and references can be written back exactly as they stood.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace htmlview {
+
+struct TokenAttribute {
+    std::string name;   // lower case
+    std::string value;  // references decoded
+    std::string raw;    // as written: name, and "=value" with its quotes when it had one
+};
+
+struct Token {
+    enum class Kind { Text, StartTag, EndTag, Comment };
+    Kind kind = Kind::Text;
+    std::string name;  // tags: lower case
+    std::vector<TokenAttribute> attributes;
+    bool selfClosing = false;
+    size_t begin = 0, end = 0;  // span in the source
+};
+
+class Tokenizer {
+public:
+    explicit Tokenizer(std::string_view source) : src_(source) {}
+    // The next token; false at the end of the source.
+    bool Next(Token& token);
+
+private:
+    bool ReadTag(Token& token);
+    void ReadRawText(Token& token);
+
+    std::string_view src_;
+    size_t pos_ = 0;
+    std::string rawTextEnd_;  // inside script, style, textarea, title, xmp: the closing tag's name
+};
+
+}  // namespace htmlview
