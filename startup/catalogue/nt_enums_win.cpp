@@ -75,7 +75,10 @@ void EnumerateServicesThroughManager(const std::string& machine, TNTServiceList&
     }
 }
 
+}  // namespace
+
 void EnumerateServicesFromRegistry(TNTServiceList& list) {
+    ClearServiceList(list);
     TRegistryReader registry(HKEY_LOCAL_MACHINE);
     if (!registry.OpenKeyReadOnly(kServicesKey)) return;
     std::vector<std::string> keys = registry.GetKeyNames();
@@ -104,8 +107,6 @@ void EnumerateServicesFromRegistry(TNTServiceList& list) {
         list.push_back(std::move(record));
     }
 }
-
-}  // namespace
 
 void EnumerateServices(const std::string& machine, TNTServiceList& list) {
     ClearServiceList(list);

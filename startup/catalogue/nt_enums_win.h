@@ -10,6 +10,10 @@
 // record with what was read before it.
 void EnumerateServices(const std::string& machine, TNTServiceList& list);
 
+// The services (types above 2) of the local services key, as EnumerateServices reads them when the
+// service functions are missing. Empties the list first.
+void EnumerateServicesFromRegistry(TNTServiceList& list);
+
 // Kernel and file-system drivers from the local services key. A "Type" value that is not an
 // integer ends the enumeration with CatalogueError; the list keeps the records added before it.
 void EnumerateDrivers(TNTDriverList& list);

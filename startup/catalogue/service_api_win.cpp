@@ -138,28 +138,33 @@ std::string ServiceKeyFromDisplayName(const std::string& machine, const std::str
 }
 
 bool ListServiceDisplayNames(const std::string& machine, DWORD typeBits, DWORD stateSelection,
-                             std::vector<std::string>& names) {
+                             std::vector<std::string>& names, DWORD initialBufferSize) {
     ScHandle manager(GuardedOpenSCManager(MachineArg(machine), nullptr, SC_MANAGER_ALL_ACCESS));
     if (!manager) return false;
     // ENUM_SERVICE_STATUSA holds pointers, so the buffer is kept aligned for them.
-    std::vector<ENUM_SERVICE_STATUSA> buffer(4096 / sizeof(ENUM_SERVICE_STATUSA) + 1);
+    constexpr DWORD kRecord = sizeof(ENUM_SERVICE_STATUSA);
+    std::vector<ENUM_SERVICE_STATUSA> buffer(initialBufferSize / kRecord + 1);
+    std::vector<std::string> found;
     DWORD resume = 0;
-    for (;;) {
-        DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(ENUM_SERVICE_STATUSA));
+    for (int round = 0; round < 64; ++round) {
+        const DWORD startedAt = resume;
+        DWORD bytes = static_cast<DWORD>(buffer.size() * kRecord);
         DWORD needed = 0, returned = 0;
         BOOL done = GuardedEnumServicesStatus(manager.get(), typeBits, stateSelection, buffer.data(), bytes,
                                               &needed, &returned, &resume);
-        DWORD error = done ? ERROR_SUCCESS : GetLastError();
-        if (!done && error != ERROR_MORE_DATA) break;
-        for (DWORD i = 0; i < returned; ++i)
-            names.emplace_back(buffer[i].lpDisplayName ? buffer[i].lpDisplayName : "");
-        if (done) break;
-        if (returned == 0) {
-            // Not even one record fitted: grow to what the manager asks for.
-            if (needed <= bytes) break;
-            buffer.resize(needed / sizeof(ENUM_SERVICE_STATUSA) + 1);
+        if (!done && GetLastError() != ERROR_MORE_DATA) break;
+        if (done || resume != startedAt) {
+            for (DWORD i = 0; i < returned; ++i)
+                found.emplace_back(buffer[i].lpDisplayName ? buffer[i].lpDisplayName : "");
+            if (done) break;
+            continue;
         }
+        // The manager did not move its resume position (Wine's does not), so the next call would
+        // return the same services again: start over with room for all of them.
+        buffer.resize((bytes + needed) / kRecord + 2);
+        resume = startedAt;
     }
+    names.insert(names.end(), found.begin(), found.end());
     return true;
 }
 

@@ -24,9 +24,10 @@ std::int32_t QueryServiceState(const std::string& machine, const std::string& ke
 // The key name of a service's display name, or empty.
 std::string ServiceKeyFromDisplayName(const std::string& machine, const std::string& displayName);
 // Appends the display names of the services of these type bits and state selection, in the
-// manager's order, asking for as many enumeration rounds as it takes. False when the manager
+// manager's order, asking for as many enumeration rounds as it takes (the buffer grows to the size the
+// manager asks for). False when the manager
 // cannot be opened with full access (a user without administrative rights).
 bool ListServiceDisplayNames(const std::string& machine, DWORD typeBits, DWORD stateSelection,
-                             std::vector<std::string>& names);
+                             std::vector<std::string>& names, DWORD initialBufferSize = 16384);
 // The service's configuration in a buffer of the size it needs; false when it cannot be read.
 bool ReadServiceConfig(const std::string& machine, const std::string& keyName, std::vector<char>& buffer);

@@ -24,13 +24,12 @@ auto Find(const List& list, const std::string& key) {
 // A service made with the service manager, deleted again at the end.
 class TestService {
 public:
-    TestService() {
+    TestService(const char* name, const char* displayName, const std::string& path, DWORD start) {
         manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager_) return;
-        service_ = CreateServiceA(manager_, "TolvaroCatSvc", "Tolvaro Catalogue Test Service", SERVICE_ALL_ACCESS,
-                                  SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                                  "\"C:\\Program Files\\cat svc\\svc.exe\" -run", nullptr, nullptr,
-                                  "PlugPlay\0RpcSs\0\0", nullptr, nullptr);
+        service_ = CreateServiceA(manager_, name, displayName, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, start,
+                                  SERVICE_ERROR_NORMAL, path.c_str(), nullptr, nullptr, "PlugPlay\0RpcSs\0\0",
+                                  nullptr, nullptr);
     }
     ~TestService() {
         if (service_) {
@@ -54,14 +53,19 @@ TEST(Services, ReadThroughTheServiceManager) {
     EnumerateServices("", before);
     ASSERT_NE(Find(before, "PlugPlay"), before.end());  // a fresh prefix already has services
 
-    TestService made;
+    TestService made("TolvaroCatSvc", "Tolvaro Catalogue Test Service",
+                     "\"C:\\Program Files\\cat svc\\svc.exe\" -run", SERVICE_DEMAND_START);
     ASSERT_TRUE(made.made());
+    // Its configuration does not fit the first 1,024 bytes asked for.
+    const std::string longPath = "C:\\long\\" + std::string(1500, 'p') + ".exe";
+    TestService longOne("TolvaroCatLong", "Tolvaro Catalogue Long Service", longPath, SERVICE_AUTO_START);
+    ASSERT_TRUE(longOne.made());
     auto description = fixture::Value::String(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatSvc", "Description",
                                               "Only for the catalogue tests");
     TNTServiceList list;
     list.push_back(TNTService{});  // replaced, not appended to
     EnumerateServices("", list);
-    EXPECT_EQ(list.size(), before.size() + 1);
+    EXPECT_EQ(list.size(), before.size() + 2);
     auto it = Find(list, "TolvaroCatSvc");
     ASSERT_NE(it, list.end());
     EXPECT_EQ(it->DisplayName, "Tolvaro Catalogue Test Service");
@@ -77,6 +81,20 @@ TEST(Services, ReadThroughTheServiceManager) {
     // Wine's service manager reports no dependencies, so DependOnService is left to the native test.
     EXPECT_EQ(it->ObjectName, "LocalSystem");
     EXPECT_EQ(it->Description, "");  // only read for a machine named like this one
+
+    auto longRecord = Find(list, "TolvaroCatLong");
+    ASSERT_NE(longRecord, list.end());
+    EXPECT_EQ(longRecord->ImagePath, longPath);
+    EXPECT_EQ(longRecord->StartText, "Automatic");
+
+    // However small the first buffer, every service is listed once.
+    std::vector<std::string> small, large;
+    ASSERT_TRUE(ListServiceDisplayNames("", SERVICE_WIN32, SERVICE_STATE_ALL, small, 64));
+    ASSERT_TRUE(ListServiceDisplayNames("", SERVICE_WIN32, SERVICE_STATE_ALL, large, 1 << 20));
+    std::sort(small.begin(), small.end());
+    std::sort(large.begin(), large.end());
+    EXPECT_EQ(small, large);
+    EXPECT_EQ(large.size(), list.size());
 
     auto plugPlay = Find(list, "PlugPlay");
     ASSERT_NE(plugPlay, list.end());
@@ -96,6 +114,31 @@ TEST(Services, QueriesOfAMissingServiceFail) {
     EXPECT_EQ(ServiceKeyFromDisplayName("", "Tolvaro No Such Service"), "");
     std::vector<char> buffer;
     EXPECT_FALSE(ReadServiceConfig("", "TolvaroNoSuchService", buffer));
+}
+
+TEST(Services, RegistryPathWithoutTheServiceFunctions) {
+    const std::string key = kServices + "TolvaroCatRegSvc";
+    fixture::Key made(HKEY_LOCAL_MACHINE, key);
+    auto type = fixture::Value::Dword(HKEY_LOCAL_MACHINE, key, "Type", 32);
+    auto display = fixture::Value::String(HKEY_LOCAL_MACHINE, key, "DisplayName", "Cat Shared");
+    auto group = fixture::Value::String(HKEY_LOCAL_MACHINE, key, "Group", "CatGroup");
+    // A Start of the wrong type stops the reading of this record, not of the list.
+    fixture::Value start(HKEY_LOCAL_MACHINE, key, "Start", REG_SZ, "2\0"s);
+    const std::string driver = kServices + "TolvaroCatRegDrv";
+    fixture::Key driverKey(HKEY_LOCAL_MACHINE, driver);
+    auto driverType = fixture::Value::Dword(HKEY_LOCAL_MACHINE, driver, "Type", 1);
+
+    TNTServiceList list;
+    EnumerateServicesFromRegistry(list);
+    auto it = Find(list, "TolvaroCatRegSvc");
+    ASSERT_NE(it, list.end());
+    EXPECT_EQ(it->Type, 32);
+    EXPECT_EQ(it->DisplayName, "Cat Shared");
+    EXPECT_EQ(it->Group, "CatGroup");
+    EXPECT_EQ(it->Start, -1);
+    EXPECT_EQ(it->TypeText, "");
+    EXPECT_EQ(Find(list, "TolvaroCatRegDrv"), list.end());
+    EXPECT_NE(Find(list, "PlugPlay"), list.end());
 }
 
 struct DriverKey {
