@@ -304,7 +304,15 @@ void TreeList::SetFont(HFONT font) {
     GetObjectA(font_, sizeof lf, &lf);
     lf.lfUnderline = TRUE;
     hotFont_.reset(CreateFontIndirectA(&lf));
-    if (list_) SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    if (!list_) return;
+    SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    // An owner-drawn list asks for its row height only when its place changes.
+    RECT rect{};
+    GetWindowRect(list_, &rect);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+    WINDOWPOS place{list_, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                    SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOOWNERZORDER};
+    SendMessageA(list_, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
 }
 
 // ---- Geometry ----------------------------------------------------------------------------

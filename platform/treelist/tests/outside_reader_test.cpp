@@ -25,11 +25,36 @@ void ClickHeader(HWND header, int x) {
     Send(header, WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
 }
 
+struct TipSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTip(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<TipSearch*>(param);
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == search->processId && IsWindowVisible(window) && lstrcmpiA(className, TOOLTIPS_CLASSA) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND VisibleToolTip(DWORD processId) {
+    TipSearch search{processId, nullptr};
+    EnumWindows(MatchTip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace
 
 TEST(OutsideReader, ReadsRowsSortsByHeaderAndFollowsKeys) {
     const std::string tag = std::to_string(GetCurrentProcessId());
-    testkit::ChildProcess child("\"" + testkit::ProgramDir() + "treelist_host.exe\" " + tag);
+    const std::string program = testkit::ProgramDir() + "treelist_host.exe";
+    testkit::ChildProcess child("\"" + program + "\" " + tag);
     ASSERT_TRUE(child.started());
     HWND host = testkit::WaitForWindow("Tree list host " + tag, 20000, child.id());
     ASSERT_NE(host, nullptr);
@@ -93,6 +118,23 @@ TEST(OutsideReader, ReadsRowsSortsByHeaderAndFollowsKeys) {
     EXPECT_EQ(reader.FocusedRow(), 2);
     EXPECT_NE(EventLog(host).find("focus Description\ndouble click Zeta background helper\n"), std::string::npos)
         << EventLog(host);
+
+    // The real pointer over the cut-off name: the row is hot and a tip shows the whole name.
+    const std::string longName = "Čierny program s veľmi dlhým menom, ktoré sa nezmestí";
+    ASSERT_EQ(reader.Text(5, 0), longName);
+    const RECT longRow = reader.ItemRect(5);
+    POINT at{reader.ColumnWidth(0) - 20, (longRow.top + longRow.bottom) / 2};
+    ClientToScreen(list, &at);
+    SetCursorPos(at.x - 5, at.y);
+    Sleep(100);
+    SetCursorPos(at.x, at.y);
+    HWND tip = nullptr;
+    for (int i = 0; i < 50 && !tip; ++i) {
+        Sleep(100);
+        tip = VisibleToolTip(child.id());
+    }
+    ASSERT_NE(tip, nullptr) << "no tip for the clipped name";
+    EXPECT_EQ(testkit::WindowText(tip), longName);
 
     EXPECT_TRUE(testkit::SaveScreenshot(host, testkit::ProgramDir() + "treelist_host.bmp"));
     PostMessageA(host, WM_CLOSE, 0, 0);

@@ -27,7 +27,10 @@ std::string ItemText(HWND list, int row, int column) {
 std::string Column0(HWND list) {
     std::string out;
     const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) out += (row ? " " : "") + ItemText(list, row, 0);
+    for (int row = 0; row < count; ++row) {
+        if (row) out += ' ';
+        out += ItemText(list, row, 0);
+    }
     return out;
 }
 
@@ -261,6 +264,29 @@ TEST_F(TreeListTest, ToolTipShowsOnlyClippedCells) {
     EXPECT_EQ(tipText(), longText);
     SendMessageA(list_, WM_MOUSEMOVE, 0, MAKELPARAM(row.left + 60, y));
     EXPECT_EQ(tipText(), "");
+}
+
+TEST_F(TreeListTest, HotRowHasTheHandCursor) {
+    Fill();
+    const RECT row = RowRect(list_, 1);
+    const LPARAM overClient = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    SendMessageA(list_, WM_MOUSEMOVE, 0, MAKELPARAM(row.left + 60, (row.top + row.bottom) / 2));
+    EXPECT_TRUE(SendMessageA(list_, WM_SETCURSOR, reinterpret_cast<WPARAM>(list_), overClient));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_HAND));
+    SendMessageA(list_, WM_MOUSEMOVE, 0, MAKELPARAM(row.left + 60, row.bottom + 100));  // below the rows
+    SendMessageA(list_, WM_SETCURSOR, reinterpret_cast<WPARAM>(list_), overClient);
+    EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_HAND));
+}
+
+TEST_F(TreeListTest, RowsGrowWithTheFont) {
+    Fill();
+    const int before = RowRect(list_, 0).bottom - RowRect(list_, 0).top;
+    EXPECT_GE(before, 18) << "room for a 16 x 16 image";
+    HFONT big = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+    SendMessageA(tree_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+    EXPECT_GE(RowRect(list_, 0).bottom - RowRect(list_, 0).top, 30);
+    tree_.reset();
+    DeleteObject(big);
 }
 
 TEST_F(TreeListTest, AutoSizeColumnTakesTheRest) {
