@@ -77,26 +77,8 @@ bool EndsWithLnk(const std::string& name) {
 }
 
 void ReadStartupFolder(int folderNumber, TStartup& catalogue, TStartupKind kind) {
-    std::string folder = SpecialFolderPath(GetDesktopWindow(), folderNumber);
-    // Without a path the search would run in the drive's root (or the current folder).
-    if (folder.empty()) return;
-    if (folder.back() == '\\') folder.pop_back();
-
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.lnk").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    struct SearchCloser {
-        HANDLE h;
-        ~SearchCloser() { FindClose(h); }
-    } closer{search};
-    const DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-    do {
-        std::string fileName = found.cFileName;
-        if ((found.dwFileAttributes & skipped) || !EndsWithLnk(fileName)) continue;
-        std::string target, arguments;
-        ResolveShortcut(folder + "\\" + fileName, target, arguments);
-        catalogue.AddEntry(kind, fileName.substr(0, fileName.size() - 4), target + " " + arguments);
-    } while (FindNextFileA(search, &found));
+    for (TStartupEntry& entry : StartupFolderEntries(SpecialFolderPath(GetDesktopWindow(), folderNumber)))
+        catalogue.AddEntry(kind, std::move(entry.Name), std::move(entry.Command));
 }
 
 // A profile string of any length: the buffer grows until the answer fits.
@@ -136,6 +118,31 @@ void ReadIniSection(const char* file, const char* section, std::initializer_list
 }
 
 }  // namespace
+
+TEntryList StartupFolderEntries(std::string folder) {
+    TEntryList entries;
+    // Without a path the search would run in the root of the current drive.
+    if (folder.empty()) return entries;
+    if (folder.back() == '\\') folder.pop_back();
+
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*.lnk").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    struct SearchCloser {
+        HANDLE h;
+        ~SearchCloser() { FindClose(h); }
+    } closer{search};
+    const DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+    do {
+        std::string fileName = found.cFileName;
+        if ((found.dwFileAttributes & skipped) || !EndsWithLnk(fileName)) continue;
+        std::string target, arguments;
+        ResolveShortcut(folder + "\\" + fileName, target, arguments);
+        // The blank stands even without arguments.
+        entries.push_back(TStartupEntry{fileName.substr(0, fileName.size() - 4), target + " " + arguments});
+    } while (FindNextFileA(search, &found));
+    return entries;
+}
 
 void TStartup::Refresh() {
     Clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "environment.h"
+#include "startup_catalogue.h"
 #include "str_utils.h"
 
 struct TVersionInfo {
@@ -37,6 +38,11 @@ std::string SpecialFolderPath(HWND owner, int folder);
 // Loads and resolves a shortcut without any user interface. An output is set only once its step
 // was reached; the result is the last platform result code.
 HRESULT ResolveShortcut(const std::string& shortcutFile, std::string& targetPath, std::string& arguments);
+
+// The shortcuts of a startup folder as entries: the file name without ".lnk" and the resolved
+// target, a blank and the arguments. Hidden and system files and folders are left out; an empty
+// folder path gives no entries (it names no folder, not the drive's root).
+TEntryList StartupFolderEntries(std::string folder);
 
 // The process environment's "name=value" lines, all of them.
 std::vector<std::string> ReadEnvironment();

@@ -254,3 +254,25 @@ TEST(Refresh, BlankLoadAndIniLinesGiveNoEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartupFolders, AnEmptyPathNamesNoFolder) {
+    char saved[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    fixture::Paths paths;
+    paths.AddShortcut("C:\\Cat Root.lnk", Sample(), "root");
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows"));
+
+    TEntryList none = StartupFolderEntries("");
+    TEntryList root = StartupFolderEntries("C:\\");
+    SetCurrentDirectoryA(saved);
+
+    EXPECT_TRUE(none.empty());
+    bool found = false;
+    for (const TStartupEntry& entry : root)
+        found = found || (entry.Name == "Cat Root" && text1250::EqualsNoCase(entry.Command, Sample() + " root"));
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
