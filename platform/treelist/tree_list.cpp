@@ -61,7 +61,8 @@ TreeList::TreeList(HWND parent, int x, int y, int width, int height, int id)
     if (!RegisterWindowClass(WindowProc)) return;
     font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
-    window_ = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
+    // A control parent, so that dialog keys reach the list inside as a tab stop of its own.
+    window_ = CreateWindowExA(WS_EX_CONTROLPARENT, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), this);
     if (!window_) return;
     // The row height is asked for (WM_MEASUREITEM) while the list is created.

@@ -137,6 +137,14 @@ TEST(OutsideReader, ReadsRowsSortsByHeaderAndFollowsKeys) {
     EXPECT_EQ(testkit::WindowText(tip), longName);
 
     EXPECT_TRUE(testkit::SaveScreenshot(host, testkit::ProgramDir() + "treelist_host.bmp"));
+    // Over a row whose texts fit: no tip, the row is underlined (a picture for people to look at).
+    const RECT shortRow = reader.ItemRect(6);
+    POINT over{40, (shortRow.top + shortRow.bottom) / 2};
+    ClientToScreen(list, &over);
+    SetCursorPos(over.x, over.y);
+    Sleep(1500);
+    EXPECT_EQ(VisibleToolTip(child.id()), nullptr);
+    EXPECT_TRUE(testkit::SaveScreenshot(host, testkit::ProgramDir() + "treelist_hot.bmp"));
     PostMessageA(host, WM_CLOSE, 0, 0);
     DWORD code = 1;
     ASSERT_TRUE(child.Wait(10000, &code));
