@@ -102,6 +102,8 @@ std::optional<DayNumber> MakeDate(const DateParts& p) {
 }
 
 DateParts SplitDate(DayNumber date) {
+    // A day number outside the years 100 to 9999 (a damaged record) reads as the zero date.
+    if (!(date >= -657434.0 && date < 2958466.0)) date = 0;
     double whole = std::trunc(date);
     long long seconds = std::llround(std::fabs(date - whole) * 86400.0);
     if (seconds >= 86400) {

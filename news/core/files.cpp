@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -46,15 +47,33 @@ std::string InProgramFolder(std::string_view name) {
     return path;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
+namespace {
+
+enum class ReadResult { Read, Missing, Failed };
+
+ReadResult ReadAll(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    errno = 0;
     File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;
-    std::string bytes;
+    if (!f) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     char buf[65536];
     size_t got;
     while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, got);
-    if (std::ferror(f.get())) return std::nullopt;
+    return std::ferror(f.get()) ? ReadResult::Failed : ReadResult::Read;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    if (ReadAll(path, bytes) != ReadResult::Read) return std::nullopt;
     return bytes;
+}
+
+bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
+    const ReadResult r = ReadAll(path, bytes);
+    if (r == ReadResult::Failed) bytes.clear();
+    return r != ReadResult::Failed;
 }
 
 std::string ReadWholeFile(std::string_view path) {

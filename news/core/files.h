@@ -28,6 +28,10 @@ int32_t FileSizeIfExists(std::string_view path);
 // The whole file, or nothing when it does not exist or cannot be read. Never creates it.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
+// Reads the whole file into bytes; a missing file gives true and no bytes. False when the file is
+// there but cannot be read, so that a rewrite never starts from a store it could not see.
+bool ReadFileIfPresent(const std::string& path, std::string& bytes);
+
 // Writes the bytes to a temporary file beside path and then replaces path with it in one step, so
 // that a crash or a full disk leaves either the old file or the new one, never a half. False when
 // any step failed (the old file is then untouched).

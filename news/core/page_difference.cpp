@@ -21,7 +21,9 @@ void DropFront(std::string& s, size_t n) { s.erase(0, std::min(n, s.size())); }
 // Skips the part both texts begin with, in blocks of at least 20 characters (coarse doubling, then
 // halving); when even the first 20 differ it still drops 10, as the stored excerpts always did.
 void SkipCommonBeginning(std::string& now, std::string& old) {
-    auto sameFront = [&](size_t n) { return now.substr(0, n) == old.substr(0, n); };
+    auto sameFront = [&](size_t n) {
+        return std::string_view(now).substr(0, n) == std::string_view(old).substr(0, n);
+    };
     size_t step = 20;
     while (step < now.size()) {
         if (!sameFront(step)) break;
@@ -78,27 +80,29 @@ std::string PageDifference(std::string_view newText, std::string_view oldText,
     if (!now.empty() && now.front() == ' ') now.erase(0, 1);
     const std::string copy = now;
 
+    std::string_view rest = copy;  // the part of the new text not walked yet
     std::string result;
     size_t extra = 0;
-    while (!now.empty()) {
+    while (!rest.empty()) {
         const size_t budget = 400 + extra;
-        const size_t gt = now.find('>');
-        if (now.front() == '<' && gt != npos) {
-            const std::string tag = now.substr(0, gt + 1);
-            const std::string_view front = std::string_view(copy).substr(0, copy.size() - now.size());
+        const size_t gt = rest.find('>');
+        if (rest.front() == '<' && gt != npos) {
+            const std::string_view front = std::string_view(copy).substr(0, copy.size() - rest.size());
+            const std::string_view tag = rest.substr(0, gt + 1);
             if ((tag == "<p>" || tag == "<li>") && !EndsWith(result, "<br>") && !EndsWith(result, "<li>")) {
                 result += "<br>";
                 extra += 4;
             }
-            now.erase(0, gt + 1);
-            if (text1250::Lower(std::string_view(tag).substr(0, 3)) != "<a ") continue;
+            rest.remove_prefix(gt + 1);
+            if (text1250::Lower(tag.substr(0, 3)) != "<a ") continue;
             if (Contains(old, tag) && !RepeatedLinkIsNew(tag, copy, front, old, waitBriefly)) continue;
             result += tag;
             extra += tag.size() + 5;
-            const size_t lt = now.find('<');
+            const size_t lt = rest.find('<');
             if (lt != npos) {
-                result += now.substr(0, lt) + "</a> ";
-                now.erase(0, lt);
+                result += rest.substr(0, lt);
+                result += "</a> ";
+                rest.remove_prefix(lt);
             } else {
                 result += "..</a> ";
             }
@@ -107,19 +111,19 @@ std::string PageDifference(std::string_view newText, std::string_view oldText,
 
         // A text piece runs to the next "<"; a "<" without a ">" after it is text too, so the
         // walk always moves on.
-        const size_t lt = now.find('<', 1);
-        const std::string piece = now.substr(0, lt);
-        now.erase(0, piece.size());
+        const std::string_view piece = rest.substr(0, rest.find('<', 1));
+        rest.remove_prefix(piece.size());
         if (!Contains(old, piece)) {
             if (result.size() + piece.size() < budget) {
-                result += piece + " ";
+                result += piece;
+                result += ' ';
             } else if (result.size() < budget) {
                 const size_t room = budget - result.size();
                 result += piece.substr(0, room);
-                const std::string rest = piece.substr(room);
-                const size_t cut = rest.substr(0, 19).find(' ');
-                if (cut != npos) result += rest.substr(0, cut);
-                result += " ";
+                const std::string_view tail = piece.substr(room);
+                const size_t cut = tail.substr(0, 19).find(' ');
+                if (cut != npos) result += tail.substr(0, cut);
+                result += ' ';
             }
         }
         if (result.size() > budget) break;

@@ -167,6 +167,13 @@ std::vector<WatchEntry> ReadEntryFile(const std::string& path) {
     return bytes ? DecodeWatchEntries(*bytes) : std::vector<WatchEntry>{};
 }
 
+bool ReadStoreFileForRewrite(const std::string& path, std::vector<StoreRecord>& records) {
+    std::string bytes;
+    if (!ReadFileIfPresent(path, bytes)) return false;
+    records = DecodeStoreRecords(bytes);
+    return true;
+}
+
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records) {
     std::string bytes;
     for (const auto& r : records) AppendStoreRecord(bytes, r);

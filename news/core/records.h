@@ -52,6 +52,9 @@ std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes);
 // step (see ReplaceFileContents) and report failure.
 std::vector<StoreRecord> ReadStoreFile(const std::string& path);
 std::vector<WatchEntry> ReadEntryFile(const std::string& path);
+// For rewrites: false when the file is there but cannot be read (a missing file gives true and no
+// records), so that a rewrite never replaces data it could not see.
+bool ReadStoreFileForRewrite(const std::string& path, std::vector<StoreRecord>& records);
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records);
 bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries);
 

@@ -80,7 +80,8 @@ std::string StoreGet(bool perUser, std::string_view key) {
 
 bool StorePut(bool perUser, std::string_view key, std::string_view value) {
     const std::string path = DataFilePath(perUser);
-    auto records = ReadStoreFile(path);
+    std::vector<StoreRecord> records;
+    if (!ReadStoreFileForRewrite(path, records)) return false;
     auto first = FindKey(records, key);
     for (auto& r : records)
         if (r.key == key) r.value = value;
@@ -102,7 +103,8 @@ void ResetUsedStoreKeys() { State().used.clear(); }
 
 bool CompactStore() {
     const std::string path = DataFilePath(true);
-    const auto records = ReadStoreFile(path);
+    std::vector<StoreRecord> records;
+    if (!ReadStoreFileForRewrite(path, records)) return false;
     if (records.empty()) return true;
     std::vector<StoreRecord> kept;
     for (size_t i = 0; i < records.size(); ++i)

@@ -127,30 +127,34 @@ Layout SplitFormat(std::string_view format, int n) {
     return layout;
 }
 
-// Removes every tag but links; removed is what stands in a removed tag's place (nothing meaning the
-// joining rule: one blank, or nothing next to another tag).
-std::string CleanTags(std::string s, bool wizard) {
-    size_t from = 0;
+// Removes every tag but links. A removed tag leaves one blank between the texts it joined, or
+// nothing when the text before ends with ">" or the text after begins with "<"; in the wizard it
+// leaves one NUL. Built left to right in one pass.
+std::string CleanTags(std::string_view s, bool wizard) {
+    std::string out;
+    out.reserve(s.size());
+    size_t from = 0;  // s[from..] is not copied yet
+    size_t scan = 0;
     for (;;) {
-        const size_t lt = s.find('<', from);
+        const size_t lt = s.find('<', scan);
         if (lt == npos) break;
         const size_t gt = s.find('>', lt + 1);
         if (gt == npos) break;
-        const std::string_view tag = std::string_view(s).substr(lt, gt - lt + 1);
+        const std::string_view tag = s.substr(lt, gt - lt + 1);
         if (text1250::EqualsNoCase(tag.substr(0, 2), "<a") || text1250::EqualsNoCase(tag.substr(0, 3), "</a")) {
-            from = lt + 1;
+            scan = lt + 1;
             continue;
         }
-        std::string joiner;
+        out.append(s.substr(from, lt - from));
         if (wizard) {
-            joiner.assign(1, '\0');
-        } else if (!(lt > 0 && s[lt - 1] == '>') && !(gt + 1 < s.size() && s[gt + 1] == '<')) {
-            joiner = " ";
+            out.push_back('\0');
+        } else if (!(!out.empty() && out.back() == '>') && !(gt + 1 < s.size() && s[gt + 1] == '<')) {
+            out.push_back(' ');
         }
-        s = s.substr(0, lt) + joiner + s.substr(gt + 1);
-        from = lt + joiner.size();
+        from = scan = gt + 1;
     }
-    return s;
+    out.append(s.substr(from));
+    return out;
 }
 
 std::string Apply(std::string_view page, std::string& templ, std::string& format, bool wizard) {
@@ -182,7 +186,7 @@ std::string Apply(std::string_view page, std::string& templ, std::string& format
         // The page's own case, taken where the capture stands (not where its text first occurs,
         // which may be inside a tag or another item).
         if (captures.at[f] != npos) c = std::string(page.substr(captures.at[f], c.size()));
-        c = CleanTags(std::move(c), wizard);
+        c = CleanTags(c, wizard);
         if (!wizard) c = FixCharset(c, lowerPage);
     }
 

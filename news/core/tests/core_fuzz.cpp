@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to everything in the core that reads outside input: record files, pages,
+// templates and dates. The input is also split at 0x01 bytes into page, template and display
+// format (or new and old page).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "charset_fixup.h"
+#include "dates.h"
+#include "page_difference.h"
+#include "records.h"
+#include "template_engine.h"
+#include "text_helpers.h"
+
+using namespace news;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 65536) return 0;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+
+    // Decoded records encode to bytes that decode to the same records.
+    const auto stores = DecodeStoreRecords(input);
+    std::string again;
+    for (const auto& r : stores) AppendStoreRecord(again, r);
+    if (DecodeStoreRecords(again) != stores) std::abort();
+    const auto entries = DecodeWatchEntries(input);
+    again.clear();
+    for (const auto& e : entries) AppendWatchEntry(again, e);
+    if (DecodeWatchEntries(again).size() != entries.size()) std::abort();
+    for (const auto& e : entries) FormatDate(e.date);
+
+    std::vector<std::string> parts(3);
+    size_t part = 0;
+    for (char c : input) {
+        if (c == '\x01' && part < 2)
+            ++part;
+        else
+            parts[part].push_back(c);
+    }
+    std::string templ = parts[1], format = parts[2];
+    ApplyTemplate(parts[0], templ, format);
+    templ = parts[1], format = parts[2];
+    ApplyWizardTemplate(parts[0], templ, format);
+    PageDifference(parts[0], parts[1]);
+    FixCharset(parts[0], parts[1]);
+    CollapseWhitespace(input);
+    ParseDate(parts[0]);
+    IsPlainNumber(parts[0]);
+    return 0;
+}
