@@ -82,8 +82,11 @@ TEST_F(SettingsStore, SectionListingDeletionAndWholeApplication) {
     ASSERT_EQ(section.size(), 3u);
     ASSERT_EQ(registryOrder.size(), 3u);
     for (size_t i = 0; i < section.size(); ++i) EXPECT_EQ(section[i].first, registryOrder[i]);
-    for (const auto& [name, value] : section)
-        if (name == "Slovo čaká") EXPECT_EQ(value, "ľš");
+    for (const auto& [name, value] : section) {
+        if (name == "Slovo čaká") {
+            EXPECT_EQ(value, "ľš");
+        }
+    }
     EXPECT_TRUE(vbrt::GetAllSettings(kApp, "Missing").empty());
 
     vbrt::DeleteSetting(kApp, "Kalendar", "A");

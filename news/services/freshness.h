@@ -1,0 +1,22 @@
+// The page cache's age rule: how long a stored page stays fresh, and whether the time stored with
+// it lies inside that window. Portable; dates are the day numbers of news/core.
+#pragma once
+#include <string_view>
+
+#include "dates.h"
+
+namespace dravolin {
+
+struct FreshnessWindow {
+    int hours = 0;
+    int minutes = 0;
+};
+
+// `everymins` as hours and minutes: 90 is 1 hour 30 minutes, 30 is 0 hours 30 minutes.
+FreshnessWindow SplitEveryMins(int everyMins);
+
+// True when dateText is a date strictly later than now less the days, hours and minutes; false
+// for a text that is no date.
+bool DateWithin(std::string_view dateText, news::DayNumber now, int days, int hours, int minutes);
+
+}  // namespace dravolin

@@ -1,0 +1,36 @@
+#include "host.h"
+
+#include <windows.h>
+
+#include "dialogs.h"
+#include "freshness.h"
+#include "pump.h"
+
+namespace dravolin {
+namespace {
+Host g_default;
+Host* g_host = &g_default;
+}  // namespace
+
+void Host::Cakaj(long milliseconds) { vbrt::WaitWithEvents(milliseconds); }
+void Host::SetStatus1(std::string&, int) {}
+void Host::SetProgress(int) {}
+int Host::Msg(std::string& text, unsigned buttons) { return vbrt::MsgBox(text, buttons); }
+
+bool Host::DatvIntervale(const std::string& dateText, int days, int hours, int minutes) {
+    return DateWithin(dateText, Now(), days, hours, minutes);
+}
+
+news::DayNumber Host::Now() { return LocalNow(); }
+
+news::DayNumber LocalNow() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    news::DateParts parts{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+    return news::MakeDate(parts).value_or(0.0);
+}
+
+Host& CurrentHost() { return *g_host; }
+void SetHost(Host* host) { g_host = host ? host : &g_default; }
+
+}  // namespace dravolin

@@ -1,0 +1,38 @@
+#include "page_cache.h"
+
+#include "dravolin_settings.h"
+#include "freshness.h"
+#include "host.h"
+#include "http.h"
+#include "online.h"
+#include "store.h"
+
+namespace dravolin {
+
+std::string PageDateKey(const std::string& url) { return url + std::string(1, '\0') + "date"; }
+
+std::string GetPageCached(const std::string& url, const std::string& previous, int16_t entry, int16_t entryCount) {
+    Host& host = CurrentHost();
+    const std::string dateKey = PageDateKey(url);
+    std::string result;
+    if (IsOnline()) {
+        const FreshnessWindow window = SplitEveryMins(GetSettingInt("Options", "everymins", 30));
+        const std::string stored = news::StoreGet(true, dateKey);
+        if (host.DatvIntervale(stored, 0, window.hours, window.minutes)) {
+            result = previous;
+        } else {
+            const int32_t expected = entryCount >= 1 ? static_cast<int32_t>(previous.size()) : 0;
+            const std::string page = HttpGet(url, expected, entry, entryCount);
+            if (!page.empty()) {
+                news::StorePut(true, url, page);
+                news::StorePut(true, dateKey, news::FormatDate(host.Now()));
+            }
+            result = page;
+        }
+    }
+    if (result.empty() && entryCount == 0) result = news::StoreGet(true, url);
+    news::MarkStoreKeyUsed(dateKey);
+    return result;
+}
+
+}  // namespace dravolin

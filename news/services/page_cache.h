@@ -1,0 +1,18 @@
+// The cached page fetch: a watched page is downloaded only when the copy in the user's store is
+// older than `Options` `everymins` minutes (default 30).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace dravolin {
+
+// Online: the previous text when the stored download time lies within the freshness window, else
+// a download, which (when not empty) replaces the stored copy and its time. Offline, or after a
+// failed download, the empty text, except that with entryCount 0 (the template tester) the stored
+// copy is returned. The date record is marked used in every case.
+std::string GetPageCached(const std::string& url, const std::string& previous, int16_t entry, int16_t entryCount);
+
+// The store key of a page's download time: the address, one NUL character and "date".
+std::string PageDateKey(const std::string& url);
+
+}  // namespace dravolin

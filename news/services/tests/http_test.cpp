@@ -1,0 +1,223 @@
+// HttpGet, HttpPost and GetPageCached against the loopback server of tests/http_server.py, which
+// run_with_server.sh starts: pages on HTTP_TEST_PORT, form posts on port 80, every raw request
+// recorded in the folder HTTP_TEST_LOG.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "active_form.h"
+#include "dravolin_settings.h"
+#include "files.h"
+#include "home.h"
+#include "host.h"
+#include "http.h"
+#include "options.h"
+#include "page_cache.h"
+#include "settings.h"
+#include "store.h"
+#include "testkit.h"
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = getenv(name);
+    return value ? value : "";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string LastRequest() { return ReadFile(Env("HTTP_TEST_LOG") + "\\last.txt"); }
+int RequestCount() { return atoi(ReadFile(Env("HTTP_TEST_LOG") + "\\count.txt").c_str()); }
+std::string Page(const std::string& path) { return "http://127.0.0.1:" + Env("HTTP_TEST_PORT") + path; }
+
+// The main window's services, recorded; the clock is the test's.
+class TestHost : public dravolin::Host {
+public:
+    void Cakaj(long ms) override {
+        waited += ms;
+        Host::Cakaj(ms);
+    }
+    void SetStatus1(std::string& text, int panel) override {
+        status = text;
+        statusPanel = panel;
+    }
+    void SetProgress(int position) override { progress.push_back(position); }
+    int Msg(std::string& text, unsigned) override {
+        messages.push_back(text);
+        return IDOK;
+    }
+    news::DayNumber Now() override { return now; }
+
+    long waited = 0;
+    std::string status;
+    int statusPanel = 0;
+    std::vector<int> progress;
+    std::vector<std::string> messages;
+    news::DayNumber now = *news::MakeDate({2026, 12, 12, 20, 0, 0});
+};
+
+class Http : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Env("HTTP_TEST_PORT").empty()) << "run through run_with_server.sh";
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+        dravolin::SaveSetting("Options", "Slider", "1");
+        dravolin::GetSliderSetting(true);
+        dravolin::SetHost(&host);
+        dravolin::OverrideHomeAddress("http://127.0.0.1/");
+        folder = testkit::ProgramDir() + "http-test-store";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        news::SetProgramFolder(folder);
+        news::SetUserIdentitySource([] { return std::string("tester"); });
+        DeleteFileA(news::DataFilePath(true).c_str());
+    }
+    void TearDown() override {
+        DeleteFileA(news::DataFilePath(true).c_str());
+        RemoveDirectoryA(folder.c_str());
+        dravolin::SetHost(nullptr);
+        dravolin::OverrideHomeAddress("");
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+    }
+    TestHost host;
+    std::string folder;
+};
+
+bool WaitForPostServer() {
+    const std::string ready = Env("HTTP_TEST_LOG") + "\\post_ready";
+    for (int i = 0; i < 300; ++i) {
+        if (GetFileAttributesA(ready.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(Http, GetReturnsShortPageExactlyWithTheAgentAndNoProxy) {
+    const std::string page = dravolin::HttpGet(Page("/short"), 0, 0, 0);
+    EXPECT_EQ(page, "Krátka stránka: ľščťžýáíé");
+    const std::string request = LastRequest();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /short HTTP/1.1");
+    EXPECT_NE(request.find("\r\nUser-Agent: wininet\r\n"), std::string::npos) << request;
+
+    // Without "http://" in front the address still works.
+    EXPECT_EQ(dravolin::HttpGet("127.0.0.1:" + Env("HTTP_TEST_PORT") + "/short", 0, 0, 0), page);
+}
+
+TEST_F(Http, GetOfSeveralKilobytesIsBinaryExactWithPacingProgressAndSize) {
+    vbrt::StartActiveFormTracking();
+    HWND main = CreateWindowExA(0, "STATIC", "Dravolin", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    vbrt::SetMainForm(main);
+    std::string expected;
+    for (int i = 0; i < 24; ++i)
+        for (int b = 0; b < 256; ++b) expected.push_back(static_cast<char>(b));
+    const std::string page = dravolin::HttpGet(Page("/big"), 6144, 2, 4);
+    DestroyWindow(main);
+    ASSERT_EQ(page.size(), expected.size());
+    EXPECT_EQ(page, expected);
+    EXPECT_EQ(host.status, "6 kb");
+    EXPECT_EQ(host.statusPanel, 3);
+    // 48 full chunks and the final empty read; every read but the first waits Slider x 10 ms.
+    EXPECT_EQ(host.waited, 48 * 10);
+    ASSERT_FALSE(host.progress.empty());
+    for (size_t i = 1; i < host.progress.size(); ++i) EXPECT_GE(host.progress[i], host.progress[i - 1]);
+    EXPECT_GE(host.progress.front(), 25);  // entry 2 of 4 starts at a quarter
+    EXPECT_EQ(host.progress.back(), 42);   // (100 + 67.5, rounded) / 4
+}
+
+TEST_F(Http, FailedDownloadsAreEmpty) {
+    EXPECT_EQ(dravolin::HttpGet(Page("/missing"), 0, 0, 0), "");  // an error page is no page
+    EXPECT_EQ(dravolin::HttpGet(Page("/early"), 0, 0, 0), "");    // cut off before its length
+    EXPECT_EQ(dravolin::HttpGet("http://127.0.0.1:1/nothing", 0, 0, 0), "");
+}
+
+TEST_F(Http, PostSendsTheFormAsItIsToTheHomeAddressOnPort80) {
+    ASSERT_TRUE(WaitForPostServer()) << "port 80 could not be bound";
+    const std::string form = "meno=Ján Šťastný&heslo=a+b%&x=1";
+    const std::string reply = dravolin::HttpPost("dv/post.php", form);
+    EXPECT_EQ(reply, "OK:" + form);
+    const std::string request = LastRequest();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "POST /dv/post.php HTTP/1.0");
+    EXPECT_NE(request.find("\r\nUser-Agent: dravolin\r\n"), std::string::npos) << request;
+    // The header is handed over with two blanks after the colon; WinINet normalises the blanks
+    // on the wire, so only the name and the value are checked here.
+    const size_t type = request.find("\r\nContent-Type:");
+    ASSERT_NE(type, std::string::npos) << request;
+    const size_t end = request.find("\r\n", type + 2);
+    const std::string value = request.substr(type + 15, end - type - 15);
+    EXPECT_EQ(value.substr(value.find_first_not_of(' ')), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.find("Content-Type", type + 3), std::string::npos);  // added once, not twice
+    EXPECT_NE(request.find("\r\nContent-Length: " + std::to_string(form.size()) + "\r\n"), std::string::npos);
+    EXPECT_EQ(request.substr(request.size() - form.size()), form);
+    EXPECT_GE(host.waited, 50);
+
+    EXPECT_EQ(dravolin::HttpPost("fail.php", "a=1"), "");  // a server error is no reply
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(Http, PostRefusesFullAddresses) {
+    const int before = RequestCount();
+    EXPECT_EQ(dravolin::HttpPost("http://127.0.0.1/dv/post.php", "a=1"), "");
+    EXPECT_EQ(dravolin::HttpPost("HTTP://127.0.0.1/dv/post.php", "a=1"), "");
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"POST Error", "POST Error"}));
+    EXPECT_EQ(RequestCount(), before);
+}
+
+TEST_F(Http, CachedPageIsFetchedOnlyWhenOlderThanEveryMins) {
+    dravolin::SaveSetting("Options", "net", "online");
+    dravolin::SaveSetting("Options", "EveryMins", "90");
+    const std::string url = Page("/counted");
+    const std::string dateKey = dravolin::PageDateKey(url);
+
+    // Nothing stored: downloaded and stored with the time.
+    EXPECT_EQ(dravolin::GetPageCached(url, "", 1, 1), "stránka č. 1");
+    EXPECT_EQ(news::StoreGet(true, url), "stránka č. 1");
+    EXPECT_EQ(news::StoreGet(true, dateKey), news::FormatDate(host.now));
+
+    // 80 minutes later the copy is fresh: the caller's text, no request.
+    const int requests = RequestCount();
+    host.now += 80 / 1440.0;
+    EXPECT_EQ(dravolin::GetPageCached(url, "stored copy", 1, 1), "stored copy");
+    EXPECT_EQ(RequestCount(), requests);
+
+    // 100 minutes after the download it is stale.
+    host.now += 20 / 1440.0;
+    EXPECT_EQ(dravolin::GetPageCached(url, "stored copy", 1, 1), "stránka č. 2");
+    EXPECT_EQ(news::StoreGet(true, dateKey), news::FormatDate(host.now));
+
+    // A date that is no date counts as stale.
+    news::StorePut(true, dateKey, "nie je dátum");
+    EXPECT_EQ(dravolin::GetPageCached(url, "x", 1, 1), "stránka č. 3");
+
+    // A non-numeric everymins means 30 minutes.
+    dravolin::SaveSetting("Options", "EveryMins", "abc");
+    host.now += 40 / 1440.0;
+    EXPECT_EQ(dravolin::GetPageCached(url, "x", 1, 1), "stránka č. 4");
+}
+
+TEST_F(Http, FailedOrOfflineFetchKeepsTheStoredCopy) {
+    const std::string url = Page("/missing");
+    news::StorePut(true, url, "uložená kópia");
+    news::StorePut(true, dravolin::PageDateKey(url), "1.1.2000 10:00:00");
+    dravolin::SaveSetting("Options", "net", "online");
+    EXPECT_EQ(dravolin::GetPageCached(url, "uložená kópia", 1, 1), "");
+    EXPECT_EQ(dravolin::GetPageCached(url, "", 0, 0), "uložená kópia");  // the tester gets the copy
+    EXPECT_EQ(news::StoreGet(true, url), "uložená kópia");
+    EXPECT_EQ(news::StoreGet(true, dravolin::PageDateKey(url)), "1.1.2000 10:00:00");
+
+    dravolin::SaveSetting("Options", "net", "offline");
+    const int requests = RequestCount();
+    EXPECT_EQ(dravolin::GetPageCached(url, "", 0, 0), "uložená kópia");
+    EXPECT_EQ(dravolin::GetPageCached(url, "uložená kópia", 1, 3), "");
+    EXPECT_EQ(RequestCount(), requests);
+}
