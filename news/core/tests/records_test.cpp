@@ -16,18 +16,9 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 WatchEntry SampleEntry() {
-    WatchEntry e;
-    e.nazov = "N";
-    e.enabled = true;
-    e.url = "u";
-    e.zobrazenie = "z";
-    e.date = 1.0;
-    e.pocetzob = 21;
-    e.prefix = "p";
-    e.trytopost = -2;
-    e.prefixKind = 2;
-    e.ibanove = 1;
-    return e;
+    return WatchEntry{.nazov = "N", .enabled = true, .sablona = "", .url = "u", .zobrazenie = "z",
+                      .poslane = false, .date = 1.0, .pocetzob = 21, .prefix = "p", .trytopost = -2,
+                      .prefixKind = 2, .ibanove = 1, .spare = ""};
 }
 
 const std::string kSampleEntryBytes = Bytes({

@@ -55,6 +55,25 @@ TEST(SafeFileStem, KeepsPlainNamesAndDefusesTheRest) {
     for (const auto& [identity, stem] : cases) EXPECT_EQ(SafeFileStem(identity), stem) << identity;
 }
 
+TEST_F(StoreTest, ASlovakIdentityNamesTheFileInTheSystemCodePage) {
+    SetUserIdentitySource([] { return std::string("Ján Novák"); });  // windows-1250 bytes
+    ASSERT_TRUE(StorePut(true, "k", "v"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        const std::u8string name = e.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+#ifdef _WIN32
+    // Windows shows the name in Unicode: windows-1250 must have been the code page it came through.
+    const std::u8string utf8 = u8"Ján Novák.bin";
+    const std::string expected(utf8.begin(), utf8.end());
+#else
+    const std::string expected = "Ján Novák.bin";
+#endif
+    EXPECT_EQ(names, std::vector<std::string>{expected});
+    EXPECT_EQ(StoreGet(true, "k"), "v");
+}
+
 TEST_F(StoreTest, MissingStoreReadsEmptyAndTheFirstWriteCreatesIt) {
     EXPECT_EQ(StoreGet(true, "a"), "");
     EXPECT_EQ(CountStoreRecords(true), 0);
