@@ -42,7 +42,7 @@ const std::string& ProgramFolder() { return FolderStorage(); }
 std::string InProgramFolder(std::string_view name) {
     std::string path = ProgramFolder();
     if (path.empty()) return std::string(name);
-    path += kPathSeparator;
+    if (path.back() != kPathSeparator) path += kPathSeparator;  // a drive's root ends in one already
     path += name;
     return path;
 }

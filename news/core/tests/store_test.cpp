@@ -35,6 +35,8 @@ TEST_F(StoreTest, FileNamesFollowTheIdentity) {
     EXPECT_EQ(DataFilePath(false), dir.File("dv.bin"));
     EXPECT_EQ(EntryFilePath(true), dir.File("jan.bin.pat"));
     EXPECT_EQ(EntryFilePath(false), dir.File("dv.bin.pat"));
+    SetProgramFolder(dir.path() + kPathSeparator);
+    EXPECT_EQ(DataFilePath(false), dir.File("dv.bin"));
 }
 
 TEST(SafeFileStem, KeepsPlainNamesAndDefusesTheRest) {
