@@ -129,7 +129,10 @@ TEST_F(StoreTest, SharedStoreIsNeverMarked) {
 
 TEST_F(StoreTest, CompactionKeepsExactlyTheUsedRecords) {
     std::vector<StoreRecord> seed;
-    for (int i = 1; i <= 12; ++i) seed.push_back({"key" + std::to_string(i), "v" + std::to_string(i)});
+    for (int i = 1; i <= 12; ++i) {
+        const std::string n = std::to_string(i);
+        seed.push_back({std::string("key").append(n), std::string("v").append(n)});
+    }
     SeedUserStore(seed);
     EXPECT_EQ(StoreGet(true, "key11"), "v11");  // record 11 must not count as record 1
     MarkStoreKeyUsed("key3");
