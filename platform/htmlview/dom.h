@@ -158,6 +158,8 @@ public:
     // characters [begin, end); used to select text by what a reader sees.
     std::string visibleText() const;
     bool selectVisible(size_t begin, size_t end);
+    // The two selection points of visible characters [begin, end), without selecting.
+    bool visibleRange(size_t begin, size_t end, SelectionPoint* a, SelectionPoint* b) const;
 
     // Handlers of the document's events, as the program's page code attaches them. A click or
     // context-menu handler answers whether the default action proceeds (no handler: it does).

@@ -127,7 +127,7 @@ std::string Document::visibleText() const {
     return text;
 }
 
-bool Document::selectVisible(size_t begin, size_t end) {
+bool Document::visibleRange(size_t begin, size_t end, SelectionPoint* a, SelectionPoint* b) const {
     std::string text;
     std::vector<VisibleChar> map;
     BuildVisible(*this, text, map);
@@ -135,7 +135,15 @@ bool Document::selectVisible(size_t begin, size_t end) {
     while (begin < end && !map[begin].node) ++begin;
     while (end > begin && !map[end - 1].node) --end;
     if (begin >= end) return false;
-    select({map[begin].node, map[begin].rawBegin}, {map[end - 1].node, map[end - 1].rawEnd});
+    *a = {map[begin].node, map[begin].rawBegin};
+    *b = {map[end - 1].node, map[end - 1].rawEnd};
+    return true;
+}
+
+bool Document::selectVisible(size_t begin, size_t end) {
+    SelectionPoint a, b;
+    if (!visibleRange(begin, end, &a, &b)) return false;
+    select(a, b);
     return true;
 }
 

@@ -1,0 +1,169 @@
+// The view in a window of another process, driven through WM_COPYDATA requests as end-to-end
+// tests of the programs will drive it: rendered, clicked, typed into, selected and scrolled.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "driver.h"
+#include "testkit.h"
+
+namespace {
+
+const char kNewsPage[] =
+    "<html><head><title>Správy</title><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\"></head>"
+    "<body bgcolor=#FFFFF0 link=#003399>\r\n"
+    "<h3>Dravolin – správy</h3>\r\n"
+    "<p><b>SME</b> <font color=#808080 size=2>(3 nové)</font>\r\n"
+    "<ul><li><font color=red><a href=\"http://127.0.0.1/a1\">Prvá správa dňa</a></font>"
+    "<li type=circle><a href=\"http://127.0.0.1/a2\">Druhá <i>dôležitá</i> správa</a> &amp; komentár"
+    "<li><a href=\"dravolin:edituj:1\">Upraviť</a></ul>\r\n"
+    "<p><font face=Wingdings size=2>*</font> <b>posta@example.sk</b><br>\r\n"
+    "<input type=checkbox name=mail1> Ponuka na zajtra<br>\r\n"
+    "<input type=checkbox name=mail2 checked> Faktúra<br>\r\n"
+    "<a href=\"dravolin:zmazoznmaily\">Zmazať označené</a>\r\n"
+    "<hr>\r\n"
+    "<table border=1 cellpadding=3><tr><th>Termín<th>Dátum</tr>"
+    "<tr><td>Narodeniny</td><td>12.12.</td></tr><tr><td colspan=2 bgcolor=#E0E0FF>Poznámka na celý riadok</td></tr></table>\r\n"
+    "<ol><li>jedna<li>dve</ol>\r\n"
+    "<form>Názov: <input name=nazov value=\"SME\"><br>Heslo: <input type=password name=heslo><br>\r\n"
+    "Šablóna:<br><textarea name=sablona rows=3 cols=30>&lt;li&gt;</textarea><br>\r\n"
+    "<select name=enabled><option>Zapnuté<option>Vypnuté</select> "
+    "<input type=radio name=r value=1 checked>A <input type=radio name=r value=2>B "
+    "<input type=button value=\"Testuj !\"></form>\r\n"
+    "<pre>pre  formátovaný\r\n  text</pre>\r\n"
+    "<p><a href=\"dravolin:reload\">Obnoviť</a>"
+    "<p>Koniec stránky.</p></body></html>";
+
+const char kSecondPage[] = "<html><body><p>Druhá stránka</p></body></html>";
+
+void WriteFile(const std::string& path, const char* text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+std::string Get(HWND view, const std::string& request) {
+    std::string answer;
+    EXPECT_TRUE(htmlview::DriveView(view, request, &answer)) << request << ": " << answer;
+    return answer;
+}
+
+void Do(HWND view, const std::string& request) {
+    std::string answer;
+    EXPECT_TRUE(htmlview::DriveAndWait(view, request, &answer)) << request << ": " << answer;
+}
+
+class HtmlViewWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page_ = testkit::ProgramDir() + "htmlview_news.htm";
+        second_ = testkit::ProgramDir() + "htmlview_second.htm";
+        WriteFile(page_, kNewsPage);
+        WriteFile(second_, kSecondPage);
+        host_ = std::make_unique<testkit::ChildProcess>("\"" + testkit::ProgramDir() + "htmlview_test_host.exe\" \"" + page_ +
+                                                        "\" \"" + second_ + "\"");
+        ASSERT_TRUE(host_->started());
+        top_ = testkit::WaitForWindow("HtmlView test host", 20000, host_->id());
+        ASSERT_NE(top_, nullptr);
+        view_ = htmlview::FindViewWindow(top_);
+        ASSERT_NE(view_, nullptr);
+    }
+    void TearDown() override {
+        if (top_) PostMessageA(top_, WM_CLOSE, 0, 0);
+        DWORD code = 1;
+        EXPECT_TRUE(host_->Wait(10000, &code));
+        EXPECT_EQ(code, 0u);
+        DeleteFileA(page_.c_str());
+        DeleteFileA(second_.c_str());
+    }
+    std::string page_, second_;
+    std::unique_ptr<testkit::ChildProcess> host_;
+    HWND top_ = nullptr, view_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HtmlViewWindow, ShowsThePageAndItsFields) {
+    std::string url = Get(view_, "get\turl");
+    EXPECT_EQ(url.rfind("file:///", 0), 0u);
+    EXPECT_EQ(Get(view_, "get\ttitle"), "Správy");
+    std::string text = Get(view_, "get\ttext");
+    EXPECT_NE(text.find("Druhá dôležitá správa & komentár"), std::string::npos);
+    // Real child controls carry the fields' state and stand inside the view.
+    std::string mail2 = Get(view_, "get\tfield\tmail2");
+    EXPECT_EQ(mail2.substr(0, 3), "\t1\t");
+    EXPECT_EQ(Get(view_, "get\tfield\tnazov").substr(0, 4), "SME\t");
+    EXPECT_EQ(Get(view_, "get\tfield\tsablona").substr(0, 5), "<li>\t");
+    Sleep(300);
+    EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_page.bmp"));
+}
+
+TEST_F(HtmlViewWindow, LinksAreClickedButNeverFollowed) {
+    Do(view_, "clear-events");
+    Do(view_, "click-link\tdravolin:edituj:1");
+    EXPECT_EQ(Get(view_, "get\tevents"), "click A dravolin:edituj:1 cancelled\r\n");
+    EXPECT_EQ(Get(view_, "get\tactive"), "A\tdravolin:edituj:1");
+    Do(view_, "click-link\thttp://127.0.0.1/a2");
+    EXPECT_EQ(Get(view_, "get\tactive"), "A\thttp://127.0.0.1/a2");
+    EXPECT_EQ(Get(view_, "get\turl").find("htmlview_news.htm") != std::string::npos, true);
+    std::string missing;
+    EXPECT_FALSE(htmlview::DriveView(view_, "click-link\tdravolin:nothing", &missing));
+    EXPECT_EQ(missing, "error: no link dravolin:nothing");
+
+    // A handler that replaces the page while its click runs.
+    Do(view_, "click-link\tdravolin:reload");
+    EXPECT_NE(Get(view_, "get\turl").find("htmlview_second.htm"), std::string::npos);
+    EXPECT_EQ(Get(view_, "get\thtml"), "<BODY>\r\n<p>Druhá stránka</P></BODY>");
+}
+
+TEST_F(HtmlViewWindow, FieldsAreTickedFilledAndChosen) {
+    Do(view_, "click-field\tmail1");
+    EXPECT_EQ(Get(view_, "get\tchecked\tmail1"), "1");
+    EXPECT_EQ(Get(view_, "get\tfield\tmail1").substr(0, 3), "\t1\t");
+    std::string html = Get(view_, "get\thtml");
+    EXPECT_NE(html.find("<INPUT type=checkbox name=mail1 CHECKED>"), std::string::npos);
+    EXPECT_NE(html.find("<INPUT type=checkbox name=mail2 CHECKED>"), std::string::npos);
+
+    Do(view_, "fill\tnazov\tNový názov");
+    EXPECT_EQ(Get(view_, "get\tvalue\tnazov"), "Nový názov");
+    EXPECT_EQ(Get(view_, "get\tfocus"), "nazov");
+    EXPECT_EQ(Get(view_, "get\tactive"), "INPUT\tnazov");
+    Do(view_, "fill\tsablona\t<li>\r\n<b>");
+    EXPECT_EQ(Get(view_, "get\tvalue\tsablona"), "<li>\r\n<b>");
+    Do(view_, "fill\theslo\ttajné");
+    EXPECT_EQ(Get(view_, "get\tvalue\theslo"), "tajné");
+
+    Do(view_, "choose\tenabled\t1");
+    EXPECT_EQ(Get(view_, "get\tselectedIndex\tenabled"), "1");
+    EXPECT_EQ(Get(view_, "get\tfield\tenabled").substr(0, 8), "Vypnuté\t");
+    Do(view_, "click-field\tr\t2");
+    EXPECT_EQ(Get(view_, "get\tfield\tr\t1").substr(0, 3), "\t0\t");
+    EXPECT_EQ(Get(view_, "get\tfield\tr\t2").substr(0, 3), "\t1\t");
+}
+
+TEST_F(HtmlViewWindow, SelectionScrollingAndKeys) {
+    Do(view_, "select-text\tDruhá\tkomentár");
+    std::string selection = Get(view_, "get\tselection");
+    EXPECT_EQ(selection, "Druhá <i>dôležitá</I> správa</A> &amp; komentár");
+    EXPECT_NE(Get(view_, "get\thtml").find(selection), std::string::npos);
+
+    std::string scroll = Get(view_, "get\tscroll");
+    int height = std::atoi(scroll.substr(scroll.find('\t') + 1).c_str());
+    int client = std::atoi(scroll.substr(scroll.rfind('\t') + 1).c_str());
+    EXPECT_GT(height, client);  // the page is longer than the window
+    Do(view_, "scroll\t200");
+    EXPECT_EQ(Get(view_, "get\tscroll").substr(0, 4), "200\t");
+    Sleep(200);
+    EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_scrolled.bmp"));
+
+    Do(view_, "clear-events");
+    Do(view_, "key\t40");        // down: the page scrolls a line
+    Do(view_, "key\t116");       // F5: cancelled by the page
+    Do(view_, "key\t65\tctrl");  // Ctrl+A: cancelled by the page
+    EXPECT_EQ(Get(view_, "get\tevents"), "keydown 40 default\r\nkeydown 116 cancelled\r\nkeydown 65 cancelled\r\n");
+    EXPECT_EQ(Get(view_, "get\tscroll").substr(0, 4), "216\t");
+    EXPECT_NE(Get(view_, "get\tselection"), "");  // Ctrl+A did not select everything
+
+    Do(view_, "scroll\t100000");
+    scroll = Get(view_, "get\tscroll");
+    EXPECT_EQ(std::atoi(scroll.c_str()), height - client);
+}

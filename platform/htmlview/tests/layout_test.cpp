@@ -1,0 +1,112 @@
+// Flow layout with a fixed-width measurer: every character is 10 pixels wide, fonts are as high
+// as their size.
+#include <gtest/gtest.h>
+
+#include "layout.h"
+
+using namespace htmlview;
+
+namespace {
+
+class FixedMeasurer : public Measurer {
+public:
+    FontMetrics Metrics(const FontSpec& f) override { return {f.size * 3 / 4, f.size / 4}; }
+    void Positions(const FontSpec&, std::string_view text, std::vector<int>& p) override {
+        p.resize(text.size() + 1);
+        for (size_t i = 0; i <= text.size(); ++i) p[i] = static_cast<int>(i) * 10;
+    }
+};
+
+std::vector<std::string> Lines(const Layout& l) {
+    std::vector<std::pair<int, std::string>> byY;
+    std::vector<const TextRun*> runs;
+    for (const TextRun& r : l.runs) runs.push_back(&r);
+    std::stable_sort(runs.begin(), runs.end(), [](auto* a, auto* b) { return a->x < b->x; });
+    std::stable_sort(runs.begin(), runs.end(), [](auto* a, auto* b) { return a->y < b->y; });
+    for (const TextRun* rp : runs) {
+        const TextRun& r = *rp;
+        auto it = std::find_if(byY.begin(), byY.end(), [&](auto& p) { return p.first == r.y; });
+        if (it == byY.end()) byY.push_back({r.y, r.text});
+        else it->second += r.text;
+    }
+    std::vector<std::string> out;
+    for (auto& p : byY) out.push_back(p.second);
+    return out;
+}
+
+}  // namespace
+
+TEST(Layout, WordsWrapAndBlocksStack) {
+    FixedMeasurer m;
+    // 116 pixels wide: 100 for text after the 8-pixel page margins, ten characters a line.
+    auto doc = Document::Parse("<p>aaa bbb ccc dd<b>d</b> e</p><h1>Head</h1>x<br>y abcdefghijklmno");
+    Layout l = LayOut(*doc, 116, m);
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"aaa bbb", "ccc ddd e", "Head", "x", "y", "abcdefghij", "klmno"}));
+    // Runs start where the previous one ended; the heading is bigger and bold.
+    EXPECT_EQ(l.runs[0].x, 8);
+    EXPECT_EQ(l.runs[1].x, 38);
+    auto head = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == "Head"; });
+    EXPECT_TRUE(head->font.bold);
+    EXPECT_EQ(head->font.size, 32);
+    EXPECT_GT(l.height, head->y);
+}
+
+TEST(Layout, ListsGetMarkersAndIndent) {
+    FixedMeasurer m;
+    auto doc = Document::Parse("<ul><li>a<li type=circle>b<ul><li>c</ul></ul><ol start=3><li>x<li>y</ol>");
+    Layout l = LayOut(*doc, 400, m);
+    std::vector<Box::Kind> markers;
+    for (const Box& b : l.boxes) markers.push_back(b.kind);
+    EXPECT_EQ(markers, (std::vector<Box::Kind>{Box::Kind::Disc, Box::Kind::Circle, Box::Kind::Circle}));
+    auto a = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == "a"; });
+    auto c = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == "c"; });
+    EXPECT_EQ(a->x, 48);
+    EXPECT_EQ(c->x, 88);
+    EXPECT_LT(l.boxes[0].x + l.boxes[0].w, a->x);
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"a", "b", "c", "3.x", "4.y"}));
+}
+
+TEST(Layout, TableColumnsFieldsAndColours) {
+    FixedMeasurer m;
+    auto doc = Document::Parse("<body bgcolor=#102030><table border=1 cellpadding=0 cellspacing=0>"
+                               "<tr><td>ab<td bgcolor=red>abcd</tr><tr><td colspan=2>x</table>"
+                               "<font color=green size=1>g</font> <input type=checkbox name=c><select><option>long option</select>");
+    Layout l = LayOut(*doc, 400, m);
+    EXPECT_EQ(l.background, 0x102030u);
+    auto cell2 = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == "abcd"; });
+    EXPECT_EQ(cell2->x, 8 + 1 + 20);  // page margin, table border, first column
+    ASSERT_EQ(l.fills.size(), 1u);
+    EXPECT_EQ(l.fills[0].color, 0xFF0000u);
+    EXPECT_EQ(l.fills[0].w, 40);
+    auto g = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == "g"; });
+    EXPECT_EQ(g->color, 0x008000u);
+    EXPECT_EQ(g->font.size, 10);
+    ASSERT_EQ(l.fields.size(), 2u);
+    EXPECT_EQ(l.fields[0].element->type(), "checkbox");
+    EXPECT_GT(l.fields[1].w, 110);  // as wide as its longest option
+    EXPECT_GT(l.fields[1].x, l.fields[0].x + l.fields[0].w);
+}
+
+TEST(Layout, HitTestingMapsPointsToSourceAndLinks) {
+    FixedMeasurer m;
+    auto doc = Document::Parse("<p>A&amp;B <a href=dravolin:x>link</a></p>");
+    Layout l = LayOut(*doc, 400, m);
+    const TextRun& first = l.runs[0];
+    EXPECT_EQ(first.text, "A&B");
+    // Between '&' and 'B' lies source offset 6: after "A&amp;".
+    Hit h = HitTest(l, *doc, first.x + 19, first.y + 2);
+    EXPECT_TRUE(h.onText);
+    EXPECT_EQ(h.point.offset, 6u);
+    EXPECT_EQ(h.link, nullptr);
+    Hit onLink = HitTest(l, *doc, l.runs[1].x + 25, l.runs[1].y + 2);
+    ASSERT_NE(onLink.link, nullptr);
+    EXPECT_EQ(onLink.link->toString(), "dravolin:x");
+    // Beyond the end of the text: no link, the nearest position for a selection drag.
+    Hit below = HitTest(l, *doc, 300, 300);
+    EXPECT_FALSE(below.onText);
+    EXPECT_EQ(below.element, doc->body());
+    EXPECT_EQ(below.point.node, doc->links()[0]->children()[0]);
+    int x, y, height;
+    ASSERT_TRUE(PointOf(l, h.point, &x, &y, &height));
+    EXPECT_EQ(x, first.x + 20);
+}

@@ -1,0 +1,110 @@
+// A window with one HTML view and page handlers like those of the news window: links are
+// cancelled and handled by the page code, form fields keep their default, keys are filtered.
+// "dravolin:reload" navigates to the page given as the second argument while its click runs.
+// Usage: htmlview_test_host.exe page.htm [second.htm]
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "htmlview_control.h"
+
+namespace {
+
+std::unique_ptr<htmlview::HtmlView> g_view;
+std::string g_second;
+
+std::vector<std::string> Arguments() {
+    // Parsed here: the C runtime drops leading bytes above 127 of WinMain's line.
+    std::string line = GetCommandLineA();
+    std::vector<std::string> args;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        std::string arg;
+        if (line[i] == '"') {
+            size_t end = line.find('"', i + 1);
+            arg = line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+            i = end == std::string::npos ? line.size() : end + 1;
+        } else {
+            size_t end = line.find(' ', i);
+            arg = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? line.size() : end;
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+bool IsField(htmlview::Node* e) { return e->is("INPUT") || e->is("TEXTAREA") || e->is("SELECT"); }
+
+void Bind() {
+    htmlview::Document* doc = g_view->document();
+    doc->onclick = [doc] {
+        htmlview::Node* active = doc->activeElement();
+        if (active->is("A") && active->toString() == "dravolin:reload" && !g_second.empty()) g_view->Navigate(g_second);
+        return active->is("INPUT");
+    };
+    doc->oncontextmenu = [doc] { return IsField(doc->activeElement()); };
+    doc->onkeydown = [doc] {
+        htmlview::Event* e = doc->event();
+        bool cancel = false;
+        if (e->ctrlKey && !e->altKey) cancel = !(e->keyCode == 88 || e->keyCode == 67 || e->keyCode == 86 || e->keyCode == 45);
+        else if (e->keyCode == 8 && !(doc->activeElement()->is("INPUT") || doc->activeElement()->is("TEXTAREA"))) cancel = true;
+        if (cancel) {
+            e->returnValue = false;
+            e->keyCode = 0;
+        }
+        if (e->keyCode == 116) e->keyCode = 0;
+    };
+    doc->onerror = [](const std::string&, const std::string&, long) {};
+}
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE:
+        if (g_view) g_view->Move(0, 0, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    std::vector<std::string> args = Arguments();
+    if (args.size() < 2) return 2;
+    if (args.size() >= 3) g_second = args[2];
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "HtmlViewTestHost";
+    RegisterClassA(&wc);
+    HWND top = CreateWindowExA(0, "HtmlViewTestHost", "HtmlView test host", WS_OVERLAPPEDWINDOW, 20, 20, 460, 520, nullptr,
+                               nullptr, instance, nullptr);
+    if (!top) return 3;
+    RECT rc;
+    GetClientRect(top, &rc);
+    g_view = htmlview::HtmlView::Create(top, 1, 0, 0, rc.right, rc.bottom);
+    if (!g_view) return 4;
+    g_view->onDocumentComplete = [](const std::string&) { Bind(); };
+    g_view->setOffline(true);
+    g_view->Navigate(args[1]);
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    g_view.reset();
+    return 0;
+}
