@@ -9,7 +9,7 @@
 namespace news {
 namespace {
 
-constexpr std::string_view npos_view;
+constexpr std::string_view kEmpty;
 constexpr size_t npos = std::string::npos;
 const std::string kRejected = "Nesprávna šablóna !";
 
@@ -67,7 +67,7 @@ Captures CaptureFields(std::string_view lowerPage, std::string_view templ, int n
 
         const std::string_view before = seg.substr(0, seg.find('{'));
         const size_t close = seg.find('}');
-        const std::string_view after = close == npos ? npos_view : seg.substr(close + 1);
+        const std::string_view after = close == npos ? kEmpty : seg.substr(close + 1);
 
         std::string capture;
         size_t captureAt = npos;
