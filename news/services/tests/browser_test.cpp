@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "browser.h"
 #include "dravolin_settings.h"
@@ -59,5 +61,47 @@ TEST(OpenInBrowser, StartsTheChosenBrowserWithTheQuotedAddressWithoutFocus) {
     DeleteFileA(folderRecord.c_str());
     DeleteFileA(browser.c_str());
     RemoveDirectoryA(folder.c_str());
+    vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+}
+
+TEST(OpenInBrowser, LearnsTheProgramAssociatedWithHtmlFiles) {
+    vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+    const std::string recorder = testkit::ProgramDir() + "newsservices_browser_recorder.exe";
+    const std::string record = testkit::ProgramDir() + "recorded.txt";
+    DeleteFileA(record.c_str());
+    // For this test, ".htm" files belong to the recording program (the prefix's old association,
+    // if any, comes back afterwards).
+    HKEY classes = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes", 0, KEY_ALL_ACCESS, &classes), ERROR_SUCCESS);
+    char oldClass[256] = "";
+    LONG oldSize = sizeof oldClass;
+    const bool hadAssociation = RegQueryValueA(classes, ".htm", oldClass, &oldSize) == ERROR_SUCCESS;
+    RegSetValueA(classes, ".htm", REG_SZ, "DravolinTestPage", 16);
+    const std::string command = "\"" + recorder + "\" \"%1\"";
+    RegSetValueA(classes, "DravolinTestPage\\shell\\open\\command", REG_SZ, command.c_str(),
+                 static_cast<DWORD>(command.size()));
+
+    // Should no browser start, the error message must not hang the test.
+    std::thread closer([] {
+        if (HWND box = testkit::WaitForWindow("Chyba", 3000, GetCurrentProcessId()))
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    const bool opened = dravolin::OpenInBrowser("http://www.sme.sk/");
+    closer.join();
+    const std::string seen = WaitForRecord(record);
+
+    for (const char* key : {"DravolinTestPage\\shell\\open\\command", "DravolinTestPage\\shell\\open",
+                            "DravolinTestPage\\shell", "DravolinTestPage"})
+        RegDeleteKeyA(classes, key);
+    if (hadAssociation) RegSetValueA(classes, ".htm", REG_SZ, oldClass, static_cast<DWORD>(strlen(oldClass)));
+    else RegDeleteKeyA(classes, ".htm");
+    RegCloseKey(classes);
+
+    ASSERT_TRUE(opened);
+    EXPECT_NE(seen.find("\"http://www.sme.sk/\""), std::string::npos) << seen;
+    EXPECT_EQ(GetFileAttributesA((testkit::ProgramDir() + "temphtm.HTM").c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::string learned = dravolin::GetSetting("Options", "Browser");
+    EXPECT_NE(learned.find("newsservices_browser_recorder.exe"), std::string::npos) << learned;
+    DeleteFileA(record.c_str());
     vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
 }
