@@ -4,10 +4,69 @@
 #include <cstring>
 
 namespace eri {
+namespace {
+
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+    return __builtin_bswap64(value);
+}
+
+// floor(a / b) for a below 2^48. A 64-bit integer division is one instruction on a 64-bit
+// processor, but a slow library call in the 32-bit DLL; there a floating-point estimate, off by
+// at most one, is corrected with exact integer products instead.
+inline uint32_t Divide(uint64_t a, uint32_t b) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return static_cast<uint32_t>(a / b);
+#else
+    uint64_t q = static_cast<uint64_t>(static_cast<int64_t>(double(static_cast<int64_t>(a)) / double(b)));
+    uint64_t product = q * b;
+    if (product > a) --q;
+    else if (a - product >= b) ++q;
+    return static_cast<uint32_t>(q);
+#endif
+}
+
+// Gamma codes read 8 bits at a time: up to 4 pairs of a control bit 1 and a data bit, and
+// whether the code's closing 0 falls inside the byte.
+struct GammaChunk {
+    uint8_t pairs;
+    uint8_t data;
+    bool complete;
+};
+
+struct GammaTable {
+    GammaChunk chunk[256];
+    constexpr GammaTable() : chunk() {
+        for (int byte = 0; byte < 256; ++byte) {
+            GammaChunk c{0, 0, false};
+            for (int pair = 0; pair < 4; ++pair) {
+                if (!((byte >> (7 - 2 * pair)) & 1)) {
+                    c.complete = true;
+                    break;
+                }
+                c.data = static_cast<uint8_t>(c.data << 1 | ((byte >> (6 - 2 * pair)) & 1));
+                ++c.pairs;
+            }
+            chunk[byte] = c;
+        }
+    }
+};
+constexpr GammaTable kGammaTable;
+
+}  // namespace
 
 EriBitReader::EriBitReader(uint32_t buffer_size) : buffer_(std::max<uint32_t>(4, (buffer_size + 3) & ~3u)) {}
 
 bool EriBitReader::Fill() {
+    if (bit_count_ <= 56 && unread_ - cursor_ >= 8) {
+        bits_ |= LoadBigEndian64(buffer_.data() + cursor_) >> bit_count_;
+        uint32_t take = uint32_t(64 - bit_count_) / 8;
+        cursor_ += take;
+        bit_count_ += int(take * 8);
+        if (bit_count_ < 64) bits_ &= ~(~uint64_t(0) >> bit_count_);  // not the partly taken byte
+        return true;
+    }
     while (bit_count_ <= 56) {
         if (cursor_ == unread_) {
             cursor_ = 0;
@@ -43,10 +102,31 @@ uint32_t EriBitReader::ReadBits(int n) {
     return result;
 }
 
-int32_t EriBitReader::ReadGammaCode() {
-    // Pairs of a control bit 1 and a data bit, closed by a control bit 0; the data bits are the
-    // binary digits of the value below its leading 1.
-    if (bit_count_ < 62) Fill();
+// Pairs of a control bit 1 and a data bit, closed by a control bit 0; the data bits are the
+// binary digits of the value below its leading 1.
+__attribute__((always_inline)) inline int32_t EriBitReader::GammaCode() {
+    if (bit_count_ < 40) Fill();
+    if (bit_count_ >= 40) {
+        uint32_t value = 1;
+        int used = 0;
+        for (int chunk = 0; chunk < 4; ++chunk, used += 8) {
+            const GammaChunk& c = kGammaTable.chunk[(bits_ << used) >> 56];
+            value = value << c.pairs | c.data;
+            if (c.complete) {
+                used += 2 * c.pairs + 1;
+                bits_ <<= used;
+                bit_count_ -= used;
+                return static_cast<int32_t>(value);
+            }
+        }
+    }
+    return ReadGammaSlow();
+}
+
+int32_t EriBitReader::ReadGammaCode() { return GammaCode(); }
+
+// Near the end of the data, or a code of more than 16 pairs: bit by bit.
+int32_t EriBitReader::ReadGammaSlow() {
     uint32_t value = 1;
     for (int digits = 0;; ++digits) {
         if (bit_count_ == 0 && !Fill()) return -1;
@@ -71,7 +151,7 @@ void EriBitReader::InitZeroRunFlag() {
 uint32_t EriBitReader::DecodeZeroRunGamma(int32_t* destination, uint32_t count) {
     uint32_t written = 0;
     if (run_left_ == 0) {
-        int32_t length = ReadGammaCode();
+        int32_t length = GammaCode();
         if (length < 0) return 0;
         run_left_ = static_cast<uint32_t>(length);
     }
@@ -85,14 +165,14 @@ uint32_t EriBitReader::DecodeZeroRunGamma(int32_t* destination, uint32_t count) 
             for (uint32_t i = 0; i < m; ++i) {
                 int32_t sign = ReadBit();
                 if (sign == 1) return written;
-                int32_t magnitude = ReadGammaCode();
+                int32_t magnitude = GammaCode();
                 if (magnitude < 0) return written;
                 destination[written++] = sign ? -magnitude : magnitude;
             }
         }
         if (written == count) break;
         run_kind_ = ~run_kind_;
-        int32_t length = ReadGammaCode();
+        int32_t length = GammaCode();
         if (length < 0) return written;
         run_left_ = static_cast<uint32_t>(length);
     }
@@ -108,7 +188,7 @@ bool EriBitReader::InitArithmeticModel(uint32_t width) {
     totals_.assign(symbol_count_, symbol_count_);
     for (uint32_t i = 0; i < symbol_count_; ++i) {
         bool negative = width > 0 && (i >> (width - 1)) & 1;
-        entries_[i] = {1, negative ? int32_t(i) - int32_t(symbol_count_) : int32_t(i)};
+        entries_[i] = {1, static_cast<int16_t>(negative ? int32_t(i) - int32_t(symbol_count_) : int32_t(i))};
     }
     for (uint32_t k = 1; k < symbol_count_; ++k)
         std::copy_n(entries_.begin(), symbol_count_, entries_.begin() + size_t(k) * symbol_count_);
@@ -140,12 +220,16 @@ void EriBitReader::CarryTest() {
 
 uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
     if (!arithmetic_) return 0;
-    for (uint32_t written = 0; written < count; ++written) {
+    // The registers live in locals while symbols are decoded; the rare slow paths that read bit
+    // by bit work on the members.
+    uint32_t code = code_, range = range_, window = window_;
+    uint32_t written = 0;
+    for (; written < count; ++written) {
         Entry* table = entries_.data() + size_t(context_) * symbol_count_;
-        uint32_t& total = totals_[context_];
-        uint64_t estimate = uint64_t(code_) * total / range_;
-        if (estimate >= 0x10000) return written;
-        auto rest = static_cast<uint32_t>(estimate);
+        const uint32_t total = totals_[context_];
+        const uint32_t estimate = Divide(uint64_t(code) * total, range);
+        if (estimate >= 0x10000) break;
+        uint32_t rest = estimate;
         uint32_t cumulative = 0;
         uint32_t index = 0;
         for (; index < symbol_count_; ++index) {
@@ -153,43 +237,72 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
             rest -= table[index].frequency;
             cumulative += table[index].frequency;
         }
-        if (index == symbol_count_) return written;
+        if (index == symbol_count_) break;
         const uint32_t frequency = table[index].frequency;
+        const int32_t symbol = table[index].symbol;
 
-        code_ -= static_cast<uint32_t>((uint64_t(cumulative) * range_ + total - 1) / total);
-        range_ = static_cast<uint32_t>(uint64_t(frequency) * range_ / total);
-        while ((range_ & 0x80000000) == 0) {
-            code_ = code_ << 1 | window_ >> 31;
-            int32_t bit = ReadBit();
-            if (bit == 1) {
-                bit = 0;
-                if (++past_end_ >= 256) return written;
-            }
-            window_ = window_ << 1 | (bit ? 1 : 0);
-            CarryTest();
-            range_ <<= 1;
-        }
-
-        // The raised entry moves in front of every entry of the same or a lower frequency.
-        Entry raised = {frequency + 1, table[index].symbol};
-        uint32_t slot = index;
-        while (slot > 0 && table[slot - 1].frequency <= raised.frequency) {
-            table[slot] = table[slot - 1];
-            --slot;
-        }
-        table[slot] = raised;
-        if (++total == 0x10000) {
-            total = 0;
-            for (uint32_t i = 0; i < symbol_count_; ++i) {
-                table[i].frequency = (table[i].frequency + 1) / 2;
-                total += table[i].frequency;
+        if (cumulative > 0) code -= Divide(uint64_t(cumulative) * range + total - 1, total);
+        range = Divide(uint64_t(frequency) * range, total);
+        if ((range & 0x80000000) == 0) {
+            // All the bits at once, unless 32 ones could meet in the window on the way (then a
+            // carry bit may sit between them) or the data runs short.
+            const int shift = __builtin_clz(range);
+            const bool ones_possible = (window | (~0u << (32 - shift))) == ~0u;
+            if (!ones_possible && (bit_count_ >= shift || (Fill(), bit_count_ >= shift))) {
+                code = code << shift | window >> (32 - shift);
+                window = window << shift | static_cast<uint32_t>(bits_ >> (64 - shift));
+                bits_ <<= shift;
+                bit_count_ -= shift;
+                range <<= shift;
+            } else {
+                code_ = code, range_ = range, window_ = window;
+                bool ended = !NormalizeBitByBit();
+                code = code_, range = range_, window = window_;
+                if (ended) break;
             }
         }
 
-        destination[written] = raised.symbol;
-        context_ = uint32_t(raised.symbol) & context_mask_;
+        // With one symbol only nothing is learnt: its frequency is the total whatever it is.
+        if (symbol_count_ > 1) {
+            // The raised entry moves in front of every entry of the same or a lower frequency.
+            Entry raised = {static_cast<uint16_t>(frequency + 1), table[index].symbol};
+            uint32_t slot = index;
+            while (slot > 0 && table[slot - 1].frequency <= raised.frequency) {
+                table[slot] = table[slot - 1];
+                --slot;
+            }
+            table[slot] = raised;
+            if (++totals_[context_] == 0x10000) {
+                uint32_t sum = 0;
+                for (uint32_t i = 0; i < symbol_count_; ++i) {
+                    table[i].frequency = static_cast<uint16_t>((table[i].frequency + 1) / 2);
+                    sum += table[i].frequency;
+                }
+                totals_[context_] = sum;
+            }
+        }
+
+        destination[written] = symbol;
+        context_ = uint32_t(symbol) & context_mask_;
     }
-    return count;
+    code_ = code, range_ = range, window_ = window;
+    return written;
+}
+
+// false when more than 255 bits past the end of the data were needed.
+bool EriBitReader::NormalizeBitByBit() {
+    while ((range_ & 0x80000000) == 0) {
+        code_ = code_ << 1 | window_ >> 31;
+        int32_t bit = ReadBit();
+        if (bit == 1) {
+            bit = 0;
+            if (++past_end_ >= 256) return false;
+        }
+        window_ = window_ << 1 | (bit ? 1 : 0);
+        CarryTest();
+        range_ <<= 1;
+    }
+    return true;
 }
 
 void EriBitReader::InitMoveToFront() {
@@ -204,7 +317,7 @@ uint32_t EriBitReader::DecodeMoveToFront(uint8_t* destination, uint32_t count) {
     int previous = -1;
     uint32_t written = 0;
     while (written < count) {
-        int32_t code = ReadGammaCode();
+        int32_t code = GammaCode();
         if (code < 1 || code > 256) return written;
         uint32_t index = static_cast<uint32_t>(code - 1);
         uint8_t b = list[index];
@@ -212,7 +325,7 @@ uint32_t EriBitReader::DecodeMoveToFront(uint8_t* destination, uint32_t count) {
         list[0] = b;
         destination[written++] = b;
         if (b == previous) {
-            int32_t repeat = ReadGammaCode();
+            int32_t repeat = GammaCode();
             if (repeat < 0) return written;
             uint32_t copies = std::min<uint32_t>(static_cast<uint32_t>(repeat) - 1, count - written);
             std::memset(destination + written, b, copies);

@@ -47,8 +47,11 @@ protected:
 
 private:
     bool Fill();  // false at the end of the data
+    int32_t GammaCode();
+    int32_t ReadGammaSlow();
     bool ArithmeticBit();  // the next bit for the arithmetic registers; counts bits past the end
     void CarryTest();
+    bool NormalizeBitByBit();
 
     // Bits not yet taken, left-aligned: the top bit is the next one.
     uint64_t bits_ = 0;
@@ -71,8 +74,8 @@ private:
     uint32_t context_mask_ = 0;
     // One frequency table per context, kept in descending order of frequency.
     struct Entry {
-        uint32_t frequency;
-        int32_t symbol;
+        uint16_t frequency;
+        int16_t symbol;
     };
     std::vector<Entry> entries_;    // symbol_count_ entries per context
     std::vector<uint32_t> totals_;  // one total per context

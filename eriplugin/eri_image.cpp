@@ -9,6 +9,7 @@ bool ComputeGeometry(const ImageInfo& info, ImageGeometry* geometry) {
     if (info.width < 0 || info.height == INT32_MIN || info.bits_per_pixel > 0xFFFF) return false;
     const uint64_t width = uint64_t(info.width);
     const uint64_t height = uint64_t(info.height < 0 ? -int64_t(info.height) : int64_t(info.height));
+    if (width > kMaxSide || height > kMaxSide) return false;
     const uint64_t stride = ((width * info.bits_per_pixel) / 8 + 3) & ~uint64_t(3);
     const uint64_t row_bytes = info.bits_per_pixel > 8 ? uint64_t(info.bits_per_pixel / 8) * width : width;
     if (stride > kMaxPixelBytes || row_bytes > kMaxPixelBytes) return false;

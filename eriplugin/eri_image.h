@@ -11,8 +11,10 @@
 
 namespace eri {
 
-// The largest pixel buffer an image may claim: a file of a few bytes can state any size.
+// The largest pixel buffer and side an image may claim: a file of a few bytes can state any size,
+// and an image of no width may still claim millions of rows for the host to take.
 constexpr uint64_t kMaxPixelBytes = uint64_t(256) << 20;
+constexpr uint32_t kMaxSide = 1u << 20;
 
 struct EriImageHandle {
     std::unique_ptr<FileSource> source;
@@ -32,8 +34,8 @@ struct ImageGeometry {
     uint32_t stride = 0;     // of the decoded frame, a multiple of 4
 };
 
-// False when the sizes cannot be held: a negative width, widths, heights or strides that
-// overflow, a depth that does not fit the host's 16-bit field, or more than kMaxPixelBytes.
+// False when the sizes cannot be held: a negative width, a side above kMaxSide, a depth that
+// does not fit the host's 16-bit field, or more than kMaxPixelBytes.
 bool ComputeGeometry(const ImageInfo& info, ImageGeometry* geometry);
 
 // Checks the headers and leaves the reader at the image frame; none when the source is not an

@@ -43,7 +43,9 @@ TEST(HostileFiles, EveryPrefixIsRefusedOrFailsCleanly) {
             ASSERT_NE(r.code, 99) << "wrote past a row at length " << length;
             if (length < frame_start) {
                 // Without the frame record's header there is no image to read.
-                if (length < frame_start - 16) EXPECT_EQ(r.code, 2) << "length " << length;
+                if (length < frame_start - 16) {
+                    EXPECT_EQ(r.code, 2) << "length " << length;
+                }
             } else if (spec.architecture == eritest::kGamma) {
                 // Gamma codes have no implied bits past the end: any cut frame fails.
                 EXPECT_EQ(r.code, 4) << "length " << length;
@@ -81,6 +83,8 @@ TEST(HostileFiles, ImpossibleSizesAndFields) {
         {"height of INT_MIN", 20, uint32_t(INT_MIN), 2},
         {"width of 2^31 - 1", 16, 0x7FFFFFFF, 2},
         {"height of 2^31 - 1", 20, 0x7FFFFFFF, 2},
+        {"height of 2^20 + 1", 20, (1u << 20) + 1, 2},
+        {"width of 2^20 + 1", 16, (1u << 20) + 1, 2},
         {"bits per pixel 2^32 - 1", 24, 0xFFFFFFFF, 2},
         {"bits per pixel 2^16", 24, 0x10000, 2},
         {"bits per pixel 48", 24, 48, 4},
