@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "active_form.h"
 #include "home.h"
 #include "host.h"
 #include "options.h"
@@ -43,14 +42,6 @@ bool BodyIsComplete(HINTERNET request, size_t received) {
     return !QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, announced) || received >= announced;
 }
 
-bool MainWindowShowsNews() {
-    HWND active = vbrt::ActiveForm();
-    if (!active) return false;
-    char caption[16] = "";
-    const int n = GetWindowTextA(active, caption, sizeof caption);
-    return n == 8 && std::string(caption, n) == "Dravolin";
-}
-
 }  // namespace
 
 std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entry, int16_t entryCount) {
@@ -75,7 +66,7 @@ std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entr
         page.append(chunk, got);
         if (!first) {
             host.Cakaj(GetSliderSetting(false) * 10L);
-            if (MainWindowShowsNews()) {
+            if (IsMainWindowActive()) {
                 if (const auto position = DownloadProgress(static_cast<int64_t>(page.size()), expectedLength, entry,
                                                            entryCount))
                     host.SetProgress(*position);

@@ -9,7 +9,7 @@
 namespace dravolin {
 namespace {
 
-void PlayAsync(const std::string& file) { sndPlaySoundA(file.c_str(), SND_ASYNC | SND_NODEFAULT); }
+void PlayAsync(const std::string& file) { sndPlaySoundA(file.c_str(), SND_ASYNC); }
 
 }  // namespace
 
