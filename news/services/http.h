@@ -9,9 +9,10 @@
 namespace dravolin {
 
 // GET with the agent "wininet", direct access and no writing into WinINet's cache; "http://" is
-// put in front of an address without it. Read in 128-byte chunks; after every read but the first
-// it waits Slider x 10 ms, moves the progress bar (when the main window is the active form and
-// expectedLength >= 1) and shows the received size in the status line's panel 3.
+// put in front of an address without it ("https://" addresses stay as they are). Read in 128-byte
+// chunks; after every read but the first it waits Slider x 10 ms, moves the progress bar (when the
+// main window is the active form showing "Dravolin" and expectedLength >= 1) and shows the received
+// size in the status line's panel 3.
 // expectedLength, entry and entryCount only drive the progress bar (zeros: no progress).
 std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entry, int16_t entryCount);
 

@@ -28,7 +28,8 @@ std::string UrlPath(std::string_view url) {
 }
 
 std::string WithHttpPrefix(std::string_view url) {
-    if (StartsWithNoCase(url, kHttp)) return std::string(url);
+    // A secure address keeps its scheme: "http://https://..." would name no server.
+    if (StartsWithNoCase(url, kHttp) || StartsWithNoCase(url, "https://")) return std::string(url);
     return std::string(kHttp) + std::string(url);
 }
 

@@ -12,7 +12,8 @@ std::string UrlHost(std::string_view url);
 // The path of such an address from the first "/" after the host on ("/" included); empty when
 // there is none.
 std::string UrlPath(std::string_view url);
-// The address with "http://" in front unless it already begins with it (in any case).
+// The address with "http://" in front unless it already begins with "http://" or "https://" (in
+// any case).
 std::string WithHttpPrefix(std::string_view url);
 // True when text begins with prefix, ASCII letters compared ignoring case.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);

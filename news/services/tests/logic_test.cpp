@@ -29,6 +29,7 @@ TEST(Url, HostAndPath) {
     }
     EXPECT_EQ(WithHttpPrefix("www.sme.sk"), "http://www.sme.sk");
     EXPECT_EQ(WithHttpPrefix("HTTP://www.sme.sk"), "HTTP://www.sme.sk");
+    EXPECT_EQ(WithHttpPrefix("https://www.sme.sk"), "https://www.sme.sk");
     EXPECT_TRUE(StartsWithNoCase("HTTP://x", "http://"));
     EXPECT_FALSE(StartsWithNoCase("http:/", "http://"));
 }
