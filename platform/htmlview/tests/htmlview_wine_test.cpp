@@ -102,8 +102,9 @@ TEST_F(HtmlViewWindow, LinksAreClickedButNeverFollowed) {
     Do(view_, "click-link\tdravolin:edituj:1");
     EXPECT_EQ(Get(view_, "get\tevents"), "click A dravolin:edituj:1 cancelled\r\n");
     EXPECT_EQ(Get(view_, "get\tactive"), "A\tdravolin:edituj:1");
-    Do(view_, "click-link\thttp://127.0.0.1/a2");
+    Do(view_, "right-click-link\thttp://127.0.0.1/a2");
     EXPECT_EQ(Get(view_, "get\tactive"), "A\thttp://127.0.0.1/a2");
+    EXPECT_EQ(Get(view_, "get\tevents"), "click A dravolin:edituj:1 cancelled\r\ncontextmenu A http://127.0.0.1/a2 cancelled\r\n");
     EXPECT_EQ(Get(view_, "get\turl").find("htmlview_news.htm") != std::string::npos, true);
     std::string missing;
     EXPECT_FALSE(htmlview::DriveView(view_, "click-link\tdravolin:nothing", &missing));
@@ -145,6 +146,8 @@ TEST_F(HtmlViewWindow, SelectionScrollingAndKeys) {
     std::string selection = Get(view_, "get\tselection");
     EXPECT_EQ(selection, "Druhá <i>dôležitá</I> správa</A> &amp; komentár");
     EXPECT_NE(Get(view_, "get\thtml").find(selection), std::string::npos);
+    Sleep(200);
+    EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_selected.bmp"));
 
     std::string scroll = Get(view_, "get\tscroll");
     int height = std::atoi(scroll.substr(scroll.find('\t') + 1).c_str());

@@ -64,7 +64,7 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
         return nullptr;
     };
 
-    if (cmd == "click-link" && args.size() >= 2) {
+    if ((cmd == "click-link" || cmd == "right-click-link") && args.size() >= 2) {
         int n = Nth(args, 2);
         Node* link = nullptr;
         for (Node* l : doc->links())
@@ -75,8 +75,9 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
         reveal(run->y, run->height);
         int x = run->x + (run->text.size() > 1 && run->text[0] == ' ' ? run->caret[1] : 0) + 2;
         int y = run->y + run->height / 2 - scrollY_;
-        PostMessageA(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-        PostMessageA(hwnd_, WM_LBUTTONUP, 0, Point(x, y));
+        bool right = cmd == "right-click-link";
+        PostMessageA(hwnd_, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, Point(x, y));
+        PostMessageA(hwnd_, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, Point(x, y));
         return done();
     }
     if ((cmd == "click-field" || cmd == "fill") && args.size() >= 2) {

@@ -49,9 +49,41 @@ FontMetrics GdiMeasurer::Metrics(const FontSpec& f) {
     return m;
 }
 
+bool GdiMeasurer::IsSymbol(const FontSpec& f) { return !f.monospace && IsSymbolFace(f.face); }
+
+bool GdiMeasurer::HasGlyph(const FontSpec& f, char c) {
+    HGDIOBJ old = SelectObject(dc_, Font(f));
+    // A symbol face that is not installed comes back as an ordinary face: its letters are not
+    // the pictures the page meant.
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc_, LF_FACESIZE, face);
+    if (!text1250::EqualsNoCase(face, f.face)) {
+        SelectObject(dc_, old);
+        return false;
+    }
+    WORD glyph = 0xFFFF;
+    DWORD n = GetGlyphIndicesA(dc_, &c, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc_, old);
+    return n == 1 && glyph != 0xFFFF;
+}
+
 void GdiMeasurer::Positions(const FontSpec& f, std::string_view text, std::vector<int>& positions) {
     positions.assign(text.size() + 1, 0);
     if (text.empty()) return;
+    if (IsSymbol(f)) {
+        // Pictures the font lacks are drawn by the view in a square of the font's size.
+        for (size_t i = 0; i < text.size(); ++i) {
+            int w = f.size;
+            if (HasGlyph(f, text[i])) {
+                HGDIOBJ old = SelectObject(dc_, Font(f));
+                SIZE size{};
+                if (GetTextExtentPoint32A(dc_, &text[i], 1, &size)) w = size.cx;
+                SelectObject(dc_, old);
+            }
+            positions[i + 1] = positions[i] + w;
+        }
+        return;
+    }
     HGDIOBJ old = SelectObject(dc_, Font(f));
     std::vector<INT> dx(text.size());
     SIZE size{};

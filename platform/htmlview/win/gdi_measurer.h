@@ -29,6 +29,10 @@ public:
     void Positions(const FontSpec& font, std::string_view text, std::vector<int>& positions) override;
     bool PictureSize(const std::string& address, int* w, int* h) override;
     HFONT Font(const FontSpec& font);
+    // Symbol faces (Wingdings, Webdings, Symbol) draw bytes as pictures, not letters.
+    static bool IsSymbol(const FontSpec& font);
+    // Whether the font has a picture for this byte (the Wingdings here lacks some).
+    bool HasGlyph(const FontSpec& font, char c);
 
 private:
     using Key = std::tuple<std::string, int, bool, bool, bool, bool>;

@@ -348,7 +348,8 @@ void HtmlView::Paint(HDC target, const RECT& area) {
         if (r.y >= bottom || r.y + r.height <= top) continue;
         HGDIOBJ oldFont = SelectObject(d, measurer_.Font(r.font));
         SetTextColor(d, Rgb(r.color));
-        TextOutA(d, r.x, r.y - top, r.text.data(), static_cast<int>(r.text.size()));
+        if (GdiMeasurer::IsSymbol(r.font)) PaintSymbols(d, r, top);
+        else TextOutA(d, r.x, r.y - top, r.text.data(), static_cast<int>(r.text.size()));
         if (selection && r.node) {
             size_t i0 = r.text.size(), i1 = 0;
             for (size_t i = 0; i < r.text.size(); ++i)
@@ -417,6 +418,79 @@ void HtmlView::Paint(HDC target, const RECT& area) {
     }
     BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, d, area.left, area.top, SRCCOPY);
     SelectObject(d, oldBitmap);
+}
+
+void HtmlView::PaintSymbols(HDC d, const TextRun& r, int top) {
+    for (size_t i = 0; i < r.text.size(); ++i) {
+        int x = r.x + r.caret[i];
+        if (r.text[i] == ' ') continue;
+        if (measurer_.HasGlyph(r.font, r.text[i])) {
+            TextOutA(d, x, r.y - top, &r.text[i], 1);
+            continue;
+        }
+        // Our own drawing of the Wingdings pictures pages use as markers, for a machine whose
+        // font lacks them.
+        int size = std::max(6, r.font.size * 3 / 4);
+        int w = r.caret[i + 1] - r.caret[i];
+        int left = x + (w - size) / 2, y = r.y - top + r.baseline - size;
+        std::unique_ptr<std::remove_pointer_t<HPEN>, GdiObjectDeleter> pen(CreatePen(PS_SOLID, 1, Rgb(r.color)));
+        std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter> brush(CreateSolidBrush(Rgb(r.color)));
+        HGDIOBJ oldPen = SelectObject(d, pen.get());
+        HGDIOBJ oldBrush = SelectObject(d, GetStockObject(NULL_BRUSH));
+        const int q = size / 4, cx = left + size / 2, cy = y + size / 2;
+        switch (static_cast<unsigned char>(r.text[i])) {
+        case '*': {  // envelope
+            int h = size * 3 / 4, ey = y + size - h;
+            Rectangle(d, left, ey, left + size, ey + h);
+            MoveToEx(d, left, ey, nullptr);
+            LineTo(d, cx, ey + h / 2);
+            LineTo(d, left + size, ey);
+            break;
+        }
+        case 'm':  // hollow circle
+            Ellipse(d, left + q / 2, y + q / 2, left + size - q / 2, y + size - q / 2);
+            break;
+        case 'n':  // filled square
+        case 0xA7:
+            SelectObject(d, brush.get());
+            Rectangle(d, left + q, y + q, left + size - q, y + size - q);
+            break;
+        case 'o':
+        case 'p':
+        case 'q':
+        case 'r':  // hollow square
+            Rectangle(d, left + q / 2, y + q / 2, left + size - q / 2, y + size - q / 2);
+            break;
+        case 'u':
+        case 't':
+        case 'v': {  // diamond
+            SelectObject(d, brush.get());
+            POINT p[4] = {{cx, y + q / 2}, {left + size - q / 2, cy}, {cx, y + size - q / 2}, {left + q / 2, cy}};
+            Polygon(d, p, 4);
+            break;
+        }
+        case 0xD8:
+        case 0xE0:
+        case 0xE8:
+        case 0xF0: {  // arrow to the right
+            SelectObject(d, brush.get());
+            POINT p[3] = {{left + q, y + q}, {left + size - q, cy}, {left + q, y + size - q}};
+            Polygon(d, p, 3);
+            break;
+        }
+        case 0xFC:  // check mark
+            MoveToEx(d, left + q, cy, nullptr);
+            LineTo(d, cx - q / 2, y + size - q);
+            LineTo(d, left + size - q / 2, y + q / 2);
+            break;
+        default:  // a bullet
+            SelectObject(d, brush.get());
+            Ellipse(d, left + q, y + q, left + size - q, y + size - q);
+            break;
+        }
+        SelectObject(d, oldBrush);
+        SelectObject(d, oldPen);
+    }
 }
 
 // ---- input ----
@@ -541,7 +615,9 @@ void HtmlView::CopySelection() {
     CloseClipboard();
 }
 
-bool HtmlView::HandleField(Field& f, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+bool HtmlView::HandleField(Field& field, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // A handler may replace the page (and the field list) while an event runs: keep copies.
+    const Field f = field;
     Node* node = f.node;
     switch (msg) {
     case WM_LBUTTONDOWN: {
@@ -559,7 +635,7 @@ bool HtmlView::HandleField(Field& f, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
         int vk = static_cast<int>(wParam);
         bool proceed = OnKey(down, node, vk, KeyDown(VK_CONTROL), KeyDown(VK_MENU), KeyDown(VK_SHIFT));
-        if (down && proceed && vk == VK_TAB) {
+        if (down && proceed && vk == VK_TAB && FieldOf(f.hwnd)) {
             // Tab walks the page's fields.
             auto it = std::find_if(fields_.begin(), fields_.end(), [&](const Field& x) { return x.hwnd == f.hwnd; });
             size_t i = static_cast<size_t>(it - fields_.begin());

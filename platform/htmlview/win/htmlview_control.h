@@ -79,6 +79,7 @@ private:
     Field* FieldOf(HWND window);
     Field* FieldOf(const Node* node);
     void Paint(HDC dc, const RECT& area);
+    void PaintSymbols(HDC dc, const TextRun& run, int top);
     Hit HitAt(int clientX, int clientY);
 
     void OnMouseDown(int x, int y);
