@@ -12,20 +12,38 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
     return __builtin_bswap64(value);
 }
 
-// floor(a / b) for a below 2^48. A 64-bit integer division is one instruction on a 64-bit
-// processor, but a slow library call in the 32-bit DLL; there a floating-point estimate, off by
-// at most one, is corrected with exact integer products instead.
+// floor(a / b). The decoder's quotients fit 32 bits, and an x86 processor divides a 64-bit
+// value by a 32-bit one in one instruction when the quotient does (much faster than a 64-bit
+// division, which in the 32-bit DLL would even be a library call). Anything else, such as the
+// registers of a damaged stream, takes the general division.
 inline uint32_t Divide(uint64_t a, uint32_t b) {
-#if UINTPTR_MAX > 0xFFFFFFFFu
-    return static_cast<uint32_t>(a / b);
-#else
-    uint64_t q = static_cast<uint64_t>(static_cast<int64_t>(double(static_cast<int64_t>(a)) / double(b)));
-    uint64_t product = q * b;
-    if (product > a) --q;
-    else if (a - product >= b) ++q;
-    return static_cast<uint32_t>(q);
+#if defined(__i386__) || defined(__x86_64__)
+    const auto high = static_cast<uint32_t>(a >> 32);
+    if (high < b) {
+        uint32_t quotient, remainder;
+        __asm__("divl %4" : "=a"(quotient), "=d"(remainder) : "a"(static_cast<uint32_t>(a)), "d"(high), "rm"(b));
+        return quotient;
+    }
 #endif
+    return static_cast<uint32_t>(a / b);
 }
+
+// Division by a frequency total (below 2^16) of a value below 2^48. On 64-bit builds it is a
+// multiplication by a reciprocal kept per context: m = floor((2^64 - 1) / t) + 1 makes the high
+// half of a x m exact, since the error a x (m - 2^64 / t) / 2^64 stays below 2^-16 < 1 / t. The
+// reciprocal is refreshed when the total changes, away from the chain of dependent divisions.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+constexpr bool kReciprocals = true;
+inline uint64_t Reciprocal(uint32_t total) { return total > 1 ? ~uint64_t(0) / total + 1 : 0; }
+inline uint32_t DivideByTotal(uint64_t a, uint32_t total, uint64_t reciprocal) {
+    if (total == 1) return static_cast<uint32_t>(a);
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(a) * reciprocal) >> 64);
+}
+#else
+constexpr bool kReciprocals = false;
+inline uint64_t Reciprocal(uint32_t) { return 0; }
+inline uint32_t DivideByTotal(uint64_t a, uint32_t total, uint64_t) { return Divide(a, total); }
+#endif
 
 // Gamma codes read 8 bits at a time: up to 4 pairs of a control bit 1 and a data bit, and
 // whether the code's closing 0 falls inside the byte.
@@ -33,13 +51,15 @@ struct GammaChunk {
     uint8_t pairs;
     uint8_t data;
     bool complete;
+    uint8_t value;   // when complete: the whole code's value (below 16)
+    uint8_t length;  // and its length in bits
 };
 
 struct GammaTable {
     GammaChunk chunk[256];
     constexpr GammaTable() : chunk() {
         for (int byte = 0; byte < 256; ++byte) {
-            GammaChunk c{0, 0, false};
+            GammaChunk c{0, 0, false, 0, 0};
             for (int pair = 0; pair < 4; ++pair) {
                 if (!((byte >> (7 - 2 * pair)) & 1)) {
                     c.complete = true;
@@ -48,18 +68,52 @@ struct GammaTable {
                 c.data = static_cast<uint8_t>(c.data << 1 | ((byte >> (6 - 2 * pair)) & 1));
                 ++c.pairs;
             }
+            if (c.complete) {
+                c.value = static_cast<uint8_t>(1 << c.pairs | c.data);
+                c.length = static_cast<uint8_t>(2 * c.pairs + 1);
+            }
             chunk[byte] = c;
         }
     }
 };
 constexpr GammaTable kGammaTable;
 
+// A sign bit and a gamma code together, read 12 bits at a time: the signed value and the length
+// when both fit (magnitudes below 64), else length 0.
+struct SignedGamma {
+    int16_t value;
+    uint8_t length;
+};
+
+struct SignedGammaTable {
+    SignedGamma entry[4096];
+    constexpr SignedGammaTable() : entry() {
+        for (int bits = 0; bits < 4096; ++bits) {
+            int position = 10;  // next bit below the sign
+            int value = 1;
+            SignedGamma e{0, 0};
+            while (position >= 0) {
+                if (!((bits >> position) & 1)) {
+                    e.value = static_cast<int16_t>((bits >> 11) ? -value : value);
+                    e.length = static_cast<uint8_t>(12 - position);
+                    break;
+                }
+                if (position == 0) break;
+                value = value << 1 | ((bits >> (position - 1)) & 1);
+                position -= 2;
+            }
+            entry[bits] = e;
+        }
+    }
+};
+constexpr SignedGammaTable kSignedGammaTable;
+
 }  // namespace
 
 EriBitReader::EriBitReader(uint32_t buffer_size) : buffer_(std::max<uint32_t>(4, (buffer_size + 3) & ~3u)) {}
 
-bool EriBitReader::Fill() {
-    if (bit_count_ <= 56 && unread_ - cursor_ >= 8) {
+__attribute__((always_inline)) inline bool EriBitReader::Fill() {
+    if (bit_count_ <= 56 && unread_ - cursor_ >= 8) [[likely]] {
         bits_ |= LoadBigEndian64(buffer_.data() + cursor_) >> bit_count_;
         uint32_t take = uint32_t(64 - bit_count_) / 8;
         cursor_ += take;
@@ -67,6 +121,10 @@ bool EriBitReader::Fill() {
         if (bit_count_ < 64) bits_ &= ~(~uint64_t(0) >> bit_count_);  // not the partly taken byte
         return true;
     }
+    return FillSlowly();
+}
+
+bool EriBitReader::FillSlowly() {
     while (bit_count_ <= 56) {
         if (cursor_ == unread_) {
             cursor_ = 0;
@@ -162,13 +220,34 @@ uint32_t EriBitReader::DecodeZeroRunGamma(int32_t* destination, uint32_t count) 
             std::fill_n(destination + written, m, 0);
             written += m;
         } else {
+            // The common case of a sign bit and a short code comes straight from a local copy of
+            // the bit window; the members are brought up to date around everything else.
+            uint64_t bits = bits_;
+            int have = bit_count_;
             for (uint32_t i = 0; i < m; ++i) {
+                if (have < 41) {
+                    bits_ = bits, bit_count_ = have;
+                    Fill();
+                    bits = bits_, have = bit_count_;
+                }
+                if (have >= 41) {
+                    const SignedGamma e = kSignedGammaTable.entry[bits >> 52];
+                    if (e.length) {
+                        bits <<= e.length;
+                        have -= e.length;
+                        destination[written++] = e.value;
+                        continue;
+                    }
+                }
+                bits_ = bits, bit_count_ = have;
                 int32_t sign = ReadBit();
                 if (sign == 1) return written;
                 int32_t magnitude = GammaCode();
                 if (magnitude < 0) return written;
                 destination[written++] = sign ? -magnitude : magnitude;
+                bits = bits_, have = bit_count_;
             }
+            bits_ = bits, bit_count_ = have;
         }
         if (written == count) break;
         run_kind_ = ~run_kind_;
@@ -186,6 +265,7 @@ bool EriBitReader::InitArithmeticModel(uint32_t width) {
     context_mask_ = symbol_count_ - 1;
     entries_.resize(size_t(symbol_count_) * symbol_count_);
     totals_.assign(symbol_count_, symbol_count_);
+    reciprocals_.assign(symbol_count_, Reciprocal(symbol_count_));
     for (uint32_t i = 0; i < symbol_count_; ++i) {
         bool negative = width > 0 && (i >> (width - 1)) & 1;
         entries_[i] = {1, static_cast<int16_t>(negative ? int32_t(i) - int32_t(symbol_count_) : int32_t(i))};
@@ -241,8 +321,9 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
         const uint32_t frequency = table[index].frequency;
         const int32_t symbol = table[index].symbol;
 
-        if (cumulative > 0) code -= Divide(uint64_t(cumulative) * range + total - 1, total);
-        range = Divide(uint64_t(frequency) * range, total);
+        const uint64_t reciprocal = reciprocals_[context_];
+        if (cumulative > 0) code -= DivideByTotal(uint64_t(cumulative) * range + total - 1, total, reciprocal);
+        range = DivideByTotal(uint64_t(frequency) * range, total, reciprocal);
         if ((range & 0x80000000) == 0) {
             // All the bits at once, unless 32 ones could meet in the window on the way (then a
             // carry bit may sit between them) or the data runs short.
@@ -280,6 +361,7 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
                 }
                 totals_[context_] = sum;
             }
+            if (kReciprocals) reciprocals_[context_] = Reciprocal(totals_[context_]);
         }
 
         destination[written] = symbol;

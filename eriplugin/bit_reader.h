@@ -47,6 +47,7 @@ protected:
 
 private:
     bool Fill();  // false at the end of the data
+    bool FillSlowly();
     int32_t GammaCode();
     int32_t ReadGammaSlow();
     bool ArithmeticBit();  // the next bit for the arithmetic registers; counts bits past the end
@@ -79,6 +80,7 @@ private:
     };
     std::vector<Entry> entries_;    // symbol_count_ entries per context
     std::vector<uint32_t> totals_;  // one total per context
+    std::vector<uint64_t> reciprocals_;  // per context, for dividing by its total (64-bit builds)
     uint32_t context_ = 0;
 
     // move-to-front decoder: lists for the preceding bytes 0 to 255, then the row-start list
