@@ -14,6 +14,17 @@ const TStartupEntry* TStartup::Entry(TStartupKind kind, int index) const {
     return &list[index];
 }
 
+const TEntryList& TStartup::Entries(TStartupKind kind) const {
+    static const TEntryList kNone;
+    int field = FieldOf(kind);
+    return field < 0 ? kNone : lists_[field];
+}
+
+void TStartup::ClearEntryList(TStartupKind kind) {
+    int field = FieldOf(kind);
+    if (field >= 0) lists_[field].clear();
+}
+
 std::int32_t TStartup::RunsCount() const {
     std::int32_t total = 0;
     for (const TEntryList& list : lists_) total += static_cast<std::int32_t>(list.size());

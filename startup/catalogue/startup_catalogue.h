@@ -62,7 +62,8 @@ public:
     std::int32_t Count(TStartupKind kind) const;
     std::string Name(TStartupKind kind, int index) const;
     std::string EntryCommand(TStartupKind kind, int index) const;
-    const TEntryList& Entries(TStartupKind kind) const { return lists_[FieldOf(kind)]; }
+    // The entries of one list; an empty list for a kind outside the 17.
+    const TEntryList& Entries(TStartupKind kind) const;
 
     // Appends "[header]", "Count=%d" and one "name=command" line per entry for the user and
     // common startup folders, HKLM Run, HKCU Run, HKCU RunOnce, WIN.INI and SYSTEM.INI.
@@ -70,7 +71,7 @@ public:
 
     // Adds one entry to a list; Refresh fills the lists through it.
     void AddEntry(TStartupKind kind, std::string name, std::string command);
-    void ClearEntryList(TStartupKind kind) { lists_[FieldOf(kind)].clear(); }
+    void ClearEntryList(TStartupKind kind);
     void Clear();
 
     std::int32_t GetHKCURunCount() const { return Count(skHKCURun); }

@@ -44,6 +44,15 @@ TEST(StartupCatalogue, BadIndexesGiveEmptyText) {
     EXPECT_EQ(catalogue.EntryCommand(skWinlogon, 1), "explorer.exe");
     EXPECT_EQ(catalogue.EntryCommand(static_cast<TStartupKind>(17), 0), "");
     EXPECT_EQ(catalogue.EntryCommand(static_cast<TStartupKind>(-1), 0), "");
+
+    // A kind outside the 17 names no list: nothing is read or cleared outside them.
+    for (int bad : {-1, 17}) {
+        auto kind = static_cast<TStartupKind>(bad);
+        EXPECT_TRUE(catalogue.Entries(kind).empty()) << bad;
+        catalogue.ClearEntryList(kind);
+    }
+    EXPECT_EQ(catalogue.Entries(skWinlogon).size(), 2u);
+    EXPECT_EQ(catalogue.RunsCount(), 2);
 }
 
 TEST(StartupCatalogue, ReportListsSevenSourcesAndAppends) {
