@@ -4,11 +4,15 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "registry_reader_win.h"
 
 namespace {
+
+// Room for far more than any real shortcut's target or arguments; a longer text is cut.
+constexpr size_t kShortcutTextRoom = 65536;
 
 // Releases a COM interface when it goes out of scope.
 template <typename T>
@@ -141,14 +145,17 @@ HRESULT ResolveShortcut(const std::string& shortcutFile, std::string& targetPath
     hr = link->Resolve(nullptr, SLR_NO_UI);
     if (FAILED(hr)) return hr;
 
-    char path[MAX_PATH] = {};
-    hr = link->GetPath(path, MAX_PATH, nullptr, SLGP_UNCPRIORITY);
+    // A shortcut may hold longer texts than the classic 260 and 255 characters, and the link object
+    // can leave a text that does not fit without its terminating NUL: so a large buffer, and never a
+    // byte read beyond it.
+    std::vector<char> text(kShortcutTextRoom, '\0');
+    hr = link->GetPath(text.data(), static_cast<int>(text.size()), nullptr, SLGP_UNCPRIORITY);
     if (FAILED(hr)) return hr;
-    targetPath = path;
-    char args[255] = {};
-    hr = link->GetArguments(args, sizeof args);
+    targetPath.assign(text.data(), strnlen(text.data(), text.size()));
+    std::fill(text.begin(), text.end(), '\0');
+    hr = link->GetArguments(text.data(), static_cast<int>(text.size()));
     if (FAILED(hr)) return hr;
-    arguments = args;
+    arguments.assign(text.data(), strnlen(text.data(), text.size()));
     return hr;
 }
 

@@ -143,6 +143,15 @@ TEST(ResolveShortcut, TargetAndArgumentsOrTheFailureCode) {
     EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + "tolvaro cat without.lnk", path, args)));
     EXPECT_EQ(args, "");
 
+    // Arguments well beyond 255 characters come back whole, not cut or run on into other memory.
+    std::string longArgs;
+    for (int i = 0; longArgs.size() < 700; ++i) longArgs += "/opt" + std::to_string(i) + "=value ";
+    longArgs.pop_back();
+    paths.AddShortcut(dir + "tolvaro cat long.lnk", target, longArgs);
+    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + "tolvaro cat long.lnk", path, args)));
+    EXPECT_TRUE(text1250::EqualsNoCase(path, target)) << path;
+    EXPECT_EQ(args, longArgs);
+
     path = args = "untouched";
     EXPECT_TRUE(FAILED(ResolveShortcut(dir + "tolvaro cat corrupt.lnk", path, args)));
     EXPECT_EQ(path, "untouched");
