@@ -28,6 +28,18 @@ void RegisterOwnClass(const char* name, WNDPROC proc) {
 
 HINSTANCE ProgramModule() { return GetModuleHandleA(nullptr); }
 
+void PaintParentBackground(HDC dc, const Control& control) {
+    const Control* parent = control.Parent();
+    if (!parent || !parent->Handle()) return;
+    SavedDc saved(dc);
+    POINT old;
+    OffsetViewportOrgEx(dc, -control.Left(), -control.Top(), &old);
+    const RECT pr = parent->ClientRect();
+    IntersectClipRect(dc, 0, 0, pr.right, pr.bottom);
+    SendMessageA(parent->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessageA(parent->Handle(), WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+}
+
 Control::Control(Control* parent, const WindowSpec& spec) : parent_(parent) {
     if (parent_) {
         font_ = parent_->font_;
@@ -188,6 +200,11 @@ LRESULT Control::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         DblClick();
         if (handle_) MouseDown(MouseButton::Left, x, y);
         return r;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (Control* child = FromHandle(item->hwndItem)) return SendMessageA(child->handle_, kReflectedDrawItem, wParam, lParam);
+        return DefaultHandler(message, wParam, lParam);
     }
     case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORSTATIC: {
         Control* child = FromHandle(reinterpret_cast<HWND>(lParam));

@@ -18,6 +18,10 @@ enum Anchors : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 
 enum class MouseButton { Left, Right, Middle };
 
+// WM_DRAWITEM sent to a parent is passed on to the owner-drawn child with this message (same
+// parameters), so a control draws its own items.
+constexpr UINT kReflectedDrawItem = WM_USER + 0x7F0;
+
 // How a control's window is made: its own class (registered on first use) or a system class that
 // is subclassed.
 struct WindowSpec {
@@ -166,6 +170,11 @@ private:
     Font font_;
     Color color_ = clBtnFace;
 };
+
+// Paints the control's parent into dc as if dc were the control's own surface: the parent is sent
+// WM_ERASEBKGND and WM_PAINT with dc, its origin moved by the control's position and clipped to the
+// parent's client area. How transparent controls show what is behind them.
+void PaintParentBackground(HDC dc, const Control& control);
 
 // The module whose resources the program's pictures come from.
 HINSTANCE ProgramModule();

@@ -49,6 +49,8 @@ public:
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A form's background is its erase (Color); painting draws nothing more.
+    void Paint(Canvas&) override {}
 
 private:
     HMENU handle_menu() const { return Handle() ? GetMenu(Handle()) : nullptr; }

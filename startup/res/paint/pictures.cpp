@@ -458,6 +458,7 @@ int TestStateCode(const std::string& name) {
     const State st = StateOf(Split(name).element);
     int code = st == State::MouseOn ? 0x60 : st == State::MouseDown ? 0xA0 : st == State::Disabled ? 0xE0 : 0x20;
     if (EndsWith(name, "UNCHECK")) code += 0x10;
+    if (EndsWith(name, "TAB_INACTIVE")) code = 0x40;
     return code;
 }
 
