@@ -50,7 +50,9 @@ bool IsTextType(TVarType t) { return t == TVarType::String || t == TVarType::Ole
 std::int64_t AsInt64(const TVariant& v) {
     if (IsIntegerType(v.type) || v.type == TVarType::Boolean) return v.integer;
     if (v.type == TVarType::Empty) return 0;
-    if (IsRealType(v.type)) return static_cast<std::int64_t>(v.real);
+    // A double outside the 64-bit range (or NaN) has no integer value: converting it would be
+    // undefined, so it fails like any other value that cannot be converted.
+    if (IsRealType(v.type) && v.real >= -0x1p63 && v.real < 0x1p63) return static_cast<std::int64_t>(v.real);
     if (IsTextType(v.type)) {
         std::string_view s = Trim(v.text);
         std::int64_t out = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "catalogue_error.h"
 
 namespace {
@@ -55,6 +57,10 @@ TEST(StrUtils, CompareVariantValuesDecidesByTheFirstType) {
     ole.text = "b";
     EXPECT_EQ(CompareVariantValues(ole, text("a"), ByteCompare), 0);
     EXPECT_THROW(CompareVariantValues(integer(1), text("one"), ByteCompare), CatalogueError);
+    // A double with no 64-bit integer value cannot be compared with an integer.
+    for (double d : {std::nan(""), 1e300, -1e19, 0x1p63})
+        EXPECT_THROW(CompareVariantValues(integer(0), real(d), ByteCompare), CatalogueError) << d;
+    EXPECT_EQ(CompareVariantValues(integer(0), real(-0x1p63), ByteCompare), 1);
 }
 
 }  // namespace
