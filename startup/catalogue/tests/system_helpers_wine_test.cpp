@@ -164,6 +164,10 @@ TEST(CompareVariantValues, CaseSensitiveLocaleComparison) {
     EXPECT_EQ(CompareVariantValues(text("abc"), text("abd")), -1);
     EXPECT_EQ(CompareVariantValues(text("same"), text("same")), 0);
     EXPECT_EQ(CompareVariantValues(TVariant(), text("x")), 0);
+    EXPECT_EQ(CompareVariantValues(text(""), text("a")), -1);
+    EXPECT_EQ(CompareVariantValues(text("a"), text("")), 1);
+    EXPECT_EQ(CompareVariantValues(text(""), text("")), 0);
+    EXPECT_EQ(CompareVariantValues(text("Šatka"), text("Tatka")), -1);  // the locale, not the bytes
 }
 
 }  // namespace
