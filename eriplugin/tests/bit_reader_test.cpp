@@ -160,6 +160,33 @@ TEST(ArithmeticDecoder, ThousandsOfCarryBitsAndCarries) {
     EXPECT_EQ(decoded, symbols);
 }
 
+// Picks symbols that keep the coder's interval across the carry boundary until 32 ones wait for
+// their carry bit, then the symbol that carries into them.
+int32_t CarryHunter(const eritest::CoderView& view) {
+    const uint64_t boundary = uint64_t(1) << 32;
+    if (view.carry_bit_due)
+        for (const auto& part : view.parts)
+            if (part.start >= boundary) return part.symbol;
+    for (const auto& part : view.parts)
+        if (part.start < boundary && part.end > boundary) return part.symbol;
+    const eritest::CoderView::Part* best = nullptr;
+    for (const auto& part : view.parts)
+        if (part.start < boundary && (!best || part.start > best->start)) best = &part;
+    return best ? best->symbol : view.parts.front().symbol;
+}
+
+TEST(ArithmeticDecoder, ThousandsOfCarriesIntoThirtyTwoOnes) {
+    std::vector<int32_t> symbols;
+    eritest::EncoderStats stats;
+    Stream s(eritest::EncodeArithmeticChosen(3, 100000, CarryHunter, &symbols, &stats), 4096);
+    EXPECT_GT(stats.signalled_carries, 1000u);
+    EXPECT_GT(stats.stuff_bits, 10000u);
+    ASSERT_TRUE(s.reader.InitArithmeticModel(3));
+    std::vector<int32_t> decoded(symbols.size());
+    ASSERT_EQ(s.reader.DecodeArithmetic(decoded.data(), uint32_t(decoded.size())), decoded.size());
+    EXPECT_EQ(decoded, symbols);
+}
+
 TEST(ArithmeticDecoder, FrequencyHalvingKeepsDecoding) {
     // More than 65,535 symbols in one context: its table is halved at least once.
     std::vector<int32_t> symbols;
@@ -183,14 +210,31 @@ TEST(ArithmeticDecoder, FrequencyHalvingKeepsDecoding) {
     }
 }
 
-TEST(ArithmeticDecoder, StopsAfter256BitsPastTheEnd) {
-    // A stream of zeros decodes symbol 0 with ever smaller ranges; once the data is gone it may
-    // read 255 bits as zeros and then stops.
-    Stream s(std::vector<uint8_t>(8, 0));
-    ASSERT_TRUE(s.reader.InitArithmeticModel(8));
-    std::vector<int32_t> decoded(100000);
-    uint32_t n = s.reader.DecodeArithmetic(decoded.data(), uint32_t(decoded.size()));
-    EXPECT_LT(n, decoded.size());
+TEST(ArithmeticDecoder, HalvingAndTheEndOfTheDataWorkedOut) {
+    // Eight zero bytes prime the registers (code 0) and leave nothing: symbol 0 follows symbol 0
+    // in table 0, each time with a smaller range, until the 256th bit past the end is wanted.
+    // How many symbols that takes depends on every frequency update and on each halving of the
+    // table (at a total of 65,536), so it is worked out here from the rules alone.
+    uint64_t range = 0xFFFFFFFF, shifts = 0, expected = 0;
+    uint32_t f0 = 1, f1 = 1, total = 2, halvings = 0;
+    for (;; ++expected) {
+        range = f0 * range / total;
+        bool stopped = false;
+        for (; range < 0x80000000u; range *= 2)
+            if (++shifts == 256) stopped = true;
+        if (stopped) break;
+        ++f0, ++total;
+        if (total == 0x10000) {
+            f0 = (f0 + 1) / 2, f1 = (f1 + 1) / 2, total = f0 + f1;
+            ++halvings;
+        }
+    }
+    ASSERT_GT(halvings, 100u);
+    Stream s(std::vector<uint8_t>(8, 0), 4096);
+    ASSERT_TRUE(s.reader.InitArithmeticModel(1));
+    std::vector<int32_t> decoded(expected + 1000, 7);
+    EXPECT_EQ(s.reader.DecodeArithmetic(decoded.data(), uint32_t(decoded.size())), expected);
+    EXPECT_EQ(decoded[expected - 1], 0);
 }
 
 TEST(MoveToFront, ListsPerPrecedingByteAndRepeats) {

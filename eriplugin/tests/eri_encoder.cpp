@@ -1,6 +1,7 @@
 #include "eri_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -50,6 +51,17 @@ public:
         high_ = width == 0 ? 0 : int32_t(n_ / 2) - 1;
     }
     bool Fits(int32_t symbol) const { return symbol >= low_ && symbol <= high_; }
+    // The current context's table in its order: (symbol, cumulative, frequency), and its total.
+    uint32_t Peek(std::vector<std::array<int64_t, 3>>* entries) const {
+        const Entry* table = entries_.data() + size_t(context_) * n_;
+        entries->clear();
+        uint32_t cumulative = 0;
+        for (uint32_t i = 0; i < n_; ++i) {
+            entries->push_back({table[i].symbol, cumulative, table[i].frequency});
+            cumulative += table[i].frequency;
+        }
+        return totals_[context_];
+    }
     // Cumulative frequency before the symbol, its frequency and the total; then the update.
     void Code(int32_t symbol, uint32_t* cumulative, uint32_t* frequency, uint32_t* total) {
         Entry* table = entries_.data() + size_t(context_) * n_;
@@ -95,6 +107,10 @@ private:
 class ArithmeticEncoder {
 public:
     ArithmeticEncoder(BitWriter& out, EncoderStats& stats) : out_(out), stats_(stats) {}
+
+    uint64_t low() const { return low_; }
+    uint32_t range() const { return range_; }
+    bool carry_bit_due() const { return stuff_pending_; }
 
     void Encode(uint32_t cumulative, uint32_t frequency, uint32_t total) {
         low_ += (uint64_t(cumulative) * range_ + total - 1) / total;
@@ -385,6 +401,34 @@ std::vector<uint8_t> EncodeArithmeticSymbols(uint32_t width, const std::vector<i
     ArithmeticEncoder coder(out, s);
     for (int32_t symbol : symbols) {
         if (!model.Fits(symbol)) throw std::invalid_argument("symbol does not fit the width");
+        uint32_t c, f, t;
+        model.Code(symbol, &c, &f, &t);
+        coder.Encode(c, f, t);
+    }
+    coder.Finish();
+    return out.Take();
+}
+
+std::vector<uint8_t> EncodeArithmeticChosen(uint32_t width, size_t count, int32_t (*choose)(const CoderView&),
+                                            std::vector<int32_t>* chosen, EncoderStats* stats) {
+    EncoderStats local;
+    EncoderStats& s = stats ? *stats : local;
+    BitWriter out;
+    Model model(width, s);
+    ArithmeticEncoder coder(out, s);
+    std::vector<std::array<int64_t, 3>> entries;
+    for (size_t i = 0; i < count; ++i) {
+        CoderView view;
+        view.low = coder.low();
+        view.range = coder.range();
+        view.carry_bit_due = coder.carry_bit_due();
+        uint32_t total = model.Peek(&entries);
+        for (const auto& e : entries) {
+            uint64_t start = view.low + (uint64_t(e[1]) * view.range + total - 1) / total;
+            view.parts.push_back({int32_t(e[0]), start, start + uint64_t(e[2]) * view.range / total});
+        }
+        int32_t symbol = choose(view);
+        chosen->push_back(symbol);
         uint32_t c, f, t;
         model.Code(symbol, &c, &f, &t);
         coder.Encode(c, f, t);

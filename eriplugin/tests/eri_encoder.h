@@ -40,6 +40,23 @@ std::vector<uint8_t> EncodeFrame(const ImageSpec& spec, const std::vector<uint8_
 std::vector<uint8_t> EncodeArithmeticSymbols(uint32_t width, const std::vector<int32_t>& symbols,
                                              EncoderStats* stats = nullptr);
 
+// The coder's state as a symbol chooser sees it before each symbol: the low end of the interval
+// (below 2^32 after any carry), its size, whether 32 ones wait for their carry bit, and for each
+// possible symbol where its part of the interval would start (may pass 2^32: a carry) and end.
+struct CoderView {
+    uint64_t low = 0;
+    uint32_t range = 0;
+    bool carry_bit_due = false;
+    struct Part {
+        int32_t symbol;
+        uint64_t start, end;
+    };
+    std::vector<Part> parts;
+};
+// Codes count symbols picked one at a time by choose; the picked symbols go to chosen.
+std::vector<uint8_t> EncodeArithmeticChosen(uint32_t width, size_t count, int32_t (*choose)(const CoderView&),
+                                            std::vector<int32_t>* chosen, EncoderStats* stats = nullptr);
+
 struct Record {
     std::string tag;  // padded to 8 with blanks
     std::vector<uint8_t> data;
