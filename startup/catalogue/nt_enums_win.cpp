@@ -75,29 +75,45 @@ void EnumerateServicesThroughManager(const std::string& machine, TNTServiceList&
     }
 }
 
+void ReadIfPresent(const TRegistryReader& registry, const char* name, std::string& field) {
+    if (registry.ValueExists(name)) field = registry.ReadString(name);
+}
+
+void ReadIfPresent(const TRegistryReader& registry, const char* name, std::int32_t& field) {
+    if (registry.ValueExists(name)) field = registry.ReadInteger(name);
+}
+
+// Calls take(registry, key name, type) for each subkey of the services key that has a "Type"
+// value, with that subkey open. A "Type" that is not an integer ends the walk with the reader's
+// failure.
+template <typename Take>
+void ForEachTypedServiceKey(Take take) {
+    TRegistryReader registry(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly(kServicesKey)) return;
+    for (const std::string& name : registry.GetKeyNames()) {
+        if (!registry.OpenKeyReadOnly(std::string(kServicesKey) + "\\" + name)) continue;
+        if (!registry.ValueExists("Type")) continue;
+        take(registry, name, registry.ReadInteger("Type"));
+    }
+}
+
 }  // namespace
 
 void EnumerateServicesFromRegistry(TNTServiceList& list) {
     ClearServiceList(list);
-    TRegistryReader registry(HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKeyReadOnly(kServicesKey)) return;
-    std::vector<std::string> keys = registry.GetKeyNames();
-    for (const std::string& name : keys) {
-        if (!registry.OpenKeyReadOnly(std::string(kServicesKey) + "\\" + name)) continue;
-        if (!registry.ValueExists("Type")) continue;
-        std::int32_t type = registry.ReadInteger("Type");
-        if (type <= 2) continue;
+    ForEachTypedServiceKey([&](const TRegistryReader& registry, const std::string& name, std::int32_t type) {
+        if (type <= 2) return;  // drivers
         TNTService record;
         record.KeyName = name;
         record.Type = type;
         try {
-            if (registry.ValueExists("DisplayName")) record.DisplayName = registry.ReadString("DisplayName");
-            if (registry.ValueExists("Description")) record.Description = registry.ReadString("Description");
-            if (registry.ValueExists("Group")) record.Group = registry.ReadString("Group");
-            if (registry.ValueExists("ImagePath")) record.ImagePath = registry.ReadString("ImagePath");
-            if (registry.ValueExists("ErrorControl")) record.ErrorControl = registry.ReadInteger("ErrorControl");
-            if (registry.ValueExists("Start")) record.Start = registry.ReadInteger("Start");
-            if (registry.ValueExists("ObjectName")) record.ObjectName = registry.ReadString("ObjectName");
+            ReadIfPresent(registry, "DisplayName", record.DisplayName);
+            ReadIfPresent(registry, "Description", record.Description);
+            ReadIfPresent(registry, "Group", record.Group);
+            ReadIfPresent(registry, "ImagePath", record.ImagePath);
+            ReadIfPresent(registry, "ErrorControl", record.ErrorControl);
+            ReadIfPresent(registry, "Start", record.Start);
+            ReadIfPresent(registry, "ObjectName", record.ObjectName);
             record.StartText = StartModeText(record.Start);
             record.TypeText = ServiceTypeText(record.Type);
             record.ErrorControlText = ErrorControlText(record.ErrorControl);
@@ -105,7 +121,7 @@ void EnumerateServicesFromRegistry(TNTServiceList& list) {
             // Keep the record with the values read so far.
         }
         list.push_back(std::move(record));
-    }
+    });
 }
 
 void EnumerateServices(const std::string& machine, TNTServiceList& list) {
@@ -118,24 +134,18 @@ void EnumerateServices(const std::string& machine, TNTServiceList& list) {
 
 void EnumerateDrivers(TNTDriverList& list) {
     ClearDriverList(list);
-    TRegistryReader registry(HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKeyReadOnly(kServicesKey)) return;
-    std::vector<std::string> keys = registry.GetKeyNames();
-    for (const std::string& name : keys) {
-        if (!registry.OpenKeyReadOnly(std::string(kServicesKey) + "\\" + name)) continue;
-        if (!registry.ValueExists("Type")) continue;
-        std::int32_t type = registry.ReadInteger("Type");  // a non-integer Type ends the enumeration
-        if (type >= 3) continue;
+    ForEachTypedServiceKey([&](const TRegistryReader& registry, const std::string& name, std::int32_t type) {
+        if (type >= 3) return;  // services, adapters and the rest
         TNTDriver record;
         record.KeyName = name;
         record.Type = type;
         try {
-            if (registry.ValueExists("DisplayName")) record.DisplayName = registry.ReadString("DisplayName");
-            if (registry.ValueExists("Group")) record.Group = registry.ReadString("Group");
-            if (registry.ValueExists("ImagePath")) record.ImagePath = registry.ReadString("ImagePath");
-            if (registry.ValueExists("ErrorControl")) record.ErrorControl = registry.ReadInteger("ErrorControl");
-            if (registry.ValueExists("Start")) record.Start = registry.ReadInteger("Start");
-            if (registry.ValueExists("Tag")) record.Tag = registry.ReadInteger("Tag");
+            ReadIfPresent(registry, "DisplayName", record.DisplayName);
+            ReadIfPresent(registry, "Group", record.Group);
+            ReadIfPresent(registry, "ImagePath", record.ImagePath);
+            ReadIfPresent(registry, "ErrorControl", record.ErrorControl);
+            ReadIfPresent(registry, "Start", record.Start);
+            ReadIfPresent(registry, "Tag", record.Tag);
             record.StartText = StartModeText(record.Start);
             record.TypeText = ServiceTypeText(record.Type);
             record.ErrorControlText = ErrorControlText(record.ErrorControl);
@@ -147,5 +157,5 @@ void EnumerateDrivers(TNTDriverList& list) {
             // Keep the record with the values read so far.
         }
         list.push_back(std::move(record));
-    }
+    });
 }

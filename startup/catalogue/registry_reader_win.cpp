@@ -14,6 +14,26 @@ std::string RelativePath(const std::string& path) {
     throw CatalogueError("Invalid data type for '" + name + "'");
 }
 
+// The names an enumeration gives index by index, in its order. The buffer starts at the longest
+// name the key reported and grows when a longer one was added meanwhile.
+template <typename Enumerate>
+std::vector<std::string> EnumerateNames(DWORD longest, Enumerate enumerate) {
+    std::vector<std::string> names;
+    std::string buffer(longest + 1, '\0');
+    for (DWORD i = 0;;) {
+        DWORD length = static_cast<DWORD>(buffer.size());
+        LONG rc = enumerate(i, buffer.data(), &length);
+        if (rc == ERROR_MORE_DATA && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2 + 256);
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) break;
+        names.emplace_back(buffer.data(), length);
+        ++i;
+    }
+    return names;
+}
+
 }  // namespace
 
 bool TRegistryReader::OpenKeyReadOnly(const std::string& path) {
@@ -42,47 +62,23 @@ void TRegistryReader::CloseKey() {
 }
 
 std::vector<std::string> TRegistryReader::GetValueNames() const {
-    std::vector<std::string> names;
-    if (!key_) return names;
-    DWORD count = 0, longest = 0;
-    if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest,
-                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        return names;
-    std::string buffer(longest + 1, '\0');
-    for (DWORD i = 0;; ++i) {
-        DWORD length = static_cast<DWORD>(buffer.size());
-        LONG rc = RegEnumValueA(key_, i, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA) {  // a value was added meanwhile
-            buffer.resize(buffer.size() * 2 + 256);
-            --i;
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) break;
-        names.emplace_back(buffer.data(), length);
-    }
-    return names;
+    DWORD longest = 0;
+    if (!key_ || RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest,
+                                  nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return {};
+    return EnumerateNames(longest, [this](DWORD i, char* name, DWORD* length) {
+        return RegEnumValueA(key_, i, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 std::vector<std::string> TRegistryReader::GetKeyNames() const {
-    std::vector<std::string> names;
-    if (!key_) return names;
-    DWORD count = 0, longest = 0;
-    if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        return names;
-    std::string buffer(longest + 1, '\0');
-    for (DWORD i = 0;; ++i) {
-        DWORD length = static_cast<DWORD>(buffer.size());
-        LONG rc = RegEnumKeyExA(key_, i, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA) {
-            buffer.resize(buffer.size() * 2 + 256);
-            --i;
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) break;
-        names.emplace_back(buffer.data(), length);
-    }
-    return names;
+    DWORD longest = 0;
+    if (!key_ || RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, &longest, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return {};
+    return EnumerateNames(longest, [this](DWORD i, char* name, DWORD* length) {
+        return RegEnumKeyExA(key_, i, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 bool TRegistryReader::Query(const std::string& name, DWORD* type, std::string* data) const {
