@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "cp1250.h"
 #include "url.h"
@@ -82,10 +83,14 @@ std::string RomanOrLetter(int n, char type) {
     return std::to_string(n);
 }
 
+// Widths of table cells laid out at one width, shared by all passes: a cell's style comes only
+// from its ancestors, so its measure never changes within one layout.
+using MeasureCache = std::map<std::pair<const Node*, int>, int>;
+
 class Layouter {
 public:
-    Layouter(const Document& doc, Measurer& m, Layout& out, int tableDepth = 0)
-        : doc_(doc), m_(m), out_(out), tableDepth_(tableDepth) {}
+    Layouter(const Document& doc, Measurer& m, Layout& out, MeasureCache& cache, int tableDepth = 0, bool measuring = false)
+        : doc_(doc), m_(m), out_(out), cache_(cache), tableDepth_(tableDepth), measuring_(measuring) {}
 
     void Document(int width, Style style) {
         left_ = 8;
@@ -125,7 +130,7 @@ private:
         if (!n->isElement()) return;
         const std::string& t = n->tagName();
         if (IsHidden(t)) return;
-        out_.tops.emplace(n, y_);
+        if (!measuring_) out_.tops.emplace(n, y_);
         Style s = style;
         ApplyInlineStyle(n, s);
         if (t == "BR") return Break(s);
@@ -288,10 +293,12 @@ private:
         Place(Item::Kind::Run, out_.runs.size() - 1, w, fm.ascent, fm.descent);
     }
 
-    void Word(Node* node, const Style& s, size_t b, size_t e, size_t spaceAt) {
+    void Word(Node* node, const Style& s, size_t b, size_t wordEnd, size_t spaceAt) {
         const std::string& t = node->text();
         const auto& offs = node->textOffsets();
-        while (b < e) {
+        while (b < wordEnd) {
+            // A very long word is measured in pieces, so that cutting it stays linear.
+            size_t e = std::min(wordEnd, b + 256);
             bool withSpace = spaceAt != std::string::npos && !items_.empty();
             std::string text = (withSpace ? " " : "") + t.substr(b, e - b);
             std::vector<int> caret;
@@ -586,10 +593,13 @@ private:
     };
 
     int Measure(Node* cell, const Style& s, int width) {
+        auto key = std::make_pair(static_cast<const Node*>(cell), width);
+        auto it = cache_.find(key);
+        if (it != cache_.end()) return it->second;
         Layout scratch;
-        Layouter sub(doc_, m_, scratch, tableDepth_ + 1);
+        Layouter sub(doc_, m_, scratch, cache_, tableDepth_ + 1, true);
         sub.Contents(cell, 0, width, 0, s, 0);
-        return sub.maxRight();
+        return cache_[key] = sub.maxRight();
     }
 
     void Table(Node* table, const Style& styleIn) {
@@ -714,8 +724,8 @@ private:
                 ApplyInlineStyle(c.node, cs);
                 int cellAlign = AlignOf(c.node, tr ? AlignOf(tr, c.node->is("TH") ? 1 : 0) : (c.node->is("TH") ? 1 : 0));
                 Placed p{&c, x, w, 0, out_.runs.size(), out_.boxes.size(), out_.fields.size(), out_.fills.size(), 0, 0, 0, 0};
-                out_.tops.emplace(c.node, rowTop);
-                Layouter sub(doc_, m_, out_, tableDepth_ + 1);
+                if (!measuring_) out_.tops.emplace(c.node, rowTop);
+                Layouter sub(doc_, m_, out_, cache_, tableDepth_ + 1, measuring_);
                 int bottom = sub.Contents(c.node, x + pad, w - 2 * pad, rowTop + pad, cs, cellAlign);
                 maxRight_ = std::max(maxRight_, x + w);
                 p.height = bottom - rowTop + pad;
@@ -763,7 +773,9 @@ private:
     const htmlview::Document& doc_;
     Measurer& m_;
     Layout& out_;
+    MeasureCache& cache_;
     int tableDepth_;
+    bool measuring_;
     int left_ = 0, width_ = 1, y_ = 0, curX_ = 0, align_ = 0, pendingMargin_ = 0, maxRight_ = 0;
     int listDepth_ = 0;
     std::vector<int> counters_;
@@ -808,7 +820,8 @@ Layout LayOut(const Document& doc, int width, Measurer& measurer) {
     s.color = ParseColor(body->getAttribute("text"), 0x000000);
     s.linkColor = ParseColor(body->getAttribute("link"), 0x0000FF);
     out.background = ParseColor(body->getAttribute("bgcolor"), 0xFFFFFF);
-    Layouter(doc, measurer, out).Document(width, s);
+    MeasureCache cache;
+    Layouter(doc, measurer, out, cache).Document(width, s);
     return out;
 }
 

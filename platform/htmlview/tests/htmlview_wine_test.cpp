@@ -31,7 +31,7 @@ const char kNewsPage[] =
     "<input type=radio name=r value=1 checked>A <input type=radio name=r value=2>B "
     "<input type=button value=\"Testuj !\"></form>\r\n"
     "<pre>pre  formátovaný\r\n  text</pre>\r\n"
-    "<p><a href=\"dravolin:reload\">Obnoviť</a>"
+    "<p><a href=\"dravolin:reload\">Obnoviť</a> <a href=\"dravolin:fill\">Vyplniť</a>"
     "<p>Koniec stránky.</p></body></html>";
 
 const char kSecondPage[] = "<html><body><p>Druhá stránka</p></body></html>";
@@ -139,6 +139,19 @@ TEST_F(HtmlViewWindow, FieldsAreTickedFilledAndChosen) {
     Do(view_, "click-field\tr\t2");
     EXPECT_EQ(Get(view_, "get\tfield\tr\t1").substr(0, 3), "\t0\t");
     EXPECT_EQ(Get(view_, "get\tfield\tr\t2").substr(0, 3), "\t1\t");
+}
+
+TEST_F(HtmlViewWindow, PageCodeChangesShowInTheControls) {
+    Do(view_, "click-link\tdravolin:fill");
+    EXPECT_EQ(Get(view_, "get\tfield\tnazov").substr(0, 7), "Z kódu\t");
+    EXPECT_EQ(Get(view_, "get\tfield\tenabled").substr(0, 8), "Vypnuté\t");
+    EXPECT_EQ(Get(view_, "get\tfield\tmail2").substr(0, 3), "\t0\t");
+    EXPECT_EQ(Get(view_, "get\tfield\tsablona").substr(0, 19), "riadok 1\r\nriadok 2\t");
+    // The last element scrolled to the top as far as the page allows.
+    std::string scroll = Get(view_, "get\tscroll");
+    int height = std::atoi(scroll.substr(scroll.find('\t') + 1).c_str());
+    int client = std::atoi(scroll.substr(scroll.rfind('\t') + 1).c_str());
+    EXPECT_EQ(std::atoi(scroll.c_str()), height - client);
 }
 
 TEST_F(HtmlViewWindow, SelectionScrollingAndKeys) {

@@ -1,6 +1,7 @@
 // A window with one HTML view and page handlers like those of the news window: links are
 // cancelled and handled by the page code, form fields keep their default, keys are filtered.
-// "dravolin:reload" navigates to the page given as the second argument while its click runs.
+// "dravolin:reload" navigates to the page given as the second argument while its click runs;
+// "dravolin:fill" changes form fields from the page code and scrolls to the last element.
 // Usage: htmlview_test_host.exe page.htm [second.htm]
 #include <windows.h>
 
@@ -45,6 +46,15 @@ void Bind() {
     doc->onclick = [doc] {
         htmlview::Node* active = doc->activeElement();
         if (active->is("A") && active->toString() == "dravolin:reload" && !g_second.empty()) g_view->Navigate(g_second);
+        if (active->is("A") && active->toString() == "dravolin:fill") {
+            for (htmlview::Node* e : doc->all()) {
+                if (e->name() == "nazov") e->setValue("Z kódu");
+                if (e->name() == "enabled") e->setSelectedIndex(1);
+                if (e->name() == "mail2") e->setChecked(false);
+                if (e->name() == "sablona") e->setValue("riadok 1\r\nriadok 2");
+            }
+            doc->all().back()->scrollIntoView(true);
+        }
         return active->is("INPUT");
     };
     doc->oncontextmenu = [doc] { return IsField(doc->activeElement()); };
