@@ -31,7 +31,7 @@ std::optional<size_t> FindKey(const std::vector<StoreRecord>& records, std::stri
 }
 
 bool IsReservedDeviceName(std::string_view stem) {
-    static const char* const kNames[] = {"con", "prn", "aux", "nul"};
+    static const char* const kNames[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
     for (const char* n : kNames)
         if (text1250::EqualsNoCase(stem, n)) return true;
     if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9')
@@ -58,7 +58,11 @@ std::string SafeFileStem(std::string_view identity) {
         const bool prevIsDot = i > 0 && original[i - 1] == '.';
         if (original[i] == '.' && (nextIsDot || prevIsDot)) stem[i] = '_';
     }
-    if (stem.empty() || IsReservedDeviceName(stem)) stem += '_';
+    // Windows takes a device name for the device whatever extension or blanks follow it
+    // ("nul.x.bin" is NUL), so the name is looked at up to its first dot, without trailing blanks.
+    size_t baseEnd = std::min(stem.find('.'), stem.size());
+    while (baseEnd > 0 && stem[baseEnd - 1] == ' ') --baseEnd;
+    if (stem.empty() || IsReservedDeviceName(std::string_view(stem).substr(0, baseEnd))) stem.insert(baseEnd, "_");
     return stem;
 }
 

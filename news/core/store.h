@@ -17,8 +17,8 @@ void SetUserIdentitySource(std::function<std::string()> source);
 std::string CurrentUserIdentity();
 
 // The identity as a file-name stem: path separators, reserved characters, control characters and
-// dots that would make ".." become "_", a reserved device name gets "_" appended, and the empty
-// identity becomes "_". Plain names stay as they are, so existing files are still found.
+// dots that would make ".." become "_", a reserved device name gets "_" after it (also when an
+// extension or blanks follow it, as in "nul.x"), and the empty identity becomes "_". Plain names stay as they are, so existing files are still found.
 std::string SafeFileStem(std::string_view identity);
 
 // program folder, separator, then the user's stem and ".bin" (perUser) or "dv.bin".

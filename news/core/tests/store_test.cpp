@@ -52,6 +52,15 @@ TEST(SafeFileStem, KeepsPlainNamesAndDefusesTheRest) {
         {"CON", "CON_"},
         {"lpt1", "lpt1_"},
         {"console", "console"},
+        // Windows takes a device name followed by any extension, or by blanks, for the device.
+        {"con.smith", "con_.smith"},
+        {"Nul.x.y", "Nul_.x.y"},
+        {"aux .a", "aux_ .a"},
+        {"nul ", "nul_ "},
+        {"com1.a", "com1_.a"},
+        {"conout$", "conout$_"},
+        {"com0", "com0"},
+        {"nuly.x", "nuly.x"},
         {"", "_"},
     };
     for (const auto& [identity, stem] : cases) EXPECT_EQ(SafeFileStem(identity), stem) << identity;
@@ -74,6 +83,14 @@ TEST_F(StoreTest, ASlovakIdentityNamesTheFileInTheSystemCodePage) {
 #endif
     EXPECT_EQ(names, std::vector<std::string>{expected});
     EXPECT_EQ(StoreGet(true, "k"), "v");
+}
+
+TEST_F(StoreTest, AnIdentityLikeADeviceNameStillKeepsItsStore) {
+    // "nul.x.bin" would be the NUL device on Windows: every write would vanish.
+    SetUserIdentitySource([] { return std::string("nul.x"); });
+    ASSERT_TRUE(StorePut(true, "k", "v"));
+    EXPECT_EQ(StoreGet(true, "k"), "v");
+    EXPECT_TRUE(std::filesystem::is_regular_file(DataFilePath(true)));
 }
 
 TEST_F(StoreTest, MissingStoreReadsEmptyAndTheFirstWriteCreatesIt) {
