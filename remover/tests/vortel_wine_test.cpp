@@ -9,6 +9,9 @@
 #include <string>
 
 #include "testkit.h"
+#ifdef WITH_DRAVOLIN_SETTINGS
+#include "dravolin_settings.h"
+#endif
 
 namespace {
 
@@ -224,5 +227,29 @@ TEST_F(VortelTest, NoCancelAndClosingLeaveEverythingAndShowNothingMore) {
         EXPECT_EQ(ReadSettings(kDravolinKey), kSeed);
     }
 }
+
+#ifdef WITH_DRAVOLIN_SETTINGS
+// The two programs share no code, only the key: what Dravolin's own settings store writes is
+// exactly what Vortel removes.
+TEST_F(VortelTest, RemovesWhatDravolinsSettingsStoreWrites) {
+    EXPECT_STREQ(dravolin::kDravolinSettingsKey, kDravolinKey);
+    ASSERT_TRUE(dravolin::SaveSetting("Options", "net", "online"));
+    ASSERT_TRUE(dravolin::SaveSetting("Kalendar", "1", "24.12.2026 Štedrý deň"));
+    ASSERT_EQ(dravolin::GetSetting("Options", "net"), "online");
+    const Settings written = ReadSettings(kDravolinKey);
+    ASSERT_EQ(written.size(), 2u);
+
+    {
+        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+        HWND report = RunAndAnswer(vortel, IDYES, written);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
+        CloseReportAndExpectEnd(vortel, report);
+    }
+    EXPECT_FALSE(KeyExists(kDravolinKey));
+    EXPECT_EQ(dravolin::GetSetting("Options", "net", "auto"), "auto");
+    EXPECT_TRUE(dravolin::GetAllSettings("Kalendar").empty());
+}
+#endif
 
 }  // namespace
