@@ -107,8 +107,10 @@ DateParts SplitDate(DayNumber date) {
     double whole = std::trunc(date);
     long long seconds = std::llround(std::fabs(date - whole) * 86400.0);
     if (seconds >= 86400) {
+        // Rounded up to midnight: the next calendar day, also for day numbers below 0, whose
+        // time of day still runs forward from the day's start.
         seconds -= 86400;
-        whole += date < 0 ? -1 : 1;
+        whole += 1;
     }
     DateParts p;
     CivilFromDays(static_cast<long long>(whole) + kEpoch, p.year, p.month, p.day);
@@ -178,7 +180,8 @@ DayNumber ParseDate(std::string_view text, DateOrder systemOrder) {
 std::string FormatDate(DayNumber date) {
     const DateParts p = SplitDate(date);
     const bool hasTime = p.hour || p.minute || p.second;
-    const bool hasDay = std::trunc(date) != 0;
+    // Judged on the rounded date, which is also where a damaged day number became the zero date.
+    const bool hasDay = p.year != 1899 || p.month != 12 || p.day != 30;
     char buf[64];
     std::string out;
     // Day 0 is shown as its time of day only ("0:00:00" for the zero date).

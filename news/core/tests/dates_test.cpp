@@ -2,6 +2,8 @@
 
 #include "dates.h"
 
+#include <cmath>
+
 using namespace news;
 
 TEST(Dates, DayNumbersCountFromTheEndOf1899) {
@@ -43,4 +45,17 @@ TEST(FormatDate, ShortDateWithTimeWhenThereIsOne) {
     EXPECT_EQ(FormatDate(37979.75), "24.12.2003 18:00:00");
     EXPECT_EQ(FormatDate(0.5), "12:00:00");
     EXPECT_EQ(FormatDate(0), "0:00:00");
+}
+
+TEST(FormatDate, RoundingAndDamagedDayNumbers) {
+    const std::pair<double, const char*> cases[] = {
+        {0.99999999999, "31.12.1899"},      // rounds up to the next midnight
+        {-1.99999999999, "0:00:00"},        // 29.12.1899 23:59:59.99.. rounds up to 30.12.1899
+        {37979.99999999999, "25.12.2003"},
+        {-0.5, "12:00:00"},                 // day 0 at noon, counted backwards
+        {std::nan(""), "0:00:00"},          // a damaged record reads as the zero date
+        {1e300, "0:00:00"},
+        {-1e300, "0:00:00"},
+    };
+    for (const auto& [date, text] : cases) EXPECT_EQ(FormatDate(date), text) << date;
 }
