@@ -28,23 +28,6 @@ inline uint32_t Divide(uint64_t a, uint32_t b) {
     return static_cast<uint32_t>(a / b);
 }
 
-// Division by a frequency total (below 2^16) of a value below 2^48. On 64-bit builds it is a
-// multiplication by a reciprocal kept per context: m = floor((2^64 - 1) / t) + 1 makes the high
-// half of a x m exact, since the error a x (m - 2^64 / t) / 2^64 stays below 2^-16 < 1 / t. The
-// reciprocal is refreshed when the total changes, away from the chain of dependent divisions.
-#if UINTPTR_MAX > 0xFFFFFFFFu
-constexpr bool kReciprocals = true;
-inline uint64_t Reciprocal(uint32_t total) { return total > 1 ? ~uint64_t(0) / total + 1 : 0; }
-inline uint32_t DivideByTotal(uint64_t a, uint32_t total, uint64_t reciprocal) {
-    if (total == 1) return static_cast<uint32_t>(a);
-    return static_cast<uint32_t>((static_cast<unsigned __int128>(a) * reciprocal) >> 64);
-}
-#else
-constexpr bool kReciprocals = false;
-inline uint64_t Reciprocal(uint32_t) { return 0; }
-inline uint32_t DivideByTotal(uint64_t a, uint32_t total, uint64_t) { return Divide(a, total); }
-#endif
-
 // Gamma codes read 8 bits at a time: up to 4 pairs of a control bit 1 and a data bit, and
 // whether the code's closing 0 falls inside the byte.
 struct GammaChunk {
@@ -265,7 +248,6 @@ bool EriBitReader::InitArithmeticModel(uint32_t width) {
     context_mask_ = symbol_count_ - 1;
     entries_.resize(size_t(symbol_count_) * symbol_count_);
     totals_.assign(symbol_count_, symbol_count_);
-    reciprocals_.assign(symbol_count_, Reciprocal(symbol_count_));
     for (uint32_t i = 0; i < symbol_count_; ++i) {
         bool negative = width > 0 && (i >> (width - 1)) & 1;
         entries_[i] = {1, static_cast<int16_t>(negative ? int32_t(i) - int32_t(symbol_count_) : int32_t(i))};
@@ -321,9 +303,8 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
         const uint32_t frequency = table[index].frequency;
         const int32_t symbol = table[index].symbol;
 
-        const uint64_t reciprocal = reciprocals_[context_];
-        if (cumulative > 0) code -= DivideByTotal(uint64_t(cumulative) * range + total - 1, total, reciprocal);
-        range = DivideByTotal(uint64_t(frequency) * range, total, reciprocal);
+        if (cumulative > 0) code -= Divide(uint64_t(cumulative) * range + total - 1, total);
+        range = Divide(uint64_t(frequency) * range, total);
         if ((range & 0x80000000) == 0) {
             // All the bits at once, unless 32 ones could meet in the window on the way (then a
             // carry bit may sit between them) or the data runs short.
@@ -361,7 +342,6 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
                 }
                 totals_[context_] = sum;
             }
-            if (kReciprocals) reciprocals_[context_] = Reciprocal(totals_[context_]);
         }
 
         destination[written] = symbol;

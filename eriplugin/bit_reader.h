@@ -80,7 +80,6 @@ private:
     };
     std::vector<Entry> entries_;    // symbol_count_ entries per context
     std::vector<uint32_t> totals_;  // one total per context
-    std::vector<uint64_t> reciprocals_;  // per context, for dividing by its total (64-bit builds)
     uint32_t context_ = 0;
 
     // move-to-front decoder: lists for the preceding bytes 0 to 255, then the row-start list

@@ -67,7 +67,7 @@ int ReadEriRow(EriImageHandle* handle, uint32_t y, uint8_t* destination) {
         handle->decoded = true;
         try {
             handle->failed = !Decode(handle);
-        } catch (const std::bad_alloc&) {
+        } catch (...) {  // out of memory for a large image: a failed decoding, nothing more
             handle->failed = true;
         }
     }

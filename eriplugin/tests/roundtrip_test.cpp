@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "decode_helpers.h"
@@ -131,6 +132,45 @@ TEST(RoundTrip, LargeGammaValuesAndLongRuns) {
         ExpectRoundTrip(spec, noise);
         ExpectRoundTrip(spec, std::vector<uint8_t>(noise.size(), 77));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoundTrip, FromAFileByPath) {
+    ImageSpec spec;
+    spec.width = 12;
+    spec.height = -5;
+    spec.symbol_width = 1;
+    std::vector<uint8_t> pixels = eritest::TestPicture(spec, 11, 30);
+    std::vector<uint8_t> file = eritest::EncodeFile(spec, pixels);
+    std::string path = testing::TempDir() + "eri_roundtrip_by_path.eri";
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(file.data(), 1, file.size(), out);
+        std::fclose(out);
+    }
+    auto source = std::make_unique<eri::PathFileSource>();
+    ASSERT_TRUE(source->Open(path.c_str()));
+    EXPECT_EQ(source->Size(), file.size());
+    eri::ImageGeometry geometry;
+    auto image = eri::OpenEriImage(std::move(source), &geometry);
+    ASSERT_NE(image, nullptr);
+    std::vector<uint8_t> rows, row(geometry.row_bytes);
+    for (uint32_t y = 0; y < geometry.height; ++y) {
+        ASSERT_EQ(eri::ReadEriRow(image.get(), y, row.data()), 1);
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(eri::ReadEriRow(image.get(), geometry.height, row.data()), 0) << "no row past the image";
+    EXPECT_EQ(eri::CloseEriImage(std::move(image)), 1);
+    EXPECT_EQ(eri::CloseEriImage(nullptr), 0);
+    EXPECT_TRUE(rows == eritest::Expected(spec, pixels));
+    std::remove(path.c_str());
+
+    eri::PathFileSource missing;
+    EXPECT_FALSE(missing.Open((path + ".missing").c_str()));
 }
 
 }  // namespace
