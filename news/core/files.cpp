@@ -96,9 +96,12 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
     {
         File f(std::fopen(temp.c_str(), "wb"));
         if (!f) return false;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() &&
-                             std::fflush(f.get()) == 0 && FlushToDisk(f.get());
-        if (!written || std::fclose(f.release()) != 0) {
+        bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() &&
+                       std::fflush(f.get()) == 0 && FlushToDisk(f.get());
+        // Closed before it is removed: Windows does not delete a file that is still open, and a
+        // half-written copy would stay behind on a full disk.
+        if (std::fclose(f.release()) != 0) written = false;
+        if (!written) {
             std::remove(temp.c_str());
             return false;
         }

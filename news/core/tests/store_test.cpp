@@ -136,6 +136,17 @@ TEST_F(StoreTest, FailedWriteKeepsTheOldStore) {
     EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k", "old"}}));
 }
 
+#ifndef _WIN32
+TEST_F(StoreTest, AFullDiskKeepsTheOldStoreAndLeavesNoTemporaryFile) {
+    SeedUserStore({{"k", "old"}});
+    const std::string temp = DataFilePath(true) + ".new";
+    std::filesystem::create_symlink("/dev/full", temp);  // every write there fails: no space left
+    EXPECT_FALSE(StorePut(true, "k", std::string(100000, 'n')));
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k", "old"}}));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
+}
+#endif
+
 TEST_F(StoreTest, SharedStoreIsNeverMarked) {
     ASSERT_TRUE(WriteStoreFile(DataFilePath(false), {{"intro", "<html>"}}));
     SeedUserStore({{"intro", "mine"}, {"x", "y"}});
