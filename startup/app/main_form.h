@@ -1,0 +1,86 @@
+// Tolvaro's one window: a header with the program's icon, version and copyright line, a tab per
+// kind of startup source, the two-column entry list with icons and detail rows, two counters and
+// the buttons that hand the chosen entry to the platform's own tools.
+#pragma once
+#include <windows.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "catalogue.h"
+#include "entry_rows.h"
+#include "plain_controls.h"
+#include "shell_actions.h"
+#include "tree_list.h"
+#include "vcl.h"
+
+namespace tolvaro {
+
+// What each list row carries besides its two texts and its image.
+struct TEntryNodeData {
+    std::string CommandLine;  // empty in detail rows
+};
+
+class Twnd_lx_Main : public vcl::Form {
+public:
+    Twnd_lx_Main();
+    ~Twnd_lx_Main() override;
+
+    // Builds the list of the current tab again; a failure of the catalogue leaves the list empty
+    // and passes on (the caller's message loop shows it).
+    void RefreshList();
+
+    treelist::TreeList& Tree() { return *Tree_; }
+    int TopLevelCount() const;
+
+private:
+    void BuildHeader();
+    void BuildClientArea();
+    void BuildButtons();
+    void FormCreate();
+    void FormDestroy();
+    void LayoutTree();
+    void FillImageListBase();
+
+    int AddDetailRows(treelist::Node* entry, const std::string& commandLine);
+    void AddRows(const std::vector<EntryRow>& rows);
+    treelist::Node* FocusedEntry() const;
+
+    void TreeDblClick();
+    void TreeHeaderClick(int column);
+    int TreeCompareNodes(const treelist::Node& a, const treelist::Node& b, int column) const;
+    void cmProps();
+    void cmManage();
+    void cmEmail();
+    void lCopyMouseEnter();
+    void lCopyMouseLeave();
+    void tcStartupTabActive(int tabIndex);
+
+    // Components, in the order the window shows them.
+    vcl::Panel* Panel3 = nullptr;
+    IconImage* AppIcon = nullptr;
+    Label* lproduct = nullptr;
+    Label* lCopy = nullptr;
+    Label* lVer = nullptr;
+    BevelLine* Bevel2 = nullptr;
+    HostPanel* Panel4 = nullptr;
+    TabStrip* tcStartup = nullptr;
+    vcl::ImageList ImageList{16, 16};  // before Tree_: the list draws from it until it is gone
+    std::unique_ptr<treelist::TreeList> Tree_;
+    ReadOnlyEdit* sb0 = nullptr;
+    ReadOnlyEdit* sb1 = nullptr;
+    HostPanel* Panel1 = nullptr;
+    PushButton* bProps = nullptr;
+    PushButton* bManage = nullptr;
+    HostPanel* Panel2 = nullptr;
+    PushButton* bOK = nullptr;
+
+    std::unique_ptr<TStartup> FStartup;
+    TNTDriverList FDrivers;
+    TNTServiceList FServices;
+    IconHandle FIcon;
+    std::deque<TEntryNodeData> nodeData_;  // what the rows' data pointers point at
+};
+
+}  // namespace tolvaro

@@ -1,0 +1,17 @@
+// Platform facts and shell dialogs the window needs: whether the platform is of the NT family
+// (recorded when the program starts) and a file's Properties sheet.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace Mavrok_Dialogs {
+
+// True on the NT family; set when the module starts.
+extern const bool IsNT;
+
+// Asks the shell to show the file's Properties sheet; true when the shell accepted the request.
+// An empty file name asks nothing and gives false.
+bool ShowPropertiesSheet(HWND owner, const std::string& fileName);
+
+}  // namespace Mavrok_Dialogs

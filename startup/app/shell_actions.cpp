@@ -1,0 +1,100 @@
+#include "shell_actions.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <vector>
+
+#include "system_helpers_win.h"
+
+namespace tolvaro {
+
+namespace {
+
+// ExtractIconA gives 1 (not a handle) for a file that is not a program, library or icon file.
+HICON RealIcon(HICON icon) { return reinterpret_cast<UINT_PTR>(icon) > 1 ? icon : nullptr; }
+
+void Open(HWND owner, const std::string& file, const char* parameters) {
+    ShellExecuteA(owner, "open", file.c_str(), parameters, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+IconHandle FileIcon(const std::string& fileName) {
+    if (fileName.empty()) return IconHandle();
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    const UINT_PTR count = reinterpret_cast<UINT_PTR>(ExtractIconA(instance, fileName.c_str(), static_cast<UINT>(-1)));
+    if (count > 0) {
+        if (HICON icon = RealIcon(ExtractIconA(instance, fileName.c_str(), 0))) return IconHandle(icon);
+    }
+    // The shell writes the path of the icon's source into the name it is given: a copy of our own.
+    if (fileName.size() >= MAX_PATH) return IconHandle();
+    std::vector<char> path(MAX_PATH, '\0');
+    std::memcpy(path.data(), fileName.data(), fileName.size());
+    WORD index = 0;
+    return IconHandle(RealIcon(ExtractAssociatedIconA(instance, path.data(), &index)));
+}
+
+std::string WindowsFolderFile(const std::string& name) {
+    char folder[MAX_PATH] = "";
+    UINT n = GetWindowsDirectoryA(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return name;
+    std::string path(folder, n);
+    if (path.back() != '\\') path += '\\';
+    return path + name;
+}
+
+std::string SystemFolderFile(const std::string& name) {
+    char folder[MAX_PATH] = "";
+    UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return name;
+    std::string path(folder, n);
+    if (path.back() != '\\') path += '\\';
+    return path + name;
+}
+
+void RunManageAction(HWND owner, const ManageAction& action) {
+    switch (action.kind) {
+    case ManageAction::ExploreFolder:
+        Open(owner, WindowsFolderFile("explorer.exe"), QuotedArgument(action.target).c_str());
+        break;
+    case ManageAction::RegistryEditor:
+        WriteRegistryValue(HKEY_CURRENT_USER, kRegeditKey, kLastKeyValue, rvkString, TVariant::FromText(action.lastKey));
+        Open(owner, WindowsFolderFile("regedit.exe"), nullptr);
+        break;
+    case ManageAction::OpenIniFile:
+        // The INI files the catalogue read are those of the Windows folder.
+        Open(owner, WindowsFolderFile(action.target), nullptr);
+        break;
+    case ManageAction::ServicesConsole:
+        Open(owner, SystemFolderFile("services.msc"), "/c");
+        break;
+    case ManageAction::Nothing:
+        break;
+    }
+}
+
+const char* const kMakerMail = "tolvaro@mavrok.example";
+
+void OpenMailToMaker(HWND owner) { Open(owner, std::string("mailto:") + kMakerMail, nullptr); }
+
+bool CopyTextToClipboard(HWND owner, const std::string& text) {
+    if (!OpenClipboard(owner)) return false;
+    struct Closer {
+        ~Closer() { CloseClipboard(); }
+    } closer;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!memory) return false;
+    if (void* p = GlobalLock(memory)) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(memory);
+    }
+    if (!SetClipboardData(CF_TEXT, memory)) {
+        GlobalFree(memory);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tolvaro

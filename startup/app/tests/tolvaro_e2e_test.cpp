@@ -1,0 +1,380 @@
+// Tolvaro from end to end: the program runs in the test prefix with startup entries of every kind
+// put in place, and this driver reads and works its window from outside through standard messages.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "entry_rows.h"
+#include "tolvaro_driver.h"
+#include "wine_fixtures.h"
+
+using e2e::Row;
+using e2e::TolvaroWindow;
+
+namespace {
+
+const std::string kCV = "Software\\Microsoft\\Windows\\CurrentVersion\\";
+const std::string kRunLocation = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::string kServicesKey = "SYSTEM\\CurrentControlSet\\Services\\";
+const std::string kServiceName = "TolvaroE2EService";
+const std::string kServiceDisplay = "Tolvaro E2E Service";
+const std::string kManualName = "TolvaroE2EManual";
+const std::string kDriverName = "TolvaroE2EDriver";
+const std::string kDemandDriverName = "TolvaroE2EDemandDriver";
+
+std::string Dir() { return testkit::ProgramDir(); }
+std::string Sample() { return Dir() + "tolvaro_e2e_sample.exe"; }
+std::string Plain() { return Dir() + "tolvaro_e2e_plain.exe"; }
+std::string Program() { return Dir() + "Tolvaro.exe"; }
+
+// Services made through the service manager (which lists only what it knows), removed again.
+class Service {
+public:
+    Service(const std::string& name, const std::string& display, DWORD start, const std::string& path,
+            const std::string& group) : name_(name) {
+        Remove(name);  // what an interrupted run may have left
+        SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        if (!manager) return;
+        SC_HANDLE service = CreateServiceA(manager, name.c_str(), display.c_str(), SERVICE_ALL_ACCESS,
+                                           SERVICE_WIN32_OWN_PROCESS, start, SERVICE_ERROR_IGNORE, path.c_str(),
+                                           group.c_str(), nullptr, nullptr, nullptr, nullptr);
+        created_ = service != nullptr;
+        if (service) CloseServiceHandle(service);
+        CloseServiceHandle(manager);
+    }
+    ~Service() { Remove(name_); }
+    bool created() const { return created_; }
+    static void Remove(const std::string& name) {
+        SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        if (!manager) return;
+        if (SC_HANDLE service = OpenServiceA(manager, name.c_str(), DELETE)) {
+            DeleteService(service);
+            CloseServiceHandle(service);
+        }
+        CloseServiceHandle(manager);
+    }
+
+private:
+    std::string name_;
+    bool created_ = false;
+};
+
+// A driver as the services key describes it.
+struct Driver {
+    Driver(const std::string& name, DWORD start, const std::string& group)
+        : key(HKEY_LOCAL_MACHINE, kServicesKey + name) {
+        const std::string path = kServicesKey + name;
+        values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, path, "Type", 1));
+        values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, path, "Start", start));
+        values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, path, "ErrorControl", 0));
+        values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, path, "Group", group));
+        values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, path, "ImagePath",
+                                                "system32\\drivers\\" + name + ".sys"));
+    }
+    fixture::Key key;
+    std::vector<fixture::Value> values;
+};
+
+// Every kind of startup entry the window shows, in place for one test.
+struct Fixtures {
+    std::string userStartup = SpecialFolderPath(nullptr, 7);
+    fixture::Key runKey{HKEY_CURRENT_USER, kCV + "Run"};
+    fixture::Value sample = fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Sample",
+                                                   "\"" + Sample() + "\" /quiet");
+    fixture::Value missing = fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Missing",
+                                                    "C:\\nowhere\\missing.exe -x");
+    fixture::Key onceExKey{HKEY_CURRENT_USER, kCV + "RunOnceEx\\0001"};
+    fixture::Value onceEx = fixture::Value::String(HKEY_CURRENT_USER, kCV + "RunOnceEx\\0001", "Tolvaro E2E OnceEx",
+                                                   Plain());
+    fixture::Value boot{HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", "BootExecute",
+                        REG_MULTI_SZ, std::string("autocheck tolvaro\0second line\0\0", 32)};
+    fixture::Key windowsKey{HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows"};
+    fixture::Value load = fixture::Value::String(HKEY_CURRENT_USER,
+                                                 "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", "Load",
+                                                 Plain());
+    fixture::Paths files;
+    fixture::ProfileValue shell{"SYSTEM.INI", "boot", "shell", "Explorer.exe"};
+    fixture::ProfileValue bootRun{"SYSTEM.INI", "boot", "run", Sample()};
+    Service service{kServiceName, kServiceDisplay, SERVICE_AUTO_START, "\"" + Sample() + "\"", "Tolvaro Group"};
+    Service manual{kManualName, "Tolvaro E2E Manual", SERVICE_DEMAND_START, "\"" + Sample() + "\"", "Tolvaro Group"};
+    Driver driver{kDriverName, SERVICE_SYSTEM_START, "Tolvaro Drivers"};
+    Driver demandDriver{kDemandDriverName, SERVICE_DEMAND_START, "Tolvaro Drivers"};
+    fixture::Value lastKey = fixture::Value::String(HKEY_CURRENT_USER, tolvaro::kRegeditKey, "LastKey",
+                                                    "HKEY_CURRENT_USER\\Tolvaro before");
+
+    Fixtures() {
+        files.AddFolder(userStartup);
+        files.AddShortcut(userStartup + "\\Tolvaro E2E Link One.lnk", Sample(), "/one");
+        files.AddShortcut(userStartup + "\\Tolvaro E2E Link Two.lnk", Plain(), "");
+    }
+};
+
+// What the catalogue reads right now, as the program will read it.
+struct Oracle {
+    TStartup catalogue;
+    Oracle() { catalogue.Refresh(); }
+    std::string Command(TStartupKind kind, const std::string& name) const {
+        for (int i = 0; i < catalogue.Count(kind); ++i)
+            if (catalogue.Name(kind, i) == name) return catalogue.EntryCommand(kind, i);
+        return "(none)";
+    }
+};
+
+std::vector<Row> VersionDetails(const std::string& commandLine) {
+    return {{1, "Command line", commandLine},
+            {1, "Description", "Tolvaro test sample"},
+            {1, "Version", "1.2.3.4"},
+            {1, "Copyright", "Sample copyright line"}};
+}
+
+std::vector<Row> PlainDetails(const std::string& commandLine) { return {{1, "Command line", commandLine}}; }
+
+int TopLevelCount(const std::vector<Row>& rows) {
+    int n = 0;
+    for (const Row& r : rows) n += r.indent == 0 ? 1 : 0;
+    return n;
+}
+
+std::string Dump(const std::vector<Row>& rows) {
+    std::string out;
+    for (const Row& r : rows) out += std::to_string(r.indent) + ":" + r.name + "|" + r.value + "\n";
+    return out;
+}
+
+int UserCompare(const std::string& a, const std::string& b) {
+    const int r = CompareStringA(LOCALE_USER_DEFAULT, 0, a.data(), static_cast<int>(a.size()), b.data(),
+                                 static_cast<int>(b.size()));
+    return r - CSTR_EQUAL;
+}
+
+void Screenshot(const TolvaroWindow& window, const std::string& name) {
+    EXPECT_TRUE(testkit::SaveScreenshot(window.main(), Dir() + name));
+}
+
+bool SameRows(const std::vector<Row>& a, const std::vector<Row>& b) { return Dump(a) == Dump(b); }
+
+// Checks a top-level row's location and, once expanded, its detail rows.
+void ExpectEntry(TolvaroWindow& window, const std::string& name, const std::string& location,
+                 const std::vector<Row>& details) {
+    const int row = window.Expand(name);
+    ASSERT_GE(row, 0) << name << " is not listed:\n" << Dump(window.Rows());
+    EXPECT_EQ(window.reader().Text(row, 1), location) << name;
+    EXPECT_EQ(Dump(window.DetailsOf(row)), Dump(details)) << name;
+}
+
+void ExpectCounters(TolvaroWindow& window, const Oracle& oracle) {
+    EXPECT_EQ(window.Count(), tolvaro::CountText(TopLevelCount(window.Rows())));
+    EXPECT_EQ(window.Total(), tolvaro::TotalText(oracle.catalogue.RunsCount()));
+}
+
+}  // namespace
+
+TEST(Tolvaro, ShowsEveryTabWithDetailsCountersSortingAndClipboard) {
+    Fixtures fixtures;
+    ASSERT_TRUE(fixtures.service.created()) << "the service manager refused the test service";
+    Oracle oracle;
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok()) << "no Tolvaro window";
+
+    // Startup folders: the first tab at start, the two shortcuts with their resolved commands.
+    EXPECT_EQ(window.TabIndex(), 0);
+    ExpectCounters(window, oracle);
+    ExpectEntry(window, "Tolvaro E2E Link One", fixtures.userStartup,
+                VersionDetails(oracle.Command(skUserStartup, "Tolvaro E2E Link One")));
+    ExpectEntry(window, "Tolvaro E2E Link Two", fixtures.userStartup,
+                PlainDetails(oracle.Command(skUserStartup, "Tolvaro E2E Link Two")));
+    EXPECT_EQ(window.Button("Properties") != nullptr && IsWindowEnabled(window.Button("Properties")), TRUE);
+    Screenshot(window, "tolvaro_tab0_startup_folders.bmp");
+
+    // Registry: run values (with a version resource, without a file), RunOnceEx, Load, BootExecute.
+    window.ClickTab(tolvaro::kTabRegistry);
+    ASSERT_EQ(window.TabIndex(), tolvaro::kTabRegistry);
+    ExpectCounters(window, oracle);
+    {
+        const std::vector<Row> collapsed = window.Rows();
+        std::vector<tolvaro::EntryRow> expected = tolvaro::CatalogueRows(oracle.catalogue, tolvaro::kTabRegistry, {});
+        ASSERT_EQ(collapsed.size(), expected.size()) << Dump(collapsed);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(collapsed[i].name, expected[i].name);
+            EXPECT_EQ(collapsed[i].value, expected[i].location);
+        }
+        // Its own icon for the sample; the default picture for a command that names no file.
+        EXPECT_GE(window.ImageOf(window.TopLevelRow("Tolvaro E2E Sample")), tolvaro::kFirstIconImage);
+        EXPECT_EQ(window.ImageOf(window.TopLevelRow("Tolvaro E2E Missing")), tolvaro::kProgramImage);
+    }
+    ExpectEntry(window, "Tolvaro E2E Sample", kRunLocation, VersionDetails("\"" + Sample() + "\" /quiet"));
+    ExpectEntry(window, "Tolvaro E2E Missing", kRunLocation, PlainDetails("C:\\nowhere\\missing.exe -x"));
+    ExpectEntry(window, "Tolvaro E2E OnceEx", "HKEY_CURRENT_USER\\" + kCV + "RunOnceEx", PlainDetails(Plain()));
+    ExpectEntry(window, "Load", "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows",
+                PlainDetails(Plain()));
+    ExpectEntry(window, "BootExecute", "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                PlainDetails("autocheck tolvaro"));
+    Screenshot(window, "tolvaro_tab1_registry.bmp");
+
+    // Two clicks on the name header: ascending, then descending, detail rows kept under their entry.
+    for (int click = 0; click < 2; ++click) {
+        window.ClickHeader(0);
+        const std::vector<Row> rows = window.Rows();
+        std::vector<std::string> names;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].indent == 0) names.push_back(rows[i].name);
+            else EXPECT_GT(i, 0u);
+        }
+        for (size_t i = 1; i < names.size(); ++i) {
+            const int order = UserCompare(names[i - 1], names[i]);
+            if (click == 0) EXPECT_LE(order, 0) << names[i - 1] << " before " << names[i];
+            else EXPECT_GE(order, 0) << names[i - 1] << " before " << names[i];
+        }
+        EXPECT_TRUE(window.HeaderFormat(0) & (click == 0 ? HDF_SORTUP : HDF_SORTDOWN)) << click;
+        const int sample = window.TopLevelRow("Tolvaro E2E Sample");
+        ASSERT_GE(sample, 0);
+        std::vector<Row> details = window.DetailsOf(sample);
+        ASSERT_EQ(details.size(), 4u);
+        // Detail rows are sorted by name too.
+        EXPECT_EQ(details.front().name, click == 0 ? "Command line" : "Version");
+    }
+
+    // A double click copies the row's "Location / Value": a detail row its value, an entry its place.
+    {
+        const int sample = window.TopLevelRow("Tolvaro E2E Sample");
+        int commandRow = -1;
+        for (int i = sample + 1; i < window.reader().Count() && window.reader().Indent(i) == 1; ++i)
+            if (window.reader().Text(i, 0) == "Command line") commandRow = i;
+        ASSERT_GT(commandRow, sample);
+        window.DoubleClickRow(commandRow);
+        EXPECT_EQ(e2e::ClipboardText(), "\"" + Sample() + "\" /quiet");
+        window.DoubleClickRow(window.TopLevelRow("Tolvaro E2E Missing"));
+        EXPECT_EQ(e2e::ClipboardText(), kRunLocation);
+    }
+
+    // Clicking the active tab again rebuilds its list: entries collapsed, in source order again.
+    window.ClickTab(tolvaro::kTabRegistry);
+    EXPECT_EQ(TopLevelCount(window.Rows()), static_cast<int>(window.Rows().size()));
+
+    // INI files: the SYSTEM.INI "boot" lines.
+    window.ClickTab(tolvaro::kTabIni);
+    ExpectCounters(window, oracle);
+    ExpectEntry(window, "shell", "SYSTEM.INI", PlainDetails("Explorer.exe"));
+    ExpectEntry(window, "run", "SYSTEM.INI", VersionDetails(Sample()));
+    Screenshot(window, "tolvaro_tab2_ini_files.bmp");
+
+    // Services: automatic ones with their group, demand-started ones left out; the total stays.
+    window.ClickTab(tolvaro::kTabServices);
+    ExpectCounters(window, oracle);
+    {
+        TNTServiceList services;
+        EnumerateServices("", services);
+        std::string imagePath = "(none)";
+        for (const TNTService& s : services)
+            if (s.KeyName == kServiceName) imagePath = s.ImagePath;
+        ExpectEntry(window, kServiceDisplay, "Tolvaro Group", VersionDetails(imagePath));
+    }
+    EXPECT_EQ(window.TopLevelRow("Tolvaro E2E Manual"), -1);
+    Screenshot(window, "tolvaro_tab3_services.bmp");
+
+    // Drivers: by key name, system start listed, demand start left out.
+    window.ClickTab(tolvaro::kTabDrivers);
+    ExpectCounters(window, oracle);
+    ExpectEntry(window, kDriverName, "Tolvaro Drivers", PlainDetails("system32\\drivers\\" + kDriverName + ".sys"));
+    EXPECT_EQ(window.TopLevelRow(kDemandDriverName), -1);
+    Screenshot(window, "tolvaro_tab4_drivers.bmp");
+
+    // "Close" ends the program.
+    window.ClickButton("Close");
+    DWORD code = 99;
+    EXPECT_TRUE(window.process().Wait(10000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST(Tolvaro, ManageOnTheRegistryTabWritesLastKeyAndStartsTheRegistryEditor) {
+    Fixtures fixtures;
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    window.ClickTab(tolvaro::kTabRegistry);
+    const int missing = window.Expand("Tolvaro E2E Missing");
+    ASSERT_GE(missing, 0);
+    window.ClickRow(missing + 1);  // a detail row acts for its entry
+    ASSERT_TRUE(e2e::ChildProcesses(window.processId(), "regedit.exe").empty());
+
+    window.ClickButton("Manage");
+    HKEY key = nullptr;
+    char value[512] = "";
+    DWORD size = sizeof value;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, tolvaro::kRegeditKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegQueryValueExA(key, "LastKey", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    EXPECT_STREQ(value, kRunLocation.c_str());
+
+    // The registry editor this click started: a child of Tolvaro, ended here by its process id.
+    std::vector<DWORD> editors;
+    for (int i = 0; i < 100 && editors.empty(); ++i) {
+        Sleep(100);
+        editors = e2e::ChildProcesses(window.processId(), "regedit.exe");
+    }
+    ASSERT_EQ(editors.size(), 1u) << "the registry editor did not start";
+    if (HANDLE editor = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, editors[0])) {
+        TerminateProcess(editor, 0);
+        WaitForSingleObject(editor, 5000);
+        CloseHandle(editor);
+    }
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
+TEST(Tolvaro, ARunValueThatIsNotAStringEndsTheRefreshWithAMessage) {
+    Fixtures fixtures;
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    window.ClickTab(tolvaro::kTabRegistry);
+    const std::string countBefore = window.Count();
+    ASSERT_GT(window.reader().Count(), 0);
+
+    {
+        auto number = fixture::Value::Dword(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Number", 1);
+        window.PostClickTab(tolvaro::kTabIni);
+        HWND box = window.WaitForMessageBox("Tolvaro", 10000);
+        ASSERT_NE(box, nullptr) << "no message box";
+        EXPECT_EQ(e2e::MessageBoxText(box), "Invalid data type for 'Tolvaro E2E Number'");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 50 && IsWindow(box); ++i) Sleep(100);
+        EXPECT_FALSE(IsWindow(box));
+        EXPECT_EQ(window.reader().Count(), 0) << "the list stays empty";
+        EXPECT_EQ(window.Count(), countBefore) << "the counters keep their previous text";
+        EXPECT_TRUE(IsWindowEnabled(window.Button("Manage")));
+    }
+    // The next click tries again.
+    window.ClickTab(tolvaro::kTabIni);
+    EXPECT_GE(window.TopLevelRow("shell"), 0);
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
+TEST(Tolvaro, OnA9xSystemTheServicesTabStaysEmptyAndTheDriversTabIsFilled) {
+    Fixtures fixtures;
+    const std::string appKey = "Software\\Wine\\AppDefaults\\Tolvaro.exe";
+    fixture::Key key(HKEY_CURRENT_USER, appKey);
+    auto version = fixture::Value::String(HKEY_CURRENT_USER, appKey, "Version", "win98");
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    window.ClickTab(tolvaro::kTabServices);
+    EXPECT_EQ(window.reader().Count(), 0);
+    EXPECT_EQ(window.Count(), "Count: 0");
+    EXPECT_FALSE(IsWindowEnabled(window.Button("Properties")));
+    EXPECT_FALSE(IsWindowEnabled(window.Button("Manage")));
+    Screenshot(window, "tolvaro_tab3_services_9x.bmp");
+
+    window.ClickTab(tolvaro::kTabDrivers);
+    EXPECT_GE(window.TopLevelRow(kDriverName), 0);
+    EXPECT_TRUE(IsWindowEnabled(window.Button("Manage")));
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
