@@ -289,17 +289,22 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
     for (; written < count; ++written) {
         Entry* table = entries_.data() + size_t(context_) * symbol_count_;
         const uint32_t total = totals_[context_];
-        const uint32_t estimate = Divide(uint64_t(code) * total, range);
-        if (estimate >= 0x10000) break;
-        uint32_t rest = estimate;
+        // The symbol is the entry whose share of the total holds floor(code x total / range).
+        // That estimate is below the total exactly when the code is below the range (otherwise
+        // it passes the last entry or 0x10000: damaged data); and it lies at or above a
+        // cumulative count c exactly when c x range <= code x total. So the walk compares
+        // products instead of dividing.
+        if (code >= range) break;
+        const uint64_t target = uint64_t(code) * total;
+        uint64_t below = 0;  // cumulative x range
         uint32_t cumulative = 0;
         uint32_t index = 0;
-        for (; index < symbol_count_; ++index) {
-            if (rest < table[index].frequency) break;
-            rest -= table[index].frequency;
+        for (;; ++index) {
+            const uint64_t next = below + uint64_t(table[index].frequency) * range;
+            if (target < next) break;
+            below = next;
             cumulative += table[index].frequency;
         }
-        if (index == symbol_count_) break;
         const uint32_t frequency = table[index].frequency;
         const int32_t symbol = table[index].symbol;
 
