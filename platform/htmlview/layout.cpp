@@ -135,7 +135,7 @@ private:
         ApplyInlineStyle(n, s);
         if (t == "BR") return Break(s);
         if (t == "IMG") return Picture(n, s);
-        if (n->isFormField()) return Field(n);
+        if (n->isFormField()) return Field(n, s);
         if (t == "HR") return Rule(n);
         if (t == "TABLE" && tableDepth_ < kMaxTableDepth) return Table(n, s);
         if (t == "BODY" || IsBlock(t) || t == "TABLE") return Block(n, s);
@@ -406,6 +406,7 @@ private:
         }
         w = std::min(w, 4000);
         h = std::min(h, 4000);
+        GapBefore(s);
         if (!items_.empty() && curX_ + w > width_) FlushLine();
         Box b{Box::Kind::Picture};
         b.x = left_ + curX_;
@@ -429,7 +430,17 @@ private:
         return f;
     }
 
-    void Field(Node* n) {
+    // The blank before a picture or a field, which belongs to no text run.
+    void GapBefore(const Style& s) {
+        if (space_ && !items_.empty()) {
+            std::vector<int> caret;
+            m_.Positions(s.font, " ", caret);
+            curX_ += caret.back();
+        }
+        space_ = false;
+    }
+
+    void Field(Node* n, const Style& s) {
         const std::string& t = n->tagName();
         std::string type = n->type();
         if (t == "INPUT" && type == "hidden") return;
@@ -460,6 +471,7 @@ private:
             w = std::clamp(Number(n->getAttribute("size"), 20), 1, 500) * avg + 8;
         }
         w = std::min(w, 2000);
+        GapBefore(s);
         if (!items_.empty() && curX_ + w + 2 > width_) FlushLine();
         out_.fields.push_back({n, left_ + curX_ + 1, 0, w, h});
         Place(Item::Kind::Field, out_.fields.size() - 1, w + 2, h - 4, 4);

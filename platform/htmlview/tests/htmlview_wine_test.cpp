@@ -17,7 +17,8 @@ const char kNewsPage[] =
     "<ul><li><font color=red><a href=\"http://127.0.0.1/a1\">Prvá správa dňa</a></font>"
     "<li type=circle><a href=\"http://127.0.0.1/a2\">Druhá <i>dôležitá</i> správa</a> &amp; komentár"
     "<li><a href=\"dravolin:edituj:1\">Upraviť</a></ul>\r\n"
-    "<p><font face=Wingdings size=2>*</font> <b>posta@example.sk</b><br>\r\n"
+    "<p><font face=Wingdings size=2>*</font> <b>posta@example.sk</b> <img src=\"htmlview_dot.bmp\">"
+    "<img src=\"http://127.0.0.1:9/never.gif\" width=12 height=12><br>\r\n"
     "<input type=checkbox name=mail1> Ponuka na zajtra<br>\r\n"
     "<input type=checkbox name=mail2 checked> Faktúra<br>\r\n"
     "<a href=\"dravolin:zmazoznmaily\">Zmazať označené</a>\r\n"
@@ -35,6 +36,28 @@ const char kNewsPage[] =
     "<p>Koniec stránky.</p></body></html>";
 
 const char kSecondPage[] = "<html><body><p>Druhá stránka</p></body></html>";
+
+// A 12 x 12 red picture in a 24-bit BMP file.
+void WriteDot(const std::string& path) {
+    const int w = 12, h = 12, stride = (w * 3 + 3) & ~3;
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = w;
+    ih.biHeight = h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + stride * h;
+    std::string pixels(static_cast<size_t>(stride * h), '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y * stride + x * 3 + 2)] = static_cast<char>(0xFF);
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    f.write(reinterpret_cast<const char*>(&ih), sizeof ih);
+    f.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+}
 
 void WriteFile(const std::string& path, const char* text) {
     std::ofstream f(path, std::ios::binary);
@@ -59,6 +82,8 @@ protected:
         second_ = testkit::ProgramDir() + "htmlview_second.htm";
         WriteFile(page_, kNewsPage);
         WriteFile(second_, kSecondPage);
+        dot_ = testkit::ProgramDir() + "htmlview_dot.bmp";
+        WriteDot(dot_);
         host_ = std::make_unique<testkit::ChildProcess>("\"" + testkit::ProgramDir() + "htmlview_test_host.exe\" \"" + page_ +
                                                         "\" \"" + second_ + "\"");
         ASSERT_TRUE(host_->started());
@@ -74,8 +99,9 @@ protected:
         EXPECT_EQ(code, 0u);
         DeleteFileA(page_.c_str());
         DeleteFileA(second_.c_str());
+        DeleteFileA(dot_.c_str());
     }
-    std::string page_, second_;
+    std::string page_, second_, dot_;
     std::unique_ptr<testkit::ChildProcess> host_;
     HWND top_ = nullptr, view_ = nullptr;
 };

@@ -83,6 +83,7 @@ TEST(Layout, TableColumnsFieldsAndColours) {
     EXPECT_EQ(g->font.size, 10);
     ASSERT_EQ(l.fields.size(), 2u);
     EXPECT_EQ(l.fields[0].element->type(), "checkbox");
+    EXPECT_EQ(l.fields[0].x, g->x + 10 + 10 + 1);  // after "g" and the blank before the field
     EXPECT_GT(l.fields[1].w, 110);  // as wide as its longest option
     EXPECT_GT(l.fields[1].x, l.fields[0].x + l.fields[0].w);
 }

@@ -95,22 +95,66 @@ void GdiMeasurer::Positions(const FontSpec& f, std::string_view text, std::vecto
     SelectObject(dc_, old);
 }
 
-HBITMAP LoadLocalPicture(const std::string& address) {
+Picture::Picture(IPicture* picture) : picture_(picture) {
+    OLE_XSIZE_HIMETRIC w = 0;
+    OLE_YSIZE_HIMETRIC h = 0;
+    picture_->get_Width(&w);
+    picture_->get_Height(&h);
+    // HIMETRIC (0.01 mm) to pixels at 96 dots per inch.
+    width_ = MulDiv(w, 96, 2540);
+    height_ = MulDiv(h, 96, 2540);
+}
+
+Picture::~Picture() { picture_->Release(); }
+
+void Picture::Draw(HDC dc, int x, int y, int w, int h) const {
+    OLE_XSIZE_HIMETRIC hw = 0;
+    OLE_YSIZE_HIMETRIC hh = 0;
+    picture_->get_Width(&hw);
+    picture_->get_Height(&hh);
+    picture_->Render(dc, x, y, w, h, 0, hh, hw, -hh, nullptr);
+}
+
+const Picture* GdiMeasurer::LoadPicture(const std::string& address) {
+    auto it = pictures_.find(address);
+    if (it != pictures_.end()) return it->second.get();
+    std::unique_ptr<Picture>& slot = pictures_[address];
     std::string path = PathFromFileUrl(address);
     if (path.empty()) return nullptr;  // nothing is ever fetched from the network
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    DWORD size = GetFileSize(file, nullptr);
+    HGLOBAL memory = size != INVALID_FILE_SIZE && size > 0 && size < (64u << 20) ? GlobalAlloc(GMEM_MOVEABLE, size) : nullptr;
+    DWORD read = 0;
+    bool ok = false;
+    if (memory) {
+        void* p = GlobalLock(memory);
+        ok = p && ReadFile(file, p, size, &read, nullptr) && read == size;
+        GlobalUnlock(memory);
+    }
+    CloseHandle(file);
+    if (!ok) {
+        if (memory) GlobalFree(memory);
+        return nullptr;
+    }
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+        GlobalFree(memory);
+        return nullptr;
+    }
+    IPicture* picture = nullptr;
+    HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture, reinterpret_cast<void**>(&picture));
+    stream->Release();
+    if (FAILED(hr) || !picture) return nullptr;
+    slot = std::make_unique<Picture>(picture);
+    return slot.get();
 }
 
 bool GdiMeasurer::PictureSize(const std::string& address, int* w, int* h) {
-    HBITMAP bitmap = LoadLocalPicture(address);
-    if (!bitmap) return false;
-    BITMAP info{};
-    GetObjectA(bitmap, sizeof info, &info);
-    DeleteObject(bitmap);
-    *w = info.bmWidth;
-    *h = info.bmHeight;
+    const Picture* picture = LoadPicture(address);
+    if (!picture) return false;
+    *w = picture->width();
+    *h = picture->height();
     return true;
 }
 

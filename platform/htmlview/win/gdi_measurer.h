@@ -1,6 +1,8 @@
 // Fonts and text measurement for the layout, with the GDI fonts the painter uses for the same text.
 #pragma once
 #include <windows.h>
+#include <ocidl.h>
+#include <olectl.h>
 
 #include <map>
 #include <memory>
@@ -18,6 +20,22 @@ struct GdiObjectDeleter {
 };
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 
+// A picture decoded by the platform's picture loader (OleLoadPicture).
+class Picture {
+public:
+    explicit Picture(IPicture* picture);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void Draw(HDC dc, int x, int y, int w, int h) const;
+
+private:
+    IPicture* picture_;
+    int width_ = 0, height_ = 0;
+};
+
 class GdiMeasurer : public Measurer {
 public:
     GdiMeasurer();
@@ -28,6 +46,9 @@ public:
     FontMetrics Metrics(const FontSpec& font) override;
     void Positions(const FontSpec& font, std::string_view text, std::vector<int>& positions) override;
     bool PictureSize(const std::string& address, int* w, int* h) override;
+    // The picture of a local file, loaded once per page; nullptr when it cannot be read.
+    const Picture* LoadPicture(const std::string& address);
+    void ForgetPictures() { pictures_.clear(); }
     HFONT Font(const FontSpec& font);
     // Symbol faces (Wingdings, Webdings, Symbol) draw bytes as pictures, not letters.
     static bool IsSymbol(const FontSpec& font);
@@ -39,9 +60,7 @@ private:
     HDC dc_;
     std::map<Key, UniqueFont> fonts_;
     std::map<Key, FontMetrics> metrics_;
+    std::map<std::string, std::unique_ptr<Picture>> pictures_;
 };
-
-// A picture from a local file (BMP), or nullptr.
-HBITMAP LoadLocalPicture(const std::string& address);
 
 }  // namespace htmlview

@@ -122,6 +122,7 @@ void HtmlView::Move(int x, int y, int width, int height) { MoveWindow(hwnd_, x, 
 void HtmlView::DocumentReplaced(const std::shared_ptr<Document>& doc) {
     doc->setHost(this);
     RetireFields();
+    measurer_.ForgetPictures();
     focusedLink_ = nullptr;
     dragging_ = false;
     scrollY_ = 0;
@@ -207,6 +208,7 @@ void HtmlView::CreateFields() {
             exStyle = WS_EX_CLIENTEDGE;
         }
         if (n->hasAttribute("disabled")) style |= WS_DISABLED;
+        if (n->hasAttribute("readonly") && cls == std::string("EDIT")) style |= ES_READONLY;
         int height = cls == std::string("COMBOBOX") ? b.h + 200 : b.h;
         HWND w = CreateWindowExA(exStyle, cls, text.c_str(), style, b.x, b.y - scrollY_, b.w, height, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleA(nullptr), nullptr);
@@ -217,6 +219,8 @@ void HtmlView::CreateFields() {
             for (Node* o : n->options())
                 SendMessageA(w, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(o->innerText().c_str()));
         }
+        int maxLength = std::atoi(n->getAttribute("maxlength").c_str());
+        if (maxLength > 0 && cls == std::string("EDIT")) SendMessageA(w, EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
         fields_.push_back({n, w, b});
         SetWindowSubclass(w, FieldProc, 0, reinterpret_cast<DWORD_PTR>(this));
         SyncField(fields_.back());
@@ -397,19 +401,10 @@ void HtmlView::Paint(HDC target, const RECT& area) {
             break;
         }
         case Box::Kind::Picture: {
-            HBITMAP picture = LoadLocalPicture(ResolveUrl(doc->url(), b.node->getAttribute("src")));
-            if (picture) {
-                std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter> owned(picture);
-                std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> src(CreateCompatibleDC(d));
-                HGDIOBJ old = SelectObject(src.get(), picture);
-                BITMAP info{};
-                GetObjectA(picture, sizeof info, &info);
-                SetStretchBltMode(d, COLORONCOLOR);
-                StretchBlt(d, r.left, r.top, b.w, b.h, src.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-                SelectObject(src.get(), old);
-            } else {
+            if (const Picture* picture = measurer_.LoadPicture(ResolveUrl(doc->url(), b.node->getAttribute("src"))))
+                picture->Draw(d, r.left, r.top, b.w, b.h);
+            else
                 DrawEdge(d, &r, EDGE_SUNKEN, BF_RECT);
-            }
             break;
         }
         case Box::Kind::Fill:
