@@ -78,10 +78,7 @@ bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
 
 std::string ReadWholeFile(std::string_view path) {
     const std::string full = IsAbsolute(path) ? std::string(path) : InProgramFolder(path);
-    if (auto bytes = ReadFileBytes(full)) return *bytes;
-    // A missing file is made empty, so that the next reader finds it.
-    File created(std::fopen(full.c_str(), "ab"));
-    return {};
+    return ReadFileBytes(full).value_or(std::string());
 }
 
 int32_t FileSizeIfExists(std::string_view path) {

@@ -18,8 +18,8 @@ const std::string& ProgramFolder();
 // folder, separator, name.
 std::string InProgramFolder(std::string_view name);
 
-// The whole file as bytes; a path without ":" is relative to the program's folder. A missing file
-// is created empty and gives the empty text.
+// The whole file as bytes; a path without ":" is relative to the program's folder. A missing or
+// unreadable file gives the empty text and is not created.
 std::string ReadWholeFile(std::string_view path);
 
 // The file's length, 0 when it does not exist or cannot be read.

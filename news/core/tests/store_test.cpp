@@ -243,7 +243,8 @@ TEST_F(StoreTest, EntryFileCountAndFingerprint) {
 
 TEST_F(StoreTest, WholeFileHelpers) {
     EXPECT_EQ(ReadWholeFile("skin.ini"), "");
-    EXPECT_TRUE(std::filesystem::exists(dir.File("skin.ini")));  // made empty on first read
+    // Reading never leaves an empty file behind (a skin or log named by mistake stays absent).
+    EXPECT_FALSE(std::filesystem::exists(dir.File("skin.ini")));
     ASSERT_TRUE(ReplaceFileContents(dir.File("skin.ini"), std::string("a\0b", 3)));
     EXPECT_EQ(ReadWholeFile("skin.ini"), std::string("a\0b", 3));
     EXPECT_EQ(FileSizeIfExists(dir.File("skin.ini")), 3);
