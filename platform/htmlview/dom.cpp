@@ -291,6 +291,10 @@ void Document::Serialize(const Node* n, std::string& out, std::vector<size_t>* t
     }
     if (n == body_) {
         out += "<BODY>\r\n";
+    } else if (n->tag_ == "INPUT" && n->type() == "password") {
+        // What the user typed into a password field never goes into markup, which selections
+        // copy to the clipboard: the tag stands as the page wrote it.
+        out += n->startTag_;
     } else if (n->tag_ == "INPUT") {
         // Written from the live state, so that a ticked box carries CHECKED.
         out += "<INPUT";

@@ -157,7 +157,10 @@ TEST_F(HtmlViewWindow, FieldsAreTickedFilledAndChosen) {
     Do(view_, "fill\tsablona\t<li>\r\n<b>");
     EXPECT_EQ(Get(view_, "get\tvalue\tsablona"), "<li>\r\n<b>");
     Do(view_, "fill\theslo\ttajné");
-    EXPECT_EQ(Get(view_, "get\tvalue\theslo"), "tajné");
+    EXPECT_EQ(Get(view_, "get\tfield\theslo").substr(0, 6), "*****\t");  // typed, and never read back
+    std::string refused;
+    EXPECT_FALSE(htmlview::DriveView(view_, "get\tvalue\theslo", &refused));
+    EXPECT_EQ(refused, "error: password fields are not read back");
 
     Do(view_, "choose\tenabled\t1");
     EXPECT_EQ(Get(view_, "get\tselectedIndex\tenabled"), "1");

@@ -18,7 +18,7 @@ TEST(Serialize, BodyOuterHtmlKeepsSourceTagsAndText) {
 
 TEST(Serialize, InputWrittenFromLiveState) {
     auto doc = Document::Parse("<li><input type=checkbox name=m1><li><input CHECKED type=checkbox name=m2>"
-                               "<input name=t value='a b'>");
+                               "<input name=t value='a b'><input type=password name=p value=x>");
     auto inputs = doc->getElementsByTagName("INPUT");
     EXPECT_EQ(inputs[0]->outerHTML(), "<INPUT type=checkbox name=m1>");
     EXPECT_EQ(inputs[1]->outerHTML(), "<INPUT type=checkbox name=m2 CHECKED>");
@@ -28,6 +28,9 @@ TEST(Serialize, InputWrittenFromLiveState) {
     EXPECT_EQ(inputs[0]->outerHTML(), "<INPUT type=checkbox name=m1 CHECKED>");
     EXPECT_EQ(inputs[1]->outerHTML(), "<INPUT type=checkbox name=m2>");
     EXPECT_EQ(inputs[2]->outerHTML(), "<INPUT name=t value=\"x&quot;&amp;y\">");
+    inputs[3]->setValue("secret");
+    EXPECT_EQ(inputs[3]->value(), "secret");
+    EXPECT_EQ(inputs[3]->outerHTML(), "<input type=password name=p value=x>");
     // What the template wizard looks for in the first characters of every item.
     std::string body = doc->body()->outerHTML();
     EXPECT_NE(body.find("<li><INPUT type=checkbox name=m1 CHECKED>"), std::string::npos);

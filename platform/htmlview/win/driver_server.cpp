@@ -177,6 +177,8 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
         if ((what == "value" || what == "checked" || what == "selectedIndex") && args.size() >= 3) {
             Node* e = findNamed(args[2]);
             if (!e) return fail("no field " + args[2]);
+            // Another process never reads a password back.
+            if (what == "value" && e->type() == "password") return fail("password fields are not read back");
             if (what == "value") return answer(e->value(), 1);
             if (what == "checked") return answer(e->checked() ? "1" : "0", 1);
             return answer(std::to_string(e->selectedIndex()), 1);
@@ -188,6 +190,7 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
             int length = GetWindowTextLengthA(f->hwnd);
             std::string text(static_cast<size_t>(length) + 1, '\0');
             text.resize(static_cast<size_t>(GetWindowTextA(f->hwnd, text.data(), length + 1)));
+            if (f->node->tagName() == "INPUT" && f->node->type() == "password") text.assign(text.size(), '*');
             RECT r;
             GetWindowRect(f->hwnd, &r);
             MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
