@@ -175,12 +175,21 @@ std::string ExpandEnvironmentRefs(const std::string& text) {
 }
 
 std::string CommandToExistingFile(const std::string& command) {
-    std::string text = ExpandEnvironmentRefs(command);
-    while (!text.empty() && !FileExists(text)) {
-        text.pop_back();
-        text = StripQuotes(text, '"');
+    // Cut one character at a time from the end, dropping a pair of enclosing quotes after each
+    // cut, until what is left names a file. The cuts work on a window of the text, so a run value
+    // megabytes long costs time in proportion to its length; the file system is only asked once
+    // the window is short enough to be a path at all (the ANSI file functions stop at MAX_PATH).
+    const std::string text = ExpandEnvironmentRefs(command);
+    std::size_t begin = 0, end = text.size();
+    while (end > begin) {
+        if (end - begin < MAX_PATH && FileExists(text.substr(begin, end - begin))) break;
+        --end;
+        if (end - begin > 1 && text[begin] == '"' && text[end - 1] == '"') {
+            ++begin;
+            --end;
+        }
     }
-    return text;
+    return text.substr(begin, end - begin);
 }
 
 void WriteRegistryValue(HKEY root, const std::string& keyPath, const std::string& valueName, int kind,

@@ -26,7 +26,8 @@ struct TVersionInfo {
 };
 
 // True when the file has a version resource that could be read (even one whose strings are
-// missing); false, touching nothing but FileName, when it has none or cannot be read.
+// missing); false when it has none or cannot be read, and then the record holds only FileName.
+// An empty name gives false and leaves the record untouched.
 bool ReadFileVersionInfo(const std::string& fileName, TVersionInfo& info);
 std::string FileVersionText(const std::string& fileName);    // empty without a version resource
 std::string FileCopyrightText(const std::string& fileName);  // empty without a version resource

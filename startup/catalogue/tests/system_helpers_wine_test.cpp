@@ -71,6 +71,19 @@ TEST(CommandToExistingFile, CutsTheCommandDownToAnExistingFile) {
     };
     for (const Case& c : cases) EXPECT_EQ(CommandToExistingFile(c.command), c.expected) << c.command;
     SetEnvironmentVariableA("TOLVARO_CAT_DIR", nullptr);
+
+    // A run value can be megabytes long. Cutting it down takes time in proportion to its length
+    // (not its square: this took many minutes), and a name longer than any path is never taken for
+    // a file (Wine answers for a leading piece of a name over 64K characters).
+    const std::string huge(2 << 20, 'x');
+    auto cut = [](const std::string& command) {
+        std::string file = CommandToExistingFile(command);
+        return file.size() > 300 ? "(" + std::to_string(file.size()) + " characters)" : file;
+    };
+    EXPECT_EQ(cut(exe + " " + huge), exe);
+    EXPECT_EQ(cut("\"" + exe + "\" " + huge), exe);
+    EXPECT_EQ(cut(exe + " " + std::string(65536, 'x')), exe);
+    EXPECT_EQ(cut(huge), "");
 }
 
 TEST(Environment, ProcessEnvironmentIsReadWholeAndExpanded) {
