@@ -97,6 +97,15 @@ void Control::Remove(Control& child) {
     if (it != owned_.end()) owned_.erase(it);
 }
 
+void Control::PlaceChildAfter(Control& child, const Control* after) {
+    auto it = std::find(children_.begin(), children_.end(), &child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    auto at = std::find(children_.begin(), children_.end(), after);
+    children_.insert(at == children_.end() ? children_.begin() : at + 1, &child);
+    Realign();
+}
+
 LRESULT CALLBACK Control::StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Control* self = FromHandle(window);
     if (!self) return DefWindowProcA(window, message, wParam, lParam);

@@ -56,6 +56,8 @@ public:
     }
     // Frees an owned control now.
     void Remove(Control& child);
+    // Moves a child in the layout order to just after another one (to the front for null).
+    void PlaceChildAfter(Control& child, const Control* after);
 
     int Left() const { return left_; }
     int Top() const { return top_; }

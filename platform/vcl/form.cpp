@@ -116,6 +116,12 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return r;
     }
+    case WM_COMMAND:
+        if (lParam == 0 && HIWORD(wParam) == 0 && OnMenuCommand) {
+            OnMenuCommand(*this, LOWORD(wParam));
+            return 0;
+        }
+        return Control::WndProc(message, wParam, lParam);
     case WM_CLOSE:
         if (modal_) {
             if (modalResult_ == 0) modalResult_ = 2;  // closing a modal form cancels it

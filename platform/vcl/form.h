@@ -46,6 +46,8 @@ public:
     int ShowModal();
 
     std::function<void(Form&)> OnDestroy;
+    // A menu item was chosen (WM_COMMAND from a menu) with its identifier.
+    std::function<void(Form&, int id)> OnMenuCommand;
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -12,6 +12,8 @@ namespace {
 constexpr vcl::Color kHeaderColour = 0xE18662;
 constexpr vcl::Color kPanelColour = 0xEFEBEF;
 constexpr vcl::Color kListColour = 0xFFFBF0;
+constexpr vcl::Color kFrameColour = 0xE7E7E7;
+constexpr vcl::Color kBorderColour = 0x686868;
 constexpr int kUserStartupFolder = 7;
 constexpr int kCommonStartupFolder = 24;
 constexpr int kTreeId = 1000;
@@ -44,6 +46,23 @@ vcl::Bitmap DetailPicture() {
     return b;
 }
 
+// The picture at the header's right edge: three program windows, one behind the other.
+vcl::Bitmap HeaderPicture() {
+    vcl::Bitmap b(80, 50);
+    b.Fill(kHeaderColour);
+    for (int k = 0; k < 3; ++k) {
+        const int left = 14 + k * 12, top = 6 + k * 9;
+        for (int y = top; y < top + 24; ++y)
+            for (int x = left; x < left + 34; ++x) {
+                vcl::Color c = 0xFFFFFF;
+                if (x == left || x == left + 33 || y == top + 23) c = 0x7A4A2A;
+                else if (y < top + 6) c = 0xB36A3A;  // title bar
+                b.SetPixel(x, y, c);
+            }
+    }
+    return b;
+}
+
 vcl::Bitmap ProgramPicture() {
     vcl::Bitmap b(16, 16);
     b.Fill(0xFF00FF);
@@ -72,6 +91,7 @@ Twnd_lx_Main::Twnd_lx_Main() : vcl::Form("Tolvaro", "Twnd_lx_Main") {
     // The final size first, so that the anchored controls are placed against it.
     SetBounds(0, 0, 513, 468);
 
+    BuildFrame();
     BuildHeader();
     BuildButtons();
     BuildClientArea();
@@ -94,11 +114,23 @@ Twnd_lx_Main::~Twnd_lx_Main() {
     FormDestroy();
 }
 
+void Twnd_lx_Main::BuildFrame() {
+    swForm1 = &Add<skin::TswForm>();
+    swForm1->SetUIStyle(skin::TswUIStyle::BlueGlass);
+    swForm1->SetCaption("Tolvaro");
+    swForm1->SetColor(kFrameColour);
+    swForm1->SetBorderColor(vcl::clBlack);
+    swForm1->SetFrameBorderWidth(1);
+    swForm1->SetTitleBarDrawAppIcon(false);
+    swForm1->SetMenuBarColor(kFrameColour);
+    swForm1->SetMenuBarHeight(22);
+}
+
 void Twnd_lx_Main::BuildHeader() {
-    Panel3 = &Add<vcl::Panel>();
+    Panel3 = &swForm1->Add<skin::TswImagePanel>();
     Panel3->SetBevelOuter(vcl::Bevel::None);
     Panel3->SetColor(kHeaderColour);
-    Panel3->SetBounds(0, 0, ClientWidth(), 73);
+    Panel3->SetBounds(0, 0, swForm1->ClientWidth(), 73);
     Panel3->SetAlign(vcl::Align::Top);
 
     vcl::Font white = GetFont();
@@ -132,59 +164,72 @@ void Twnd_lx_Main::BuildHeader() {
     lVer->SetFont(white);
     lVer->SetBounds(69, 45, 200, 13);
 
-    Bevel2 = &Add<BevelLine>();
+    swImagePanel1 = &Panel3->Add<skin::TswImagePanel>();
+    swImagePanel1->SetBevelOuter(vcl::Bevel::None);
+    swImagePanel1->SetTransparent(true);
+    swImagePanel1->SetAutoSize(true);
+    swImagePanel1->SetPicture(std::make_shared<const vcl::Bitmap>(HeaderPicture()));
+    swImagePanel1->SetBounds(Panel3->ClientWidth() - 80, 0, 80, 50);
+    swImagePanel1->SetAnchors(vcl::akRight | vcl::akTop);
+
+    Bevel2 = &swForm1->Add<BevelLine>();
     Bevel2->SetColor(kPanelColour);
-    Bevel2->SetBounds(0, 73, 505, 2);
+    Bevel2->SetBounds(0, 73, swForm1->ClientWidth(), 2);
     Bevel2->SetAlign(vcl::Align::Top);
 }
 
 void Twnd_lx_Main::BuildButtons() {
-    Panel1 = &Add<HostPanel>();
+    Panel1 = &swForm1->Add<vcl::Panel>();
+    Panel1->SetBevelOuter(vcl::Bevel::None);
     Panel1->SetColor(kPanelColour);
-    Panel1->SetBounds(0, 400, 505, 37);
+    Panel1->SetBounds(0, 400, swForm1->ClientWidth(), 37);
     Panel1->SetAlign(vcl::Align::Bottom);
 
-    bProps = &Panel1->Add<PushButton>();
-    bProps->SetBounds(11, 1, 75, 23);
-    bProps->SetCaption("Properties");
+    auto makeButton = [](vcl::Control& parent, int x, const char* caption) {
+        HandButton& button = parent.Add<HandButton>();
+        button.SetUIStyle(skin::TswUIStyle::WinXP);
+        button.SetBounds(x, 1, 75, 23);
+        button.SetCaption(caption);
+        return &button;
+    };
+    bProps = makeButton(*Panel1, 11, "Properties");
     bProps->SetHandCursor(true);
     bProps->OnClick = [this](vcl::Control&) { cmProps(); };
 
-    bManage = &Panel1->Add<PushButton>();
-    bManage->SetBounds(92, 1, 75, 23);
-    vcl::Font bold = GetFont();
+    bManage = makeButton(*Panel1, 92, "Manage");
+    vcl::Font bold = bManage->GetFont();
     bold.bold = true;
     bManage->SetFont(bold);
-    bManage->SetCaption("Manage");
     bManage->OnClick = [this](vcl::Control&) { cmManage(); };
 
-    Panel2 = &Panel1->Add<HostPanel>();
+    Panel2 = &Panel1->Add<vcl::Panel>();
+    Panel2->SetBevelOuter(vcl::Bevel::None);
     Panel2->SetColor(kPanelColour);
-    Panel2->SetBounds(334, 0, 171, 37);
+    Panel2->SetBounds(Panel1->ClientWidth() - 171, 0, 171, 37);
     Panel2->SetAlign(vcl::Align::Right);
 
-    bOK = &Panel2->Add<PushButton>();
-    bOK->SetBounds(85, 1, 75, 23);
-    bOK->SetCaption("Close");
+    bOK = makeButton(*Panel2, 85, "Close");
     bOK->SetModalResult(2);
     bOK->OnClick = [this](vcl::Control&) { Close(); };  // bOKClick: closing the form ends the program
 }
 
 void Twnd_lx_Main::BuildClientArea() {
-    Panel4 = &Add<HostPanel>();
+    Panel4 = &swForm1->Add<vcl::Panel>();
+    Panel4->SetBevelOuter(vcl::Bevel::None);
     Panel4->SetColor(kPanelColour);
     Panel4->SetBorderWidth(10);
-    Panel4->SetBounds(0, 75, 505, 325);
     Panel4->SetAlign(vcl::Align::Client);
 
-    tcStartup = &Panel4->Add<TabStrip>();
+    tcStartup = &Panel4->Add<StartupTabs>();
+    tcStartup->SetUIStyle(skin::TswUIStyle::WinXP);
+    tcStartup->SetLeftMargin(10);
+    tcStartup->SetBorderColor(kBorderColour);
     tcStartup->SetColor(vcl::clWhite);
     tcStartup->SetHandCursor(true);
     tcStartup->SetTabs({kTabCaptions, kTabCaptions + kTabCount});
-    tcStartup->SetBounds(10, 10, 484, 278);
     tcStartup->SetAlign(vcl::Align::Client);
-    tcStartup->OnTabActive = [this](TabStrip&, int index) { tcStartupTabActive(index); };
-    tcStartup->OnResize = [this](TabStrip&) { LayoutTree(); };
+    tcStartup->OnTabActive = [this](skin::TswTab&, int index) { tcStartupTabActive(index); };
+    tcStartup->OnResize = [this] { LayoutTree(); };
 
     Tree_ = std::make_unique<treelist::TreeList>(tcStartup->Handle(), 10, 33, 464, 209, kTreeId);
     Tree_->SetColumn(0, "             Name", 170);
@@ -209,12 +254,12 @@ void Twnd_lx_Main::BuildClientArea() {
         }
     };
 
-    for (ReadOnlyEdit** field : {&sb0, &sb1}) {
-        *field = &tcStartup->Add<ReadOnlyEdit>();
+    for (skin::TswEdit** field : {&sb0, &sb1}) {
+        *field = &tcStartup->Add<skin::TswEdit>();
+        (*field)->SetReadOnly(true);
+        (*field)->SetBorderColor(kBorderColour);
         (*field)->SetColor(kListColour);
     }
-    sb0->SetBounds(10, 249, 88, 19);
-    sb1->SetBounds(104, 249, 370, 19);
 }
 
 void Twnd_lx_Main::FillImageListBase() {
@@ -227,8 +272,7 @@ void Twnd_lx_Main::FillImageListBase() {
 void Twnd_lx_Main::LayoutTree() {
     if (!Tree_ || !tcStartup || !sb0 || !sb1) return;
     const int w = tcStartup->ClientWidth(), h = tcStartup->ClientHeight();
-    const RECT page = tcStartup->DisplayRect();
-    const int top = std::max<int>(33, page.top + 4);
+    const int top = std::max(33, tcStartup->Strip().Height() + 4);
     SetWindowPos(Tree_->Handle(), nullptr, 10, top, std::max(0, w - 20), std::max(0, h - top - 36),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     sb0->SetBounds(10, h - 29, 88, 19);

@@ -10,10 +10,11 @@
 
 #include "catalogue.h"
 #include "entry_rows.h"
-#include "plain_controls.h"
 #include "shell_actions.h"
+#include "skin.h"
 #include "tree_list.h"
 #include "vcl.h"
+#include "window_parts.h"
 
 namespace tolvaro {
 
@@ -35,6 +36,7 @@ public:
     int TopLevelCount() const;
 
 private:
+    void BuildFrame();
     void BuildHeader();
     void BuildClientArea();
     void BuildButtons();
@@ -58,23 +60,25 @@ private:
     void tcStartupTabActive(int tabIndex);
 
     // Components, in the order the window shows them.
-    vcl::Panel* Panel3 = nullptr;
+    skin::TswForm* swForm1 = nullptr;
+    skin::TswImagePanel* Panel3 = nullptr;
     IconImage* AppIcon = nullptr;
     Label* lproduct = nullptr;
     Label* lCopy = nullptr;
     Label* lVer = nullptr;
+    skin::TswImagePanel* swImagePanel1 = nullptr;
     BevelLine* Bevel2 = nullptr;
-    HostPanel* Panel4 = nullptr;
-    TabStrip* tcStartup = nullptr;
+    vcl::Panel* Panel4 = nullptr;
+    StartupTabs* tcStartup = nullptr;
+    skin::TswEdit* sb0 = nullptr;
+    skin::TswEdit* sb1 = nullptr;
+    vcl::Panel* Panel1 = nullptr;
+    HandButton* bProps = nullptr;
+    HandButton* bManage = nullptr;
+    vcl::Panel* Panel2 = nullptr;
+    HandButton* bOK = nullptr;
     vcl::ImageList ImageList{16, 16};  // before Tree_: the list draws from it until it is gone
     std::unique_ptr<treelist::TreeList> Tree_;
-    ReadOnlyEdit* sb0 = nullptr;
-    ReadOnlyEdit* sb1 = nullptr;
-    HostPanel* Panel1 = nullptr;
-    PushButton* bProps = nullptr;
-    PushButton* bManage = nullptr;
-    HostPanel* Panel2 = nullptr;
-    PushButton* bOK = nullptr;
 
     std::unique_ptr<TStartup> FStartup;
     TNTDriverList FDrivers;

@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace skin {
@@ -199,6 +200,42 @@ GlyphPlacement PlaceGlyph(GlyphLayout layout, int w, int h, int tw, int th, int 
 
 Pt CheckBoxAutoSize(int fontHeight, int pictureW, int pictureH, int captionW) {
     return {pictureW + captionW + 8, std::max(std::abs(fontHeight) + 2, pictureH) + 4};
+}
+
+Shortcut ParseShortcut(const std::string& itemText) {
+    Shortcut s;
+    const size_t tab = itemText.find('\t');
+    if (tab == std::string::npos) return s;
+    std::string rest = itemText.substr(tab + 1);
+    for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (;;) {
+        const size_t plus = rest.find('+');
+        if (plus == std::string::npos || plus + 1 == rest.size()) break;
+        const std::string mod = rest.substr(0, plus);
+        if (mod == "CTRL") s.ctrl = true;
+        else if (mod == "SHIFT") s.shift = true;
+        else if (mod == "ALT") s.alt = true;
+        else return {};
+        rest = rest.substr(plus + 1);
+    }
+    static const struct {
+        const char* name;
+        int key;
+    } named[] = {{"DEL", 0x2E}, {"DELETE", 0x2E}, {"INS", 0x2D}, {"INSERT", 0x2D}, {"ENTER", 0x0D},
+                 {"ESC", 0x1B}, {"TAB", 0x09}, {"BKSP", 0x08}, {"SPACE", 0x20}, {"HOME", 0x24},
+                 {"END", 0x23}, {"PGUP", 0x21}, {"PGDN", 0x22}};
+    if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+        s.key = rest[0];
+    } else if (rest.size() >= 2 && rest[0] == 'F' && std::isdigit(static_cast<unsigned char>(rest[1]))) {
+        const int n = std::atoi(rest.c_str() + 1);
+        if (n < 1 || n > 24) return {};
+        s.key = 0x70 + n - 1;
+    } else {
+        for (const auto& n : named)
+            if (rest == n.name) s.key = n.key;
+    }
+    if (s.key == 0) return {};
+    return s;
 }
 
 Rc PlaceInForm(int clientW, int clientH, int bw) { return {bw, 0, clientW - bw, clientH - bw}; }

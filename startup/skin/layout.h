@@ -100,6 +100,15 @@ GlyphPlacement PlaceGlyph(GlyphLayout layout, int w, int h, int textW, int textH
 // The size a check box or radio button takes with auto size.
 Pt CheckBoxAutoSize(int fontHeight, int pictureW, int pictureH, int captionW);
 
+// A menu item's shortcut as its text shows it after a tab ("Ctrl+O", "Shift+F3", "Del").
+struct Shortcut {
+    int key = 0;  // the platform's virtual-key code
+    bool ctrl = false, shift = false, alt = false;
+    bool operator==(const Shortcut&) const = default;
+};
+// key 0 when the item text names no shortcut.
+Shortcut ParseShortcut(const std::string& itemText);
+
 // The frame's bounds inside a form's client area, leaving the drawn border free.
 Rc PlaceInForm(int clientW, int clientH, int borderWidth);
 

@@ -6,6 +6,7 @@
 #include "swedit.h"
 #include "swform.h"
 #include "swimagepanel.h"
+#include "swmenubar.h"
 #include "swpublic.h"
 #include "swtab.h"
 #include "swtitlebar.h"

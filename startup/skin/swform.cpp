@@ -82,7 +82,7 @@ LRESULT TswForm::HookMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     HWND w = owner_->Handle();
     switch (message) {
     case WM_KEYDOWN:
-        return 0;  // no menu to take the key as a shortcut
+        return MenuTakesShortcut(menu_, wParam, w) ? 1 : 0;
     case WM_SHOWWINDOW:
         owner_->SetMenu(nullptr);  // a menu shows only in the drawn menu bar
         break;
@@ -129,7 +129,7 @@ LRESULT TswForm::HookMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 void TswForm::AppMessageHook(MSG& message, bool& handled) {
-    if (message.message == WM_KEYDOWN) handled = false;  // no menu shortcuts to take
+    if (message.message == WM_KEYDOWN && owner_) handled = MenuTakesShortcut(menu_, message.wParam, owner_->Handle());
 }
 
 void TswForm::PlaceInForm() {
@@ -158,7 +158,7 @@ void TswForm::SetUIStyle(TswUIStyle style) {
     borderColor_ = GetStyleColor(style, row::FormBorderColor);
     borderWidth_ = GetStyleInteger(style, row::FormBorderWidth);
     SetColor(GetStyleColor(style, row::FormColor));
-    menuBarColor_ = GetColor();
+    SetMenuBarColor(GetColor());
     titleBar_->SetUIStyle(style);
     ApplyUIStyleToContainers(*this, style);
     ApplyUIStyleToChildren(*this, style);
@@ -198,6 +198,32 @@ void TswForm::SetFormPanel(vcl::Control* panel) {
         p->SetBorderWidth(0);
         p->SetCaption("");
     }
+}
+
+void TswForm::SetMenu(HMENU menu) {
+    menu_ = menu;
+    if (!menu) {
+        if (menuBar_) Remove(*menuBar_);
+        menuBar_ = nullptr;
+        return;
+    }
+    if (!menuBar_) {
+        menuBar_ = &Add<TswMenuBar>(*this);
+        menuBar_->SetHeight(menuBarHeight_);
+        menuBar_->SetColor(menuBarColor_);
+        PlaceChildAfter(*menuBar_, titleBar_);
+    }
+    menuBar_->Rebuild(menu);
+}
+
+void TswForm::SetMenuBarColor(Color c) {
+    menuBarColor_ = c;
+    if (menuBar_) menuBar_->SetColor(c);
+}
+
+void TswForm::SetMenuBarHeight(int h) {
+    menuBarHeight_ = h;
+    if (menuBar_) menuBar_->SetHeight(h);
 }
 
 void TswForm::SetFrameHeight(int h) {

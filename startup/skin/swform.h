@@ -2,6 +2,7 @@
 // bar, resizing by the border, round top corners, maximising to the work area.
 #pragma once
 #include "swpublic.h"
+#include "swmenubar.h"
 #include "swtitlebar.h"
 
 namespace skin {
@@ -30,10 +31,14 @@ public:
     bool TitleBarDrawAppIcon() const { return titleBar_->DrawAppIcon(); }
     void SetTitleBarDrawAppIcon(bool v) { titleBar_->SetDrawAppIcon(v); }
     void SetTitleFont(const vcl::Font& f) { titleBar_->SetFont(f); }
+    // The menu shown as a bar under the title bar (the form's own menu stays off); null removes it.
+    HMENU Menu() const { return menu_; }
+    void SetMenu(HMENU menu);
+    TswMenuBar* MenuBar() const { return menuBar_; }
     Color MenuBarColor() const { return menuBarColor_; }
-    void SetMenuBarColor(Color c) { menuBarColor_ = c; }
+    void SetMenuBarColor(Color c);
     int MenuBarHeight() const { return menuBarHeight_; }
-    void SetMenuBarHeight(int h) { menuBarHeight_ = h; }
+    void SetMenuBarHeight(int h);
     // The panel's size; the form's client area becomes this plus the border.
     void SetFrameHeight(int h);
     void SetFrameWidth(int w);
@@ -58,6 +63,8 @@ private:
 
     vcl::Form* owner_ = nullptr;
     TswTitleBar* titleBar_ = nullptr;
+    TswMenuBar* menuBar_ = nullptr;
+    HMENU menu_ = nullptr;
     vcl::Control* formPanel_ = nullptr;
     WNDPROC previousProc_ = nullptr;
     vcl::BorderStyle borderStyleAtCreation_ = vcl::BorderStyle::Sizeable;

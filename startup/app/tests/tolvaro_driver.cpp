@@ -71,7 +71,7 @@ TolvaroWindow::TolvaroWindow(const std::string& program) : process_("\"" + progr
     if (!process_.started()) return;
     main_ = WaitForTopLevel(process_.id(), "Twnd_lx_Main", "Tolvaro", 30000);
     if (!main_) return;
-    auto tabs = Descendants(main_, WC_TABCONTROLA);
+    auto tabs = Descendants(main_, "TswTabControl");
     auto lists = Descendants(main_, WC_LISTVIEWA);
     auto edits = Descendants(main_, "Edit");
     if (tabs.size() != 1 || lists.size() != 1 || edits.size() != 2) return;
@@ -102,18 +102,28 @@ static RECT TabRect(HANDLE target, char* memory, HWND tab, int index) {
     return r;
 }
 
+// The window under the tab's centre (the strip that draws the tabs) and the point in it.
+static HWND TabTarget(HANDLE target, char* memory, HWND tab, int index, POINT& at) {
+    const RECT r = TabRect(target, memory, tab, index);
+    at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HWND window = ChildWindowFromPointEx(tab, at, CWP_SKIPINVISIBLE);
+    if (!window) window = tab;
+    MapWindowPoints(tab, window, &at, 1);
+    return window;
+}
+
 void TolvaroWindow::ClickTab(int index) {
-    const RECT r = TabRect(target_, memory_, tab_, index);
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    Send(tab_, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-    Send(tab_, WM_LBUTTONUP, 0, Point(x, y));
+    POINT at;
+    HWND window = TabTarget(target_, memory_, tab_, index, at);
+    Send(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(at.x, at.y));
+    Send(window, WM_LBUTTONUP, 0, Point(at.x, at.y));
 }
 
 void TolvaroWindow::PostClickTab(int index) {
-    const RECT r = TabRect(target_, memory_, tab_, index);
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    PostMessageA(tab_, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-    PostMessageA(tab_, WM_LBUTTONUP, 0, Point(x, y));
+    POINT at;
+    HWND window = TabTarget(target_, memory_, tab_, index, at);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(at.x, at.y));
+    PostMessageA(window, WM_LBUTTONUP, 0, Point(at.x, at.y));
 }
 
 int TolvaroWindow::TabIndex() const { return static_cast<int>(SendMessageA(tab_, TCM_GETCURSEL, 0, 0)); }
@@ -189,7 +199,7 @@ int TolvaroWindow::HeaderFormat(int column) const {
 }
 
 HWND TolvaroWindow::Button(const std::string& caption) const {
-    for (HWND b : Descendants(main_, "Button"))
+    for (HWND b : Descendants(main_, "TswButton"))
         if (testkit::WindowText(b) == caption) return b;
     return nullptr;
 }

@@ -185,3 +185,21 @@ TEST(Layout, CheckBoxAutoSizeAndFramePlacement) {
     EXPECT_EQ(CheckBoxAutoSize(-11, 13, 20, 60), (Pt{81, 24}));
     EXPECT_EQ(PlaceInForm(300, 200, 3), (Rc{3, 0, 297, 197}));
 }
+
+TEST(Layout, MenuShortcutsFromItemTexts) {
+    struct Case {
+        const char* text;
+        Shortcut expected;
+    } cases[] = {
+        {"&Open\tCtrl+O", {'O', true, false, false}},
+        {"Find &next\tShift+F3", {0x72, false, true, false}},
+        {"&Delete\tDel", {0x2E, false, false, false}},
+        {"E&xit\tAlt+F4", {0x73, false, false, true}},
+        {"Select all\tctrl+shift+a", {'A', true, true, false}},
+        {"&Save", {}},
+        {"Odd\tHyper+K", {}},
+        {"Odd\tF99", {}},
+        {"Odd\tCtrl+", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseShortcut(c.text), c.expected) << c.text;
+}

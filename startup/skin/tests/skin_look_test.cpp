@@ -97,6 +97,11 @@ TEST(Look, ATestFormInEachStyle) {
         checks.AddItem("Run", true);
         checks.AddItem("RunOnce");
 
+        HMENU menu = CreateMenu();
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&File");
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&View");
+        AppendMenuA(menu, MF_STRING, 1, "&Help");
+        frame.SetMenu(menu);
         frame.SetUIStyle(style);
         tabs.SetUIStyle(style);
         ApplyUIStyleToChildren(bottom, style);
@@ -111,5 +116,7 @@ TEST(Look, ATestFormInEachStyle) {
         EXPECT_TRUE(testkit::SaveScreenshot(form.Handle(), file)) << file;
         // The title bar shows the style's left section, not the form colour.
         EXPECT_EQ(frame.TitleBar().Height(), StyleBitmap(style, row::TitleLeft)->Height());
+        frame.SetMenu(nullptr);
+        DestroyMenu(menu);
     }
 }

@@ -44,12 +44,19 @@ int Blue(COLORREF c) { return GetBValue(c); }
 // Real input from a second thread, while this one keeps handling messages: a press on the title
 // bar enters the platform's move loop, which only a later release ends.
 struct Step {
-    enum Kind { Move, Down, Up } kind;
+    enum Kind { Move, Down, Up, KeyDown, KeyUp } kind;
     int x = 0, y = 0;
 };
 
 void SendStep(const Step& s) {
     INPUT in{};
+    if (s.kind == Step::KeyDown || s.kind == Step::KeyUp) {
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = static_cast<WORD>(s.x);
+        in.ki.dwFlags = s.kind == Step::KeyUp ? KEYEVENTF_KEYUP : 0;
+        SendInput(1, &in, sizeof in);
+        return;
+    }
     in.type = INPUT_MOUSE;
     if (s.kind == Step::Move) {
         in.mi.dx = (s.x * 65536 + GetSystemMetrics(SM_CXSCREEN) - 1) / GetSystemMetrics(SM_CXSCREEN);
@@ -298,6 +305,21 @@ TEST(TitleBar, MaximiseToAnOffsetWorkAreaAndRestore) {
         EXPECT_EQ(max.PicNormal(), StyleBitmap(TswUIStyle::WinXP, row::TitleBtnMax));
     }
     SystemParametersInfoA(SPI_SETWORKAREA, 0, &old, 0);
+}
+
+TEST(Frame, AFormCreatedMaximisedRestoresTheBoundsItHadAtCreation) {
+    TestForm t(TswUIStyle::BlueGlass, true);
+    t.Show();
+    EXPECT_TRUE(IsZoomed(t.form.Handle()));
+    const RECT work = GetWorkAreaRect();
+    EXPECT_EQ(t.form.Width(), work.right - work.left);
+    t.form.SetWindowState(vcl::WindowState::Normal);
+    Pump();
+    EXPECT_FALSE(IsZoomed(t.form.Handle()));
+    EXPECT_EQ(t.form.BoundsRect().left, 100);
+    EXPECT_EQ(t.form.BoundsRect().top, 80);
+    EXPECT_EQ(t.form.Width(), 420);
+    EXPECT_EQ(t.form.Height(), 300);
 }
 
 TEST(TitleBar, DragWithRealInputDoubleClickMaximisesAndHoverShows) {
@@ -568,4 +590,51 @@ TEST(Framed, EditFrameAndImagePanels) {
     combo.SetUIStyle(TswUIStyle::Custom);
     EXPECT_EQ(combo.ButtonColor(), 0u);
     EXPECT_EQ(combo.ArrowColor(), 0u);
+}
+
+TEST(Frame, MenuBarUnderTheTitleBarWithShortcuts) {
+    TestForm t(TswUIStyle::WinXP);
+    TswImagePanel& header = t.frame->Add<TswImagePanel>();
+    header.SetHeight(40);
+    header.SetAlign(vcl::Align::Top);
+    HMENU menu = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 101, "&Open\tCtrl+O");
+    AppendMenuA(file, MF_STRING | MF_GRAYED, 102, "&Delete\tDel");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenuA(menu, MF_STRING, 200, "&Help");
+    std::vector<int> commands;
+    t.form.OnMenuCommand = [&](vcl::Form&, int id) { commands.push_back(id); };
+    t.frame->SetMenu(menu);
+    TswMenuBar* bar = t.frame->MenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Top(), t.frame->TitleBar().Height());  // right under the title bar
+    EXPECT_EQ(bar->Height(), 22);
+    EXPECT_EQ(header.Top(), bar->Top() + 22);
+    ASSERT_EQ(bar->ButtonCount(), 2);
+    EXPECT_EQ(bar->ButtonCaption(0), "File");
+    EXPECT_EQ(bar->GetColor(), 0xDEEBEFu);
+    t.Show();
+
+    // Hot item: filled with the style's selection colour.
+    const RECT help = bar->ButtonRect(1);
+    POINT p = ScreenOf(*bar, help.left + 2, help.bottom - 3);
+    MoveTo(p.x + 1, p.y);
+    MoveTo(p.x, p.y);
+    EXPECT_EQ(bar->HotButton(), 1);
+    EXPECT_EQ(ScreenPixel(p.x + 1, p.y), 0xEFD3C6u);
+    Input({{Step::Down}, {Step::Up}});
+    EXPECT_EQ(commands, std::vector<int>{200});
+
+    // Shortcuts reach the menu wherever the focus is; a greyed item's shortcut does nothing.
+    TswEdit& edit = t.frame->Add<TswEdit>();
+    edit.SetBounds(10, 100, 100, 20);
+    edit.SetFocus();
+    Input({{Step::KeyDown, VK_CONTROL}, {Step::KeyDown, 'O'}, {Step::KeyUp, 'O'}, {Step::KeyUp, VK_CONTROL},
+           {Step::KeyDown, VK_DELETE}, {Step::KeyUp, VK_DELETE}});
+    EXPECT_EQ(commands, (std::vector<int>{200, 101}));
+
+    t.frame->SetMenu(nullptr);
+    EXPECT_EQ(t.frame->MenuBar(), nullptr);
+    DestroyMenu(menu);
 }
