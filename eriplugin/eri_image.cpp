@@ -1,5 +1,6 @@
 #include "eri_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -61,7 +62,7 @@ bool Decode(EriImageHandle* handle) {
 
 }  // namespace
 
-int ReadEriRow(EriImageHandle* handle, uint32_t y, uint8_t* destination) {
+int ReadEriRow(EriImageHandle* handle, uint32_t y, uint8_t* destination, uint32_t host_row_bytes) {
     if (!handle || !destination) return 0;
     if (!handle->decoded) {
         handle->decoded = true;
@@ -72,8 +73,9 @@ int ReadEriRow(EriImageHandle* handle, uint32_t y, uint8_t* destination) {
         }
     }
     if (handle->failed || y >= handle->frame.height) return 0;
-    // The host's row size may be anything; never copy more than a decoded row holds.
-    size_t count = handle->row_bytes;
+    // The host may change its row size field between rows: a smaller value is what its buffer
+    // holds, a larger one must not make the copy read past the decoded row.
+    size_t count = std::min(host_row_bytes, handle->row_bytes);
     if (count > size_t(handle->frame.stride)) count = size_t(handle->frame.stride);
     std::memcpy(destination, handle->pixels.get() + size_t(y) * size_t(handle->frame.stride), count);
     return 1;

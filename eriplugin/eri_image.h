@@ -41,8 +41,9 @@ bool ComputeGeometry(const ImageInfo& info, ImageGeometry* geometry);
 // Checks the headers and leaves the reader at the image frame; none when the source is not an
 // ERI image that can be decoded here.
 std::unique_ptr<EriImageHandle> OpenEriImage(std::unique_ptr<FileSource> source, ImageGeometry* geometry);
-// Copies row y (at most the handle's row bytes) into destination; 1, or 0 when decoding failed.
-int ReadEriRow(EriImageHandle* handle, uint32_t y, uint8_t* destination);
+// Copies row y into destination: as many bytes as the host's row size field says, but never more
+// than a decoded row holds. 1, or 0 when decoding failed.
+int ReadEriRow(EriImageHandle* handle, uint32_t y, uint8_t* destination, uint32_t host_row_bytes = UINT32_MAX);
 // 256 RGB triplets into destination; 0 (nothing written) for a grey image.
 int GetEriPalette(const EriImageHandle* handle, uint8_t* destination);
 int CloseEriImage(std::unique_ptr<EriImageHandle> handle);

@@ -210,6 +210,18 @@ TEST(ArithmeticDecoder, FrequencyHalvingKeepsDecoding) {
     }
 }
 
+TEST(ArithmeticDecoder, WidthZeroBeyondTheHalvingTotal) {
+    // With w = 0 the one symbol's frequency is the whole total. Kept in 16 bits and raised with
+    // every symbol, it would wrap to 0 at a total of 65,536, and the halving would leave a total
+    // of 0 to divide by; the table must stay usable for any number of symbols.
+    std::vector<int32_t> zeros(200000, 0);
+    Stream s(eritest::EncodeArithmeticSymbols(0, zeros), 4096);
+    ASSERT_TRUE(s.reader.InitArithmeticModel(0));
+    std::vector<int32_t> decoded(zeros.size(), 7);
+    ASSERT_EQ(s.reader.DecodeArithmetic(decoded.data(), uint32_t(decoded.size())), decoded.size());
+    EXPECT_EQ(decoded, zeros);
+}
+
 TEST(ArithmeticDecoder, HalvingAndTheEndOfTheDataWorkedOut) {
     // Eight zero bytes prime the registers (code 0) and leave nothing: symbol 0 follows symbol 0
     // in table 0, each time with a smaller range, until the 256th bit past the end is wanted.

@@ -120,7 +120,11 @@ TEST(Container, TextRecords) {
     parts.header_extra.push_back({"cpyright", {'(', 'c', ')', ' ', 0xE9}});
     Opened o(eritest::BuildFile(parts));
     ASSERT_TRUE(o.ok);
+#ifdef _WIN32
+    EXPECT_EQ(o.reader.description().str(), "Eri\x8A");  // the ANSI code page of the tests is 1250
+#else
     EXPECT_EQ(o.reader.description().str(), "Eri?");  // the native build keeps ASCII only
+#endif
     EXPECT_EQ(o.reader.copyright().str(), "(c) \xE9");
 }
 

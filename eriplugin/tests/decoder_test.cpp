@@ -56,6 +56,35 @@ ImageSpec Spec(uint32_t format, uint32_t bits, int32_t width, int32_t height, ui
 // Mode 1, run-length gamma code with the colour-plane codes in advance (w = 1).
 std::string Mode1Gamma(const std::string& codes) { return Byte(1) + Byte(0) + Byte(1) + Byte(0) + codes + "0"; }
 
+TEST(ImageDecoder, ImageInformationAndPlaneCount) {
+    struct Case {
+        uint32_t format, bits, architecture, transformation;
+        int result;
+        uint32_t planes;
+    } cases[] = {
+        {1, 24, eritest::kGamma, 0x03020000, 0, 3},
+        {1, 16, eritest::kArithmetic, 0x03020000, 0, 3},
+        {0x04000001, 32, eritest::kGamma, 0x03020000, 0, 4},
+        {1, 8, eritest::kGamma, 0x03020000, 0, 1},
+        {2, 8, eritest::kGamma, 0x03020000, 0, 1},
+        {0x04000002, 8, eritest::kGamma, 0x03020000, 0, 1},  // accepted; no writer takes it later
+        {3, 24, eritest::kGamma, 0x03020000, 1, 0},
+        {0x01000000, 24, eritest::kGamma, 0x03020000, 1, 0},
+        {1, 24, 16, 0x03020000, 1, 0},
+        {1, 24, eritest::kGamma, 0x03020001, 1, 0},
+    };
+    for (const Case& c : cases) {
+        eri::ImageInfo info;
+        info.transformation = c.transformation;
+        info.architecture = c.architecture;
+        info.format_type = c.format;
+        info.bits_per_pixel = c.bits;
+        eri::EriImageDecoder decoder;
+        EXPECT_EQ(decoder.SetImageInfo(info), c.result) << c.format << "/" << c.bits;
+        if (c.result == 0) EXPECT_EQ(decoder.plane_count(), c.planes) << c.format << "/" << c.bits;
+    }
+}
+
 TEST(ImageDecoder, OneDifferenceSpreadsRightAndDown) {
     // 8 x 8, 24 bits, blocks of 4 x 4: 4 blocks of 3 planes of 16 values. All values are 0 but
     // value 1 of plane 0's first row in the top-left block. Each sample is the sum of the values

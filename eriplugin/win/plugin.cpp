@@ -72,11 +72,12 @@ uint16_t QUELDA_CDECL LoadEriImage(const uint8_t* request, void** table) {
 
     uint16_t code = start(table, info);
     if (code == kLoadOk) {
-        // The host may change the row count and the row buffer between rows; both are read again
-        // each time, and the count is never taken beyond the image's own height.
+        // The host may change the row count, the row buffer and the row size between rows; all
+        // are read again each time, and neither the count nor the size is taken beyond the
+        // image's own.
         for (uint32_t y = 0; y < Get32(info, kInfoHeight) && y < geometry.height; ++y) {
             auto* destination = reinterpret_cast<uint8_t*>(uintptr_t(Get32(info, kInfoRowBuffer)));
-            if (!eri::ReadEriRow(image.get(), y, destination)) {
+            if (!eri::ReadEriRow(image.get(), y, destination, Get32(info, kInfoRowBytes))) {
                 code = kLoadDecodeFailed;
                 break;
             }

@@ -2,7 +2,11 @@
 // registration and the load callback with every way a host may answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "eri_encoder.h"
 #include "test_host.h"
@@ -69,6 +73,30 @@ std::vector<std::string> ExpectedCalls(int rows, const std::string& palette) {
     for (int y = 0; y < rows; ++y) calls.push_back("row " + std::to_string(y));
     calls.push_back(palette);
     return calls;
+}
+
+// The names of the DLLs a loaded module imports from, in lower case and sorted.
+std::vector<std::string> ImportedDlls(HMODULE module) {
+    const auto* base = reinterpret_cast<const uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::vector<std::string> names;
+    if (imports.VirtualAddress == 0) return names;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
+        std::string name = reinterpret_cast<const char*>(base + d->Name);
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Exports, ImportsOnlyKernel32AndTheCRuntime) {
+    HMODULE module = LoadLibraryA("Quelda.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ImportedDlls(module), (std::vector<std::string>{"kernel32.dll", "msvcrt.dll"}));
+    FreeLibrary(module);
 }
 
 TEST(Exports, ByNameAndByOrdinal) {
@@ -244,6 +272,17 @@ TEST_F(HostTest, RowBufferAndRecordChangesBetweenRows) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.calls, ExpectedCalls(8, "palette 0 0 none")) << "never beyond the image's own height";
     EXPECT_TRUE(r.guard_intact) << "never more than the image's own row size";
+    EXPECT_TRUE(rows_match(r));
+
+    // A host that shrinks the row size gets that many bytes of each row, and no more.
+    Script shorter;
+    shorter.row_bytes_override = row_bytes - 7;
+    r = host_.LoadImage(path, shorter);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.calls, ExpectedCalls(8, "palette 0 0 none"));
+    EXPECT_TRUE(r.guard_intact) << "never more than the host's row size";
+    ASSERT_EQ(r.rows.size(), 8u);
+    EXPECT_EQ(r.rows[0].size(), row_bytes - 7);
     EXPECT_TRUE(rows_match(r));
 }
 

@@ -83,9 +83,14 @@ uint32_t HOST_CDECL LoadStart(void** table, uint8_t* record) {
     session.record = record;
     r.record.assign(record, record + kRecordSize);
     session.buffer_size = Get32(record + 28);
+    // A host may set its own row size: a longer one than announced must not make the plug-in
+    // write more than a row holds; a shorter one is the size of the host's buffers from now on.
+    const uint32_t override = session.script->row_bytes_override;
+    if (override) {
+        std::memcpy(record + 28, &override, 4);
+        if (override < session.buffer_size) session.buffer_size = override;
+    }
     NewRowBuffer();
-    // A host that claims longer rows than the plug-in announced: it must still write its own.
-    if (session.script->row_bytes_override) std::memcpy(record + 28, &session.script->row_bytes_override, 4);
     return session.script->start_answer;
 }
 
@@ -94,8 +99,7 @@ uint32_t HOST_CDECL LoadRow(void** table, int minus_one, int row, int one) {
     LoadResult& r = *session.result;
     r.calls.push_back("row " + std::to_string(row) + (minus_one == -1 && one == 1 ? "" : " bad arguments"));
     auto* buffer = reinterpret_cast<uint8_t*>(uintptr_t(Get32(session.record + 12)));
-    uint32_t row_bytes = Get32(r.record.data() + 28);
-    r.rows.emplace_back(buffer, buffer + row_bytes);
+    r.rows.emplace_back(buffer, buffer + session.buffer_size);
     if (!GuardIntact(buffer)) r.guard_intact = false;
     const Script& s = *session.script;
     if (s.change_rows_at == row) std::memcpy(session.record + 20, &s.new_row_count, 4);

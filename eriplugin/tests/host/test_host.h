@@ -28,6 +28,7 @@ struct Script {
     int change_rows_at = -1;          // at this row, set the record's row count to new_row_count
     uint32_t new_row_count = 0;
     uint32_t row_bytes_override = 0;  // written over the record's row size at the start, if non-zero
+                                      // (a smaller one also shrinks the row buffers)
 };
 
 struct LoadResult {
@@ -35,8 +36,9 @@ struct LoadResult {
     std::vector<std::string> calls;  // "init", "start", "row N", "palette C B"
     std::vector<uint8_t> record;     // the image information record as the start call saw it
     std::vector<std::vector<uint8_t>> rows;  // each delivered row, read from the buffer it went to
+                                             // (as many bytes as the host's buffers hold)
     std::vector<uint8_t> palette;
-    bool guard_intact = true;        // nothing written behind a row buffer's announced size
+    bool guard_intact = true;        // nothing written behind a row buffer's size
 };
 
 class TestHost {
