@@ -73,6 +73,10 @@ bool ReadFileVersionInfo(const std::string& fileName, TVersionInfo& info) {
     if (fileName.empty()) return false;
     info = TVersionInfo{};
     info.FileName = fileName;
+    // Only a name that fits a path (and holds no NUL) is asked for: Wine answers a name of 64K
+    // characters and more for a leading piece of it, so a long command would show another file's
+    // version.
+    if (fileName.size() >= MAX_PATH || fileName.find('\0') != std::string::npos) return false;
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(fileName.c_str(), &ignored);
     if (size == 0) return false;

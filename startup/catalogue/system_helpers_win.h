@@ -27,7 +27,8 @@ struct TVersionInfo {
 
 // True when the file has a version resource that could be read (even one whose strings are
 // missing); false when it has none or cannot be read, and then the record holds only FileName.
-// An empty name gives false and leaves the record untouched.
+// An empty name gives false and leaves the record untouched; a name of MAX_PATH characters or
+// more, or one holding a NUL, names no file here and gives false.
 bool ReadFileVersionInfo(const std::string& fileName, TVersionInfo& info);
 std::string FileVersionText(const std::string& fileName);    // empty without a version resource
 std::string FileCopyrightText(const std::string& fileName);  // empty without a version resource

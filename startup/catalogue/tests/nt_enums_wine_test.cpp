@@ -24,10 +24,11 @@ auto Find(const List& list, const std::string& key) {
 // A service made with the service manager, deleted again at the end.
 class TestService {
 public:
-    TestService(const char* name, const char* displayName, const std::string& path, DWORD start) {
+    TestService(const char* name, const char* displayName, const std::string& path, DWORD start,
+                DWORD type = SERVICE_WIN32_OWN_PROCESS) {
         manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager_) return;
-        service_ = CreateServiceA(manager_, name, displayName, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, start,
+        service_ = CreateServiceA(manager_, name, displayName, SERVICE_ALL_ACCESS, type, start,
                                   SERVICE_ERROR_NORMAL, path.c_str(), nullptr, nullptr, "PlugPlay\0RpcSs\0\0",
                                   nullptr, nullptr);
     }
@@ -186,6 +187,7 @@ TEST(Drivers, KernelAndFileSystemDriversFromTheRegistry) {
         EXPECT_EQ(it->TypeText, start == 2 ? "" : "Kernel Driver");  // drv2 stopped at its Tag
     }
     auto badStartRecord = Find(list, "TolvaroCatDrv3");
+    ASSERT_NE(badStartRecord, list.end());
     EXPECT_EQ(badStartRecord->Start, -1);  // never mistaken for a boot driver
     EXPECT_EQ(badStartRecord->StartText, "");
 
@@ -203,6 +205,29 @@ TEST(Drivers, KernelAndFileSystemDriversFromTheRegistry) {
 
     EnumerateDrivers(list);  // a second call replaces the records
     EXPECT_EQ(list.size(), before.size() + 6);
+}
+
+TEST(Drivers, StatusFromTheServiceManagerOfThisMachine) {
+    ASSERT_TRUE(ServiceAPIAvailable());
+    // Known to the manager, so its state is asked of it by this machine's name.
+    TestService driver("TolvaroCatMgrDrv", "Tolvaro Catalogue Driver", "\\SystemRoot\\system32\\drivers\\tcat.sys",
+                       SERVICE_DEMAND_START, SERVICE_KERNEL_DRIVER);
+    ASSERT_TRUE(driver.made());
+    // Only in the registry: the manager does not know it.
+    DriverKey registryOnly("TolvaroCatRegOnly", 1, 3);
+
+    TNTDriverList list;
+    EnumerateDrivers(list);
+    auto known = Find(list, "TolvaroCatMgrDrv");
+    ASSERT_NE(known, list.end());
+    EXPECT_EQ(known->Type, 1);
+    EXPECT_EQ(known->StartText, "Manual");
+    EXPECT_EQ(known->Status, 1);
+    EXPECT_EQ(known->StatusText, "Stopped");
+    auto unknown = Find(list, "TolvaroCatRegOnly");
+    ASSERT_NE(unknown, list.end());
+    EXPECT_EQ(unknown->Status, -1);
+    EXPECT_EQ(unknown->StatusText, "");
 }
 
 TEST(Drivers, ANonIntegerTypeEndsTheEnumeration) {

@@ -47,6 +47,18 @@ TEST(VersionInfo, ReadsTheResourceOrReportsItsAbsence) {
     EXPECT_FALSE(ReadFileVersionInfo("", none));
     EXPECT_EQ(FileVersionText(Sample("verres_none")), "");
     EXPECT_EQ(FileCopyrightText("C:\\no\\such\\file.exe"), "");
+
+    // A name beyond any path, or cut by a NUL, is not the sample's: Wine would answer a name of
+    // 64K characters and more for its leading piece.
+    for (const std::string& name : {Sample("verres_full") + std::string(65536, 'x'),
+                                    Sample("verres_full") + std::string(1000, 'x'),
+                                    Sample("verres_full") + "\0.bak"s}) {
+        TVersionInfo other;
+        EXPECT_FALSE(ReadFileVersionInfo(name, other)) << name.size();
+        EXPECT_EQ(other.FileName, name);
+        EXPECT_EQ(other.FileVersion, "");
+        EXPECT_EQ(FileVersionText(name), "");
+    }
 }
 
 TEST(CommandToExistingFile, CutsTheCommandDownToAnExistingFile) {
