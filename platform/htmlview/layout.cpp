@@ -89,8 +89,10 @@ using MeasureCache = std::map<std::pair<const Node*, int>, int>;
 
 class Layouter {
 public:
-    Layouter(const Document& doc, Measurer& m, Layout& out, MeasureCache& cache, int tableDepth = 0, bool measuring = false)
-        : doc_(doc), m_(m), out_(out), cache_(cache), tableDepth_(tableDepth), measuring_(measuring) {}
+    Layouter(const Document& doc, Measurer& m, Layout& out, MeasureCache& cache, int tableDepth = 0, bool measuring = false,
+             bool wholeWords = false)
+        : doc_(doc), m_(m), out_(out), cache_(cache), tableDepth_(tableDepth), measuring_(measuring),
+          wholeWords_(wholeWords) {}
 
     void Document(int width, Style style) {
         left_ = 8;
@@ -311,7 +313,7 @@ private:
             if (withSpace) o.push_back(spaceAt);
             for (size_t i = b; i < e; ++i) o.push_back(offs[i]);
             size_t take = e - b;
-            if (items_.empty() && caret.back() > width_ && take > 1) {
+            if (items_.empty() && caret.back() > width_ && take > 1 && !wholeWords_) {
                 // A word wider than the whole line is cut where the line ends.
                 size_t k = 1;
                 while (k < text.size() && caret[k + 1] <= width_) ++k;
@@ -604,12 +606,14 @@ private:
         int minW = 0, maxW = 0;
     };
 
+    // The width a cell's content needs when laid out in width: with width 1, its narrowest
+    // (the widest word, which is not cut for it, or picture or field), with a huge width its widest.
     int Measure(Node* cell, const Style& s, int width) {
         auto key = std::make_pair(static_cast<const Node*>(cell), width);
         auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
         Layout scratch;
-        Layouter sub(doc_, m_, scratch, cache_, tableDepth_ + 1, true);
+        Layouter sub(doc_, m_, scratch, cache_, tableDepth_ + 1, true, width == 1);
         sub.Contents(cell, 0, width, 0, s, 0);
         return cache_[key] = sub.maxRight();
     }
@@ -689,11 +693,19 @@ private:
         for (int i = 0; i < columns; ++i) sumMin += colMin[i], sumMax += colMax[i];
         int requested = Length(table->getAttribute("width"), width_, -1);
         int inner = requested > 0 ? std::max(requested - chrome, sumMin) : std::min(sumMax, std::max(width_ - chrome, sumMin));
+        // The view scrolls only up and down: a table wider than the view is narrowed to fit, and
+        // only then are words cut. Measuring keeps the real minimum for the enclosing table.
+        int available = std::max(columns, width_ - chrome);
+        bool squeeze = !measuring_ && inner > available;
+        if (squeeze) inner = available;
         std::vector<int> widths(columns);
         if (sumMax <= inner) {
             int extra = inner - sumMax;
             for (int i = 0; i < columns; ++i)
                 widths[i] = colMax[i] + (sumMax > 0 ? static_cast<int>(static_cast<long long>(extra) * colMax[i] / sumMax) : extra / columns);
+        } else if (sumMin > inner && squeeze) {
+            for (int i = 0; i < columns; ++i)
+                widths[i] = std::max(1, static_cast<int>(static_cast<long long>(colMin[i]) * inner / std::max(1, sumMin)));
         } else if (sumMin >= inner) {
             widths = colMin;
         } else {
@@ -703,6 +715,9 @@ private:
         }
         int tableW = chrome;
         for (int w : widths) tableW += w;
+        // Left edges of the columns, from the first column's edge.
+        std::vector<int> columnX(columns + 1, 0);
+        for (int i = 0; i < columns; ++i) columnX[i + 1] = columnX[i] + widths[i] + spacing;
 
         if (caption) {
             int saveAlign = align_;
@@ -728,10 +743,9 @@ private:
             };
             std::vector<Placed> placed;
             for (Cell& c : grid[r]) {
-                int x = x0 + border + spacing;
-                for (int i = 0; i < c.column && i < columns; ++i) x += widths[i] + spacing;
-                int w = -spacing;
-                for (int i = c.column; i < std::min(columns, c.column + c.span); ++i) w += widths[i] + spacing;
+                int first = std::min(columns, c.column), last = std::min(columns, c.column + c.span);
+                int x = x0 + border + spacing + columnX[first];
+                int w = columnX[last] - columnX[first] - spacing;
                 Style cs = s;
                 ApplyInlineStyle(c.node, cs);
                 int cellAlign = AlignOf(c.node, tr ? AlignOf(tr, c.node->is("TH") ? 1 : 0) : (c.node->is("TH") ? 1 : 0));
@@ -788,6 +802,7 @@ private:
     MeasureCache& cache_;
     int tableDepth_;
     bool measuring_;
+    bool wholeWords_;  // measuring the narrowest width: words are not cut
     int left_ = 0, width_ = 1, y_ = 0, curX_ = 0, align_ = 0, pendingMargin_ = 0, maxRight_ = 0;
     int listDepth_ = 0;
     std::vector<int> counters_;

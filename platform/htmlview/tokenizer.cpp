@@ -23,8 +23,20 @@ bool Tokenizer::Next(Token& token) {
         if (token.end > token.begin) return true;
     }
     const size_t start = pos_;
-    if (src_[pos_] == '<' && ReadTag(token)) return true;
-    pos_ = start;
+    if (src_[pos_] == '<') {
+        cutOff_ = false;
+        if (ReadTag(token)) return true;
+        pos_ = start;
+        if (cutOff_) {
+            // A tag that the end of the page cuts off: it and the rest of the page are text.
+            // Looking for markup again inside it would read the same tail once for every '<'.
+            token = Token{};
+            token.kind = Token::Kind::Text;
+            token.begin = start;
+            token.end = pos_ = src_.size();
+            return true;
+        }
+    }
     // Text runs up to the next '<' that can open markup.
     size_t i = pos_ + 1;
     for (; i < src_.size(); ++i) {
@@ -54,6 +66,15 @@ void Tokenizer::ReadRawText(Token& token) {
     }
     token.end = pos_ = i;
     rawTextEnd_.clear();
+}
+
+size_t Tokenizer::Find(char c, size_t from) {
+    Found& f = found_[c == '>' ? 0 : c == '"' ? 1 : 2];
+    // The last answer holds for any start between the last start and what it found.
+    if (f.from != std::string_view::npos && f.from <= from && from <= f.at) return f.at;
+    f.from = from;
+    f.at = src_.find(c, from);
+    return f.at;
 }
 
 bool Tokenizer::ReadTag(Token& token) {
@@ -89,7 +110,7 @@ bool Tokenizer::ReadTag(Token& token) {
             if (src_[i] == '/' && i + 1 < src_.size() && src_[i + 1] == '>') token.selfClosing = true;
             ++i;
         }
-        if (i >= src_.size()) return false;  // a tag cut off by the end of the page is text
+        if (i >= src_.size()) return cutOff_ = true, false;
         if (src_[i] == '>') {
             ++i;
             break;
@@ -104,15 +125,15 @@ bool Tokenizer::ReadTag(Token& token) {
         if (j < src_.size() && src_[j] == '=') {
             ++j;
             while (j < src_.size() && IsSpace(src_[j])) ++j;
-            if (j >= src_.size()) return false;
+            if (j >= src_.size()) return cutOff_ = true, false;
             size_t valueStart = j, valueEnd = j;
             char quote = src_[j];
             if (quote == '"' || quote == '\'') {
-                size_t close = src_.find(quote, j + 1);
-                size_t gt = src_.find('>', j + 1);
+                size_t close = Find(quote, j + 1);
                 if (close == std::string_view::npos) {
+                    size_t gt = Find('>', j + 1);
                     // An unclosed quote ends at the tag's '>' rather than swallowing the page.
-                    if (gt == std::string_view::npos) return false;
+                    if (gt == std::string_view::npos) return cutOff_ = true, false;
                     valueStart = j + 1;
                     valueEnd = j = gt;
                 } else {

@@ -32,10 +32,19 @@ public:
 private:
     bool ReadTag(Token& token);
     void ReadRawText(Token& token);
+    // src_.find(c, from) for '>', '"' and '\'', remembering the last answer per character: a
+    // page of many tags must not search the rest of the page again for every one of them.
+    size_t Find(char c, size_t from);
+
+    struct Found {
+        size_t from = std::string_view::npos, at = std::string_view::npos;
+    };
 
     std::string_view src_;
     size_t pos_ = 0;
-    std::string rawTextEnd_;  // inside script, style, textarea, title, xmp: the closing tag's name
+    std::string rawTextEnd_;
+    Found found_[3];
+    bool cutOff_ = false;  // the last tag read ran into the end of the page  // inside script, style, textarea, title, xmp: the closing tag's name
 };
 
 }  // namespace htmlview

@@ -108,8 +108,8 @@ private:
         size_t floor = BodyIndex() + 1;
         for (size_t i = stack_.size(); i-- > floor;) {
             if (stack_[i]->tag_ == upper) return i;
-            std::string lower = text1250::Lower(stack_[i]->tag_);
-            if (In(lower, stoppers)) return 0;
+            for (std::string_view stopper : stoppers)
+                if (text1250::EqualsNoCase(stack_[i]->tag_, stopper)) return 0;
         }
         return 0;
     }
@@ -132,9 +132,15 @@ private:
         Node* top = Top();
         // Adjacent text (a stray '<' splits a run) joins one node, as a reader sees one run.
         if (!top->children_.empty() && lastTextNode_ == top->children_.back() && lastTextEnd_ == t.begin) {
+            // Only the new piece is decoded: a reference never spans the '<' between them.
             Node* prev = top->children_.back();
+            std::vector<size_t> offsets;
+            std::string text = DecodeEntities(raw, false, &offsets);
+            size_t shift = prev->raw_.size();
+            prev->textOffsets_.pop_back();
+            for (size_t o : offsets) prev->textOffsets_.push_back(o + shift);
             prev->raw_.append(raw);
-            prev->text_ = DecodeEntities(prev->raw_, false, &prev->textOffsets_);
+            prev->text_ += text;
             lastTextEnd_ = t.end;
             return;
         }

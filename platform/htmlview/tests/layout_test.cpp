@@ -111,3 +111,19 @@ TEST(Layout, HitTestingMapsPointsToSourceAndLinks) {
     ASSERT_TRUE(PointOf(l, h.point, &x, &y, &height));
     EXPECT_EQ(x, first.x + 20);
 }
+
+TEST(Layout, TableCellsKeepTheirWordsWhole) {
+    FixedMeasurer m;
+    // A short caption beside a long text: the caption's column is never narrower than its word.
+    auto doc = Document::Parse("<table cellspacing=0 cellpadding=0><tr><td>Dravolin<td>a b c d e f g h i j k l</table>");
+    Layout l = LayOut(*doc, 116, m);
+    auto word = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == "Dravolin"; });
+    ASSERT_NE(word, l.runs.end());
+    auto a = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == "a"; });
+    EXPECT_EQ(a->x, 8 + 80);
+    // Only a word wider than the whole view is cut.
+    auto wide = Document::Parse("<table><tr><td>abcdefghijklmnopqrst</table>");
+    Layout w = LayOut(*wide, 116, m);
+    for (const TextRun& r : w.runs) EXPECT_LE(r.x + r.width, 116);
+    EXPECT_GE(w.runs.size(), 2u);
+}
