@@ -61,31 +61,39 @@ struct GammaTable {
 };
 constexpr GammaTable kGammaTable;
 
-// A sign bit and a gamma code together, read 12 bits at a time: the signed value and the length
-// when both fit (magnitudes below 64), else length 0.
-struct SignedGamma {
-    int16_t value;
-    uint8_t length;
-};
+// A sign bit and a gamma code in the top n bits of w: the length, and the value in *value;
+// 0 when the code does not end within those bits.
+constexpr int SignedGammaAt(int w, int n, int* value) {
+    if (n < 2) return 0;
+    const int sign = (w >> (n - 1)) & 1;
+    int v = 1;
+    for (int position = n - 2; position >= 0; position -= 2) {
+        if (!((w >> position) & 1)) {
+            *value = sign ? -v : v;
+            return n - position;
+        }
+        if (position == 0) break;
+        v = v << 1 | ((w >> (position - 1)) & 1);
+    }
+    return 0;
+}
 
+// Values of a non-zero run read 12 bits at a time: each entry holds the one or two signed values
+// whose codes lie whole within those bits (magnitudes below 64). Bits 0-5: the length of the
+// codes taken; 6-7: how many (0 when not even the first fits); 8-15 and 16-23: the values as
+// signed bytes; 24-29: the length of the first code alone. The length that the next lookup
+// waits for comes straight out of the low bits.
 struct SignedGammaTable {
-    SignedGamma entry[4096];
+    uint32_t entry[4096];
     constexpr SignedGammaTable() : entry() {
         for (int bits = 0; bits < 4096; ++bits) {
-            int position = 10;  // next bit below the sign
-            int value = 1;
-            SignedGamma e{0, 0};
-            while (position >= 0) {
-                if (!((bits >> position) & 1)) {
-                    e.value = static_cast<int16_t>((bits >> 11) ? -value : value);
-                    e.length = static_cast<uint8_t>(12 - position);
-                    break;
-                }
-                if (position == 0) break;
-                value = value << 1 | ((bits >> (position - 1)) & 1);
-                position -= 2;
-            }
-            entry[bits] = e;
+            int first = 0, second = 0;
+            const int length1 = SignedGammaAt(bits, 12, &first);
+            if (length1 == 0) continue;
+            const int length2 = SignedGammaAt(bits & ((1 << (12 - length1)) - 1), 12 - length1, &second);
+            const int taken = length2 ? 2 : 1;
+            entry[bits] = uint32_t(length1 + length2) | uint32_t(taken) << 6 | uint32_t(uint8_t(first)) << 8 |
+                          uint32_t(uint8_t(second)) << 16 | uint32_t(length1) << 24;
         }
     }
 };
@@ -203,34 +211,9 @@ uint32_t EriBitReader::DecodeZeroRunGamma(int32_t* destination, uint32_t count) 
             std::fill_n(destination + written, m, 0);
             written += m;
         } else {
-            // The common case of a sign bit and a short code comes straight from a local copy of
-            // the bit window; the members are brought up to date around everything else.
-            uint64_t bits = bits_;
-            int have = bit_count_;
-            for (uint32_t i = 0; i < m; ++i) {
-                if (have < 41) {
-                    bits_ = bits, bit_count_ = have;
-                    Fill();
-                    bits = bits_, have = bit_count_;
-                }
-                if (have >= 41) {
-                    const SignedGamma e = kSignedGammaTable.entry[bits >> 52];
-                    if (e.length) {
-                        bits <<= e.length;
-                        have -= e.length;
-                        destination[written++] = e.value;
-                        continue;
-                    }
-                }
-                bits_ = bits, bit_count_ = have;
-                int32_t sign = ReadBit();
-                if (sign == 1) return written;
-                int32_t magnitude = GammaCode();
-                if (magnitude < 0) return written;
-                destination[written++] = sign ? -magnitude : magnitude;
-                bits = bits_, have = bit_count_;
-            }
-            bits_ = bits, bit_count_ = have;
+            const uint32_t done = DecodeNonZeroValues(destination + written, m);
+            written += done;
+            if (done < m) return written;
         }
         if (written == count) break;
         run_kind_ = ~run_kind_;
@@ -240,6 +223,83 @@ uint32_t EriBitReader::DecodeZeroRunGamma(int32_t* destination, uint32_t count) 
     }
     if (run_left_ == 0) run_kind_ = ~run_kind_;
     return written;
+}
+
+// Values of a non-zero run: a sign bit and a gamma code each. The common case of a short code is
+// one lookup in a table of 12 bits, with the bit window, its count and the buffer cursor kept in
+// locals (a store through destination could otherwise alias them); the window is refilled 8 bytes
+// at a time while the buffer holds them. Long codes and the end of the data go bit by bit
+// through the members.
+uint32_t EriBitReader::DecodeNonZeroValues(int32_t* destination, uint32_t count) {
+    uint64_t bits = bits_;
+    int have = bit_count_;
+    uint32_t cursor = cursor_;
+    uint32_t unread = unread_;
+    const uint8_t* const data = buffer_.data();
+    // The bytes behind the window's count may hold the next bits already (a refill loads whole
+    // words and a later one loads the same bytes to the same places); the members keep zeros.
+    auto store = [&] {
+        bits_ = have >= 64 ? bits : bits & ~(~uint64_t(0) >> have);
+        bit_count_ = have;
+        cursor_ = cursor;
+    };
+    auto load = [&] {
+        bits = bits_;
+        have = bit_count_;
+        cursor = cursor_;
+        unread = unread_;
+    };
+    auto refill = [&] {  // to 56 bits or more; needs 8 bytes in the buffer and have below 64
+        bits |= LoadBigEndian64(data + cursor) >> have;
+        cursor += uint32_t(63 - have) >> 3;
+        have |= 56;
+    };
+    uint32_t i = 0;
+    while (i < count) {
+        // Four lookups per refill, each taking at most 12 of the 56 bits and two values (the
+        // second is written in any case and overwritten when it was not taken).
+        if (count - i >= 8 && unread - cursor >= 8) [[likely]] {
+            if (have < 56) refill();
+            int k = 0;
+            for (; k < 4; ++k) {
+                const uint32_t e = kSignedGammaTable.entry[bits >> 52];
+                if ((e & 0xC0) == 0) [[unlikely]] break;
+                bits <<= e & 63;
+                have -= int(e & 63);
+                destination[i] = int8_t(e >> 8);
+                destination[i + 1] = int8_t(e >> 16);
+                i += (e >> 6) & 3;
+            }
+            if (k == 4) continue;
+        }
+        // One value: near the end of the run or of the buffer, or a long code.
+        if (have < 12) {
+            if (unread - cursor >= 8) {
+                refill();
+            } else {
+                store();
+                FillSlowly();
+                load();
+            }
+        }
+        const uint32_t e = kSignedGammaTable.entry[bits >> 52];
+        const int length = int(e >> 24) & 63;
+        if (length != 0 && length <= have) {
+            bits <<= length;
+            have -= length;
+            destination[i++] = int8_t(e >> 8);
+            continue;
+        }
+        store();
+        const int32_t sign = ReadBit();
+        if (sign == 1) return i;
+        const int32_t magnitude = GammaCode();
+        if (magnitude < 0) return i;
+        destination[i++] = sign ? -magnitude : magnitude;
+        load();
+    }
+    store();
+    return i;
 }
 
 bool EriBitReader::InitArithmeticModel(uint32_t width) {

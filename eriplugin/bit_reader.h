@@ -50,6 +50,7 @@ private:
     bool FillSlowly();
     int32_t GammaCode();
     int32_t ReadGammaSlow();
+    uint32_t DecodeNonZeroValues(int32_t* destination, uint32_t count);
     bool ArithmeticBit();  // the next bit for the arithmetic registers; counts bits past the end
     void CarryTest();
     bool NormalizeBitByBit();

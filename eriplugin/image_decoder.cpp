@@ -13,6 +13,37 @@ constexpr int kFailed = 1;
 // be able to overflow a signed sum.
 inline int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) + uint32_t(b)); }
 
+// Turns one block's differences into samples, plane by plane and row by row: a running sum along
+// the row, carried in from the block to the left (left), then the finished row above added, for
+// the top row the last row of the block above (columns, which then keeps this block's last row).
+// Sums wrap (unsigned). The side is a template argument so that the small loops are laid out flat.
+template <uint32_t B>
+void SumBlock(int32_t* __restrict block, uint32_t planes, int32_t* __restrict left, int32_t* __restrict columns) {
+    for (uint32_t p = 0; p < planes; ++p) {
+        uint32_t* const plane = reinterpret_cast<uint32_t*>(block) + size_t(p) * B * B;
+        uint32_t* const carried = reinterpret_cast<uint32_t*>(left) + size_t(p) * B;
+        uint32_t* const column = reinterpret_cast<uint32_t*>(columns) + size_t(p) * B;
+        uint32_t* row = plane;
+        uint32_t s = carried[0];
+        for (uint32_t x = 0; x < B; ++x) row[x] = s += row[x];
+        carried[0] = s;
+        for (uint32_t x = 0; x < B; ++x) row[x] += column[x];
+        for (uint32_t y = 1; y < B; ++y) {
+            row += B;
+            s = carried[y];
+            for (uint32_t x = 0; x < B; ++x) row[x] = s += row[x];
+            carried[y] = s;
+            for (uint32_t x = 0; x < B; ++x) row[x] += (row - B)[x];
+        }
+        for (uint32_t x = 0; x < B; ++x) column[x] = row[x];
+    }
+}
+
+using BlockSummer = void (*)(int32_t*, uint32_t, int32_t*, int32_t*);
+constexpr BlockSummer kSumBlock[kMaxBlockingDegree + 1] = {
+    SumBlock<1>, SumBlock<2>, SumBlock<4>, SumBlock<8>, SumBlock<16>, SumBlock<32>, SumBlock<64>, SumBlock<128>,
+    SumBlock<256>};
+
 }  // namespace
 
 int EriImageDecoder::SetImageInfo(const ImageInfo& info) {
@@ -86,6 +117,7 @@ int EriImageDecoder::DecodeBlocks(const FrameDescriptor& frame, uint8_t* origin,
         reader.InitZeroRunFlag();
     }
 
+    const BlockSummer sum = kSumBlock[info_.blocking_degree];
     size_t next_code = 0;
     for (uint32_t i = 0; i < down; ++i) {
         std::fill(left_.begin(), left_.end(), 0);
@@ -104,21 +136,7 @@ int EriImageDecoder::DecodeBlocks(const FrameDescriptor& frame, uint8_t* origin,
                 return kFailed;
             if (planes_ >= 3) RestoreColourPlanes(code);
 
-            int32_t* value = block_.data();
-            for (uint32_t r = 0; r < side_ * planes_; ++r) {
-                int32_t sum = left_[r];
-                for (uint32_t x = 0; x < side_; ++x, ++value) *value = sum = Add(sum, *value);
-                left_[r] = sum;
-            }
-            for (uint32_t p = 0; p < planes_; ++p) {
-                int32_t* plane = block_.data() + size_t(p) * area_;
-                int32_t* column = columns_.data() + (size_t(j) * planes_ + p) * side_;
-                for (uint32_t x = 0; x < side_; ++x) plane[x] = Add(plane[x], column[x]);
-                for (uint32_t y = 1; y < side_; ++y)
-                    for (uint32_t x = 0; x < side_; ++x)
-                        plane[y * side_ + x] = Add(plane[y * side_ + x], plane[(y - 1) * side_ + x]);
-                std::copy_n(plane + (side_ - 1) * side_, side_, column);
-            }
+            sum(block_.data(), planes_, left_.data(), columns_.data() + size_t(j) * planes_ * side_);
 
             writer(block_.data(), area_, side_, row_start + ptrdiff_t(j) * side_ * bytes_per_pixel_, stride,
                    std::min(side_, columns_left), rows);

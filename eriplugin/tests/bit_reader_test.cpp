@@ -86,6 +86,34 @@ TEST(BitReader, ZeroRunsCarryOverBetweenCalls) {
     for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(rest[i], 0);
 }
 
+TEST(BitReader, LongNonZeroRunsInPiecesOfEverySize) {
+    // One run of 3000 values, short codes (two to a 12-bit window), long ones and everything
+    // between, written from the definition; read back through buffers of several sizes and in
+    // pieces of several lengths, so that every way through the refills and the run is taken.
+    std::vector<int32_t> values;
+    uint32_t state = 5;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t kind = state >> 29;
+        const uint32_t magnitude = kind < 5 ? 1 + (state >> 8) % 7 : kind < 7 ? 1 + (state >> 8) % 200 : 1 + (state >> 4) % 2000000;
+        values.push_back((state >> 7) & 1 ? -int32_t(magnitude) : int32_t(magnitude));
+    }
+    std::string bits = "1" + Gamma(uint32_t(values.size()));
+    for (int32_t v : values) bits += (v < 0 ? "1" : "0") + Gamma(uint32_t(std::abs(v)));
+    for (uint32_t buffer : {4u, 8u, 12u, 4096u})
+        for (uint32_t piece : {1u, 3u, 8u, 9u, 100u, 3000u}) {
+            Stream s(Bits(bits), buffer);
+            s.reader.InitZeroRunFlag();
+            std::vector<int32_t> decoded(values.size() + 8, 0x55555555);
+            for (uint32_t at = 0; at < values.size(); at += piece) {
+                const uint32_t n = std::min<uint32_t>(piece, uint32_t(values.size()) - at);
+                ASSERT_EQ(s.reader.DecodeZeroRunGamma(decoded.data() + at, n), n) << buffer << "/" << piece << " at " << at;
+            }
+            decoded.resize(values.size());
+            EXPECT_EQ(decoded, values) << "buffer " << buffer << ", pieces of " << piece;
+        }
+}
+
 TEST(ArithmeticDecoder, InitialSymbolsFollowTheWidth) {
     // With every frequency 1 the first symbol is the code's top bits, read as a signed value.
     struct Case {

@@ -81,7 +81,9 @@ TEST(ImageDecoder, ImageInformationAndPlaneCount) {
         info.bits_per_pixel = c.bits;
         eri::EriImageDecoder decoder;
         EXPECT_EQ(decoder.SetImageInfo(info), c.result) << c.format << "/" << c.bits;
-        if (c.result == 0) EXPECT_EQ(decoder.plane_count(), c.planes) << c.format << "/" << c.bits;
+        if (c.result == 0) {
+            EXPECT_EQ(decoder.plane_count(), c.planes) << c.format << "/" << c.bits;
+        }
     }
 }
 
