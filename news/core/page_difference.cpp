@@ -48,13 +48,14 @@ void DropCutTag(std::string& s) {
 }
 
 // Whether a link tag that the old text already holds is new all the same: the new text holds it
-// more often, and the text in front of this occurrence (front: the new text up to it) is new.
+// more often, and the text in front of it (front: the new text up to it) is new. Tags at the end of
+// the front are stepped back over by cutting before the front's first "<", as the stored excerpts
+// always judged it.
 bool RepeatedLinkIsNew(std::string_view tag, std::string_view copy, std::string_view front,
                        std::string_view old, const std::function<void()>& waitBriefly) {
     if (CountOccurrences(copy, tag) <= CountOccurrences(old, tag)) return false;
     if (waitBriefly) waitBriefly();
-    // Step back over the tags right in front of the link to the text they follow.
-    while (!front.empty() && front.back() == '>' && Contains(front, "<")) front = front.substr(0, front.rfind('<'));
+    while (!front.empty() && front.back() == '>' && Contains(front, "<")) front = front.substr(0, front.find('<'));
     const size_t lastGt = front.rfind('>');
     const std::string_view text = lastGt == npos ? front : front.substr(lastGt + 1);
     return !text.empty() && !Contains(old, text);

@@ -62,21 +62,27 @@ TEST(PageDifference, ANewLinkIsKeptAsALink) {
     EXPECT_NE(out.find("<a href=\"n.htm\">Nová správa</a> "), std::string::npos) << out;
 }
 
-TEST(PageDifference, ARepeatedLinkIsNewOnlyAfterNewText) {
-    const std::string top = CommonTop(), link = "<a href=\"m.htm\">viac</a>";
-    const std::string old = top + "<p>Stará</p>" + link + "</body>";
+TEST(PageDifference, ARepeatedLinkIsJudgedByTheTextBeforeTheFirstTag) {
+    // The texts differ within their first 20 characters, so the walk starts 10 characters in. A
+    // link the old text holds counts as new only when the new text holds it more often and the
+    // text in front of it, cut before the first "<" of the changed part, is new.
+    const std::string link = "<a href=\"m.htm\">viac</a>";
     auto linksIn = [&](const std::string& out) {
         int n = 0;
         for (size_t at = out.find(link + " "); at != std::string::npos; at = out.find(link + " ", at + 1)) ++n;
         return n;
     };
     int waits = 0;
-    const std::string afterNewText =
-        PageDifference(top + "<p>Nová</p>" + link + "<p>Ďalšia</p>" + link + "</body>", old, [&] { ++waits; });
-    EXPECT_EQ(linksIn(afterNewText), 2) << afterNewText;
-    EXPECT_GT(waits, 0);
-    const std::string afterOldText = PageDifference(top + "<p>Nová</p>" + link + "<p>Stará</p>" + link + "</body>", old);
-    EXPECT_EQ(linksIn(afterOldText), 1) << afterOldText;
+    const std::string newStart = PageDifference("0123456789New text <b>y</b>" + link + "<p>more</p>" + link,
+                                                "0123456789Old text <b>x</b>" + link + " end", [&] { ++waits; });
+    EXPECT_EQ(linksIn(newStart), 2) << newStart;
+    EXPECT_EQ(waits, 2);
+    // "AAAA " is dropped as a word both texts share; the changed part then begins with a tag, so the
+    // text in front of each link is empty and neither repeated link counts as new.
+    const std::string tagStart = PageDifference("0123456789AAAA <i>zzz</i>" + link + "<p>Nova</p>" + link,
+                                                "0123456789AAAA BBBB" + link + " end");
+    EXPECT_EQ(linksIn(tagStart), 0) << tagStart;
+    EXPECT_NE(tagStart.find("zzz <br>Nova"), std::string::npos) << tagStart;
 }
 
 TEST(PageDifference, OnlyOldPiecesMeanNothingNew) {
