@@ -156,6 +156,15 @@ uint32_t EriBitReader::ReadBits(int n) {
 __attribute__((always_inline)) inline int32_t EriBitReader::GammaCode() {
     if (bit_count_ < 40) Fill();
     if (bit_count_ >= 40) {
+        // Codes of up to 11 bits (values below 64) in one lookup: behind a 0 bit read as a plus
+        // sign, the code is the first value of the non-zero runs' table.
+        const uint32_t e = kSignedGammaTable.entry[bits_ >> 53];
+        const int length = int(e >> 24) & 63;
+        if (length != 0) {
+            bits_ <<= length - 1;
+            bit_count_ -= length - 1;
+            return int8_t(e >> 8);
+        }
         uint32_t value = 1;
         int used = 0;
         for (int chunk = 0; chunk < 4; ++chunk, used += 8) {
@@ -208,7 +217,11 @@ uint32_t EriBitReader::DecodeZeroRunGamma(int32_t* destination, uint32_t count) 
         uint32_t m = std::min(count - written, run_left_);
         run_left_ -= m;
         if (run_kind_ == 0) {
-            std::fill_n(destination + written, m, 0);
+            if (m <= 4) {  // most zero runs are short: no call for them
+                for (uint32_t k = 0; k < m; ++k) destination[written + k] = 0;
+            } else {
+                std::fill_n(destination + written, m, 0);
+            }
             written += m;
         } else {
             const uint32_t done = DecodeNonZeroValues(destination + written, m);
@@ -272,7 +285,22 @@ uint32_t EriBitReader::DecodeNonZeroValues(int32_t* destination, uint32_t count)
             }
             if (k == 4) continue;
         }
-        // One value: near the end of the run or of the buffer, or a long code.
+        // Short runs: a lookup at a time while two values fit.
+        while (count - i >= 2) {
+            if (have < 12) {
+                if (unread - cursor < 8) break;
+                refill();
+            }
+            const uint32_t e = kSignedGammaTable.entry[bits >> 52];
+            if ((e & 0xC0) == 0) break;
+            bits <<= e & 63;
+            have -= int(e & 63);
+            destination[i] = int8_t(e >> 8);
+            destination[i + 1] = int8_t(e >> 16);
+            i += (e >> 6) & 3;
+        }
+        if (i == count) break;
+        // One value: the last of the run, near the end of the buffer, or a long code.
         if (have < 12) {
             if (unread - cursor >= 8) {
                 refill();
