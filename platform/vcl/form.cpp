@@ -122,6 +122,16 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         return Control::WndProc(message, wParam, lParam);
+    case WM_MEASUREITEM: {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item->CtlType == ODT_MENU && OnMeasureMenuItem && OnMeasureMenuItem(*this, *item)) return TRUE;
+        return Control::WndProc(message, wParam, lParam);
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType == ODT_MENU && OnDrawMenuItem && OnDrawMenuItem(*this, *item)) return TRUE;
+        return Control::WndProc(message, wParam, lParam);
+    }
     case WM_CLOSE:
         if (modal_) {
             if (modalResult_ == 0) modalResult_ = 2;  // closing a modal form cancels it

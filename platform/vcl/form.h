@@ -48,6 +48,10 @@ public:
     std::function<void(Form&)> OnDestroy;
     // A menu item was chosen (WM_COMMAND from a menu) with its identifier.
     std::function<void(Form&, int id)> OnMenuCommand;
+    // Owner-drawn items of the form's menus (WM_MEASUREITEM and WM_DRAWITEM for menus); return
+    // true when the item was measured or drawn.
+    std::function<bool(Form&, MEASUREITEMSTRUCT&)> OnMeasureMenuItem;
+    std::function<bool(Form&, const DRAWITEMSTRUCT&)> OnDrawMenuItem;
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

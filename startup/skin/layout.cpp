@@ -240,4 +240,71 @@ Shortcut ParseShortcut(const std::string& itemText) {
 
 Rc PlaceInForm(int clientW, int clientH, int bw) { return {bw, 0, clientW - bw, clientH - bw}; }
 
+int ProgressPercent(int min, int max, int position) {
+    if (min == max) return 0;
+    return static_cast<int>((static_cast<long long>(position) - min) * 100 / (static_cast<long long>(max) - min));
+}
+
+int ProgressFilled(int min, int max, int position, int length) {
+    if (min >= max || position <= min) return 0;
+    if (position > max) return length;
+    return static_cast<int>(static_cast<long long>(length) * (static_cast<long long>(position) - min) /
+                            (static_cast<long long>(max) - min));
+}
+
+int TrackPositionFromPoint(int coordinate, int sliderLength, int trackLength, int min, int max) {
+    const long long room = static_cast<long long>(trackLength) - sliderLength;
+    if (room <= 0 || max == min) return min;
+    const long long p = min + (static_cast<long long>(coordinate) - sliderLength / 2) *
+                                  (static_cast<long long>(max) - min) / room;
+    const int lo = std::min(min, max), hi = std::max(min, max);
+    return static_cast<int>(std::clamp<long long>(p, lo, hi));
+}
+
+int TrackSliderOffset(int position, int min, int max, int trackLength, int sliderLength) {
+    const long long room = static_cast<long long>(trackLength) - sliderLength;
+    if (room <= 0 || max == min) return 0;
+    const long long p = (static_cast<long long>(position) - min) * room / (static_cast<long long>(max) - min);
+    return static_cast<int>(std::clamp<long long>(p, 0, room));
+}
+
+std::vector<Pt> CheckGroupPlaces(int count, int columns, int groupWidth, int innerTop, int innerBottom, int topMargin) {
+    std::vector<Pt> places;
+    if (count <= 0) return places;
+    columns = std::max(1, columns);
+    const int rows = (count + columns - 1) / columns;
+    const int columnWidth = (groupWidth - 10) / columns;
+    const int top = innerTop + topMargin;
+    const int rowHeight = (innerBottom - top) / rows;
+    const int remainder = (innerBottom - top) % rows;
+    for (int i = 0; i < count; ++i)
+        places.push_back({8 + (i / rows) * columnWidth, top + remainder / 2 + (i % rows) * rowHeight});
+    return places;
+}
+
+Pt MenuItemSize(const std::string& caption, int captionWidth, int shortcutWidth, int itemHeight, int separatorHeight,
+                int sideBarWidth) {
+    return {captionWidth + shortcutWidth + sideBarWidth + 40, caption == "-" ? separatorHeight : itemHeight};
+}
+
+std::vector<int> SideChannelOpenSteps(int from, int openWidth, int step) {
+    std::vector<int> widths;
+    for (int w = from; w < openWidth - step;) {
+        w += step;
+        widths.push_back(w);
+    }
+    widths.push_back(openWidth);
+    return widths;
+}
+
+std::vector<int> SideChannelCloseSteps(int from, int barWidth, int step) {
+    std::vector<int> widths;
+    for (int w = from; w - step > barWidth;) {
+        w -= step;
+        widths.push_back(w);
+    }
+    widths.push_back(barWidth);
+    return widths;
+}
+
 }  // namespace skin

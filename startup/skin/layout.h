@@ -109,6 +109,31 @@ struct Shortcut {
 // key 0 when the item text names no shortcut.
 Shortcut ParseShortcut(const std::string& itemText);
 
+// Progress bar: the caption's percentage ((Position - Min) x 100 / (Max - Min), 0 when Min = Max)
+// and the filled part of a length (0 up to Min or for an empty range, all of it past Max).
+int ProgressPercent(int min, int max, int position);
+int ProgressFilled(int min, int max, int position, int length);
+
+// Track bar. The position a point along the track stands for, kept within min..max; a track no
+// longer than the slider, or an empty range, gives min rather than dividing by zero.
+int TrackPositionFromPoint(int coordinate, int sliderLength, int trackLength, int min, int max);
+// Where the slider starts along the track for a position (0 for an empty range or no room).
+int TrackSliderOffset(int position, int min, int max, int trackLength, int sliderLength);
+
+// Check group: the top-left corners of its items, in item order, inside the inner area
+// (top, bottom) of a group of the given width; rows = ceil(count / columns). No items, no places.
+std::vector<Pt> CheckGroupPlaces(int count, int columns, int groupWidth, int innerTop, int innerBottom, int topMargin);
+
+// Owner-drawn menu item: a caption of "-" is a separator and takes the separator height, whatever
+// its shortcut; the width is caption + shortcut + side bar + 40.
+Pt MenuItemSize(const std::string& caption, int captionWidth, int shortcutWidth, int itemHeight, int separatorHeight,
+                int sideBarWidth);
+
+// The widths a side channel passes through while it opens (grows by step until within step of
+// the open width, then exactly that) or closes (shrinks by step down to the side bar's width).
+std::vector<int> SideChannelOpenSteps(int from, int openWidth, int step = 15);
+std::vector<int> SideChannelCloseSteps(int from, int barWidth, int step = 15);
+
 // The frame's bounds inside a form's client area, leaving the drawn border free.
 Rc PlaceInForm(int clientW, int clientH, int borderWidth);
 

@@ -1,5 +1,7 @@
 #include "swform.h"
 
+#include "swmainmenu.h"
+
 #include <stdexcept>
 
 namespace skin {
@@ -46,6 +48,7 @@ TswForm::TswForm(vcl::Control* parent) : vcl::Panel(parent, "TswForm") {
 }
 
 TswForm::~TswForm() {
+    if (mainMenu_) mainMenu_->frame_ = nullptr;
     // Give the application's message event back only while it still holds this frame's hook.
     if (holdsAppHook_) vcl::Application::Instance().ReleaseOnMessage(this);
     if (owner_ && owner_->Handle()) {
@@ -82,7 +85,7 @@ LRESULT TswForm::HookMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     HWND w = owner_->Handle();
     switch (message) {
     case WM_KEYDOWN:
-        return MenuTakesShortcut(menu_, wParam, w) ? 1 : 0;
+        return TakesShortcut(wParam) ? 1 : 0;
     case WM_SHOWWINDOW:
         owner_->SetMenu(nullptr);  // a menu shows only in the drawn menu bar
         break;
@@ -129,7 +132,14 @@ LRESULT TswForm::HookMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 void TswForm::AppMessageHook(MSG& message, bool& handled) {
-    if (message.message == WM_KEYDOWN && owner_) handled = MenuTakesShortcut(menu_, message.wParam, owner_->Handle());
+    if (message.message == WM_KEYDOWN && owner_) handled = TakesShortcut(message.wParam);
+}
+
+bool TswForm::TakesShortcut(WPARAM key) const {
+    if (!owner_) return false;
+    MenuTextSource text;
+    if (mainMenu_) text = [menu = mainMenu_](HMENU m, int position) { return menu->ItemText(m, position); };
+    return MenuTakesShortcut(menu_, key, owner_->Handle(), text);
 }
 
 void TswForm::PlaceInForm() {
@@ -160,6 +170,7 @@ void TswForm::SetUIStyle(TswUIStyle style) {
     SetColor(GetStyleColor(style, row::FormColor));
     SetMenuBarColor(GetColor());
     titleBar_->SetUIStyle(style);
+    if (mainMenu_ && mainMenu_->UIStyle() != TswUIStyle::Custom) mainMenu_->SetUIStyle(style);
     ApplyUIStyleToContainers(*this, style);
     ApplyUIStyleToChildren(*this, style);
     PlaceInForm();
@@ -201,6 +212,10 @@ void TswForm::SetFormPanel(vcl::Control* panel) {
 }
 
 void TswForm::SetMenu(HMENU menu) {
+    if (mainMenu_ && (!menu || menu != mainMenu_->Handle())) {
+        mainMenu_->frame_ = nullptr;
+        mainMenu_ = nullptr;
+    }
     menu_ = menu;
     if (!menu) {
         if (menuBar_) Remove(*menuBar_);
@@ -213,8 +228,30 @@ void TswForm::SetMenu(HMENU menu) {
         menuBar_->SetColor(menuBarColor_);
         PlaceChildAfter(*menuBar_, titleBar_);
     }
-    menuBar_->Rebuild(menu);
+    RefreshMenuBar();
 }
+
+void TswForm::SetMainMenu(TswMainMenu* menu) {
+    if (mainMenu_ && mainMenu_ != menu) mainMenu_->frame_ = nullptr;
+    mainMenu_ = nullptr;
+    SetMenu(menu ? menu->Handle() : nullptr);
+    mainMenu_ = menu;
+    if (!menu) return;
+    menu->frame_ = this;
+    RefreshMenuBar();
+}
+
+void TswForm::RefreshMenuBar() {
+    if (!menuBar_) return;
+    MenuTextSource text;
+    if (mainMenu_) {
+        text = [menu = mainMenu_](HMENU m, int position) { return menu->ItemText(m, position); };
+        menuBar_->SetFont(mainMenu_->MenuFont());
+    }
+    menuBar_->Rebuild(menu_, text);
+}
+
+TswUIStyle TswForm::MenuBarStyle() const { return mainMenu_ ? mainMenu_->UIStyle() : style_; }
 
 void TswForm::SetMenuBarColor(Color c) {
     menuBarColor_ = c;

@@ -7,6 +7,8 @@
 
 namespace skin {
 
+class TswMainMenu;
+
 class TswForm : public vcl::Panel {
 public:
     // parent: the form. A second TswForm on one form fails with "Sorry, You can create only one
@@ -34,6 +36,14 @@ public:
     // The menu shown as a bar under the title bar (the form's own menu stays off); null removes it.
     HMENU Menu() const { return menu_; }
     void SetMenu(HMENU menu);
+    // A skinned main menu as the menu: its style and font draw the menu bar, its item texts give
+    // the shortcuts. A main menu joins its form's frame by itself when it is made.
+    TswMainMenu* MainMenu() const { return mainMenu_; }
+    void SetMainMenu(TswMainMenu* menu);
+    // The menu's captions and font again, after the menu changed.
+    void RefreshMenuBar();
+    // The menu bar's style: the skinned main menu's, else the frame's.
+    TswUIStyle MenuBarStyle() const;
     TswMenuBar* MenuBar() const { return menuBar_; }
     Color MenuBarColor() const { return menuBarColor_; }
     void SetMenuBarColor(Color c);
@@ -64,7 +74,9 @@ private:
     vcl::Form* owner_ = nullptr;
     TswTitleBar* titleBar_ = nullptr;
     TswMenuBar* menuBar_ = nullptr;
+    bool TakesShortcut(WPARAM key) const;
     HMENU menu_ = nullptr;
+    TswMainMenu* mainMenu_ = nullptr;
     vcl::Control* formPanel_ = nullptr;
     WNDPROC previousProc_ = nullptr;
     vcl::BorderStyle borderStyleAtCreation_ = vcl::BorderStyle::Sizeable;

@@ -5,29 +5,34 @@
 namespace skin {
 
 namespace {
-std::string ItemText(HMENU menu, int position) {
+std::string ItemText(HMENU menu, int position, const MenuTextSource& source) {
+    if (source) return source(menu, position);
     char text[256] = {};
     GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
     return text;
 }
+}  // namespace
 
-// The caption as a button shows it: no shortcut text, no accelerator marks.
-std::string ButtonText(const std::string& item) {
+std::string MenuCaption(const std::string& item) {
     std::string out;
     for (size_t i = 0; i < item.size() && item[i] != '\t'; ++i) {
-        if (item[i] == '&' && i + 1 < item.size() && item[i + 1] != '&') continue;
+        if (item[i] == '&' && i + 1 < item.size()) ++i;  // "&&" shows one "&"
         out += item[i];
     }
     return out;
 }
-}  // namespace
+
+std::string MenuShortcutText(const std::string& item) {
+    const size_t tab = item.find('\t');
+    return tab == std::string::npos ? std::string() : item.substr(tab + 1);
+}
 
 TswMenuBar::TswMenuBar(vcl::Control* parent, TswForm& frame)
     : vcl::Control(parent, vcl::WindowSpec{"TswMenuBar"}), frame_(frame) {
     SetAlign(vcl::Align::Top);
 }
 
-void TswMenuBar::Rebuild(HMENU menu) {
+void TswMenuBar::Rebuild(HMENU menu, const MenuTextSource& text) {
     menu_ = menu;
     items_.clear();
     const int n = menu ? GetMenuItemCount(menu) : 0;
@@ -35,7 +40,7 @@ void TswMenuBar::Rebuild(HMENU menu) {
     vcl::Canvas c(dc);
     for (int i = 0; i < n; ++i) {
         Item item;
-        item.caption = ButtonText(ItemText(menu, i));
+        item.caption = MenuCaption(ItemText(menu, i, text));
         item.submenu = GetSubMenu(menu, i);
         item.id = GetMenuItemID(menu, i);
         item.width = c.TextWidth(item.caption, GetFont()) + 14;
@@ -64,7 +69,7 @@ void TswMenuBar::Paint(vcl::Canvas& canvas) {
     const int w = std::max(1, Width()), h = std::max(1, Height());
     vcl::Bitmap off(w, h);
     vcl::Canvas c(off);
-    const TswUIStyle style = frame_.UIStyle();
+    const TswUIStyle style = frame_.MenuBarStyle();
     const BitmapPtr bar = style == TswUIStyle::MacOS ? StyleBitmap("MACOS_MENU_BAR") : nullptr;
     if (bar) c.StretchDraw(RECT{0, 0, w, h}, *bar);
     else c.Fill(RECT{0, 0, w, h}, GetColor());
@@ -135,14 +140,14 @@ void TswMenuBar::MouseDown(vcl::MouseButton button, int x, int y) {
     if (Handle()) Repaint();
 }
 
-static bool FindShortcut(HMENU menu, const Shortcut& pressed, HWND window) {
+static bool FindShortcut(HMENU menu, const Shortcut& pressed, HWND window, const MenuTextSource& text) {
     const int n = GetMenuItemCount(menu);
     for (int i = 0; i < n; ++i) {
         if (HMENU sub = GetSubMenu(menu, i)) {
-            if (FindShortcut(sub, pressed, window)) return true;
+            if (FindShortcut(sub, pressed, window, text)) return true;
             continue;
         }
-        const Shortcut s = ParseShortcut(ItemText(menu, i));
+        const Shortcut s = ParseShortcut(ItemText(menu, i, text));
         if (s.key == 0 || !(s == pressed)) continue;
         if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_DISABLED | MF_GRAYED)) return false;
         PostMessageA(window, WM_COMMAND, GetMenuItemID(menu, i), 0);
@@ -151,14 +156,14 @@ static bool FindShortcut(HMENU menu, const Shortcut& pressed, HWND window) {
     return false;
 }
 
-bool MenuTakesShortcut(HMENU menu, WPARAM key, HWND window) {
+bool MenuTakesShortcut(HMENU menu, WPARAM key, HWND window, const MenuTextSource& text) {
     if (!menu || !window) return false;
     Shortcut pressed;
     pressed.key = static_cast<int>(key);
     pressed.ctrl = GetKeyState(VK_CONTROL) < 0;
     pressed.shift = GetKeyState(VK_SHIFT) < 0;
     pressed.alt = GetKeyState(VK_MENU) < 0;
-    return FindShortcut(menu, pressed, window);
+    return FindShortcut(menu, pressed, window, text);
 }
 
 }  // namespace skin

@@ -3,6 +3,7 @@
 #pragma once
 #include "swpublic.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,20 @@ namespace skin {
 
 class TswForm;
 
+// The text of a menu item (caption, a tab, the shortcut) by menu and position; empty: ask the
+// platform's menu.
+using MenuTextSource = std::function<std::string(HMENU menu, int position)>;
+// An item's caption as a button or an owner-drawn item shows it (no shortcut, no accelerator
+// marks), and the shortcut text after its tab.
+std::string MenuCaption(const std::string& itemText);
+std::string MenuShortcutText(const std::string& itemText);
+
 class TswMenuBar : public vcl::Control {
 public:
     TswMenuBar(vcl::Control* parent, TswForm& frame);
 
     // Removes all buttons and adds one per top-level item of the menu, in menu order.
-    void Rebuild(HMENU menu);
+    void Rebuild(HMENU menu, const MenuTextSource& text = {});
     int ButtonCount() const { return static_cast<int>(items_.size()); }
     std::string ButtonCaption(int i) const { return items_[static_cast<size_t>(i)].caption; }
     RECT ButtonRect(int i) const;
@@ -45,6 +54,6 @@ private:
 
 // When a key (with the modifier keys as they are now) is the shortcut of an enabled item of the
 // menu, the item's command is posted to the window and true returned.
-bool MenuTakesShortcut(HMENU menu, WPARAM key, HWND window);
+bool MenuTakesShortcut(HMENU menu, WPARAM key, HWND window, const MenuTextSource& text = {});
 
 }  // namespace skin

@@ -3,8 +3,13 @@
 #include "swbutton.h"
 #include "swedit.h"
 #include "swform.h"
+#include "swgroupbox.h"
 #include "swimagepanel.h"
+#include "swprogressbar.h"
+#include "swsidechannel.h"
 #include "swtab.h"
+#include "swtoolbar.h"
+#include "swtrackbar.h"
 
 namespace skin {
 
@@ -50,17 +55,33 @@ void ApplyUIStyleToChildren(vcl::Control& container, TswUIStyle style) {
     const std::vector<vcl::Control*> children = container.Controls();
     for (vcl::Control* c : children) {
         if (auto* b = dynamic_cast<TswCustomButtonEx*>(c)) b->SetUIStyle(style);
+        if (auto* p = dynamic_cast<TswProgressBar*>(c); p && p->UIStyle() != TswUIStyle::Custom) p->SetUIStyle(style);
         if (auto* b = dynamic_cast<TswButton*>(c)) b->SetUIStyle(style);
         if (auto* f = dynamic_cast<TswFramedControl*>(c); f && !dynamic_cast<TswComboBox*>(c)) f->SetBorderColor(border);
+        if (auto* g = dynamic_cast<TswGroupBox*>(c)) {
+            g->SetBorderColor(border);
+            vcl::Font font = g->GetFont();
+            font.color = GetStyleColor(style, row::GroupCaptionColor);
+            g->SetFont(font);
+            g->SetColor(GetStyleColor(style, row::PanelColor));
+        }
+        if (auto* s = dynamic_cast<TswSideChannel*>(c)) {
+            s->SetColor(GetStyleColor(style, row::PanelColor));
+            s->SetSideBarColor(GetStyleColor(style, row::PanelColor));
+        }
+        if (auto* g = dynamic_cast<TswCheckGroup*>(c)) g->SetUIStyle(style);
         if (auto* cb = dynamic_cast<TswComboBox*>(c)) cb->SetUIStyle(style);
         if (auto* t = dynamic_cast<TswTab*>(c)) t->SetUIStyle(style);
+        if (auto* t = dynamic_cast<TswTrackBar*>(c)) t->SetUIStyle(style);
+        if (auto* t = dynamic_cast<TswToolBar*>(c)) t->SetUIStyle(style);
     }
 }
 
 void ApplyUIStyleToContainers(vcl::Control& form, TswUIStyle style) {
     const std::vector<vcl::Control*> children = form.Controls();
     for (vcl::Control* c : children) {
-        if (auto* p = dynamic_cast<TswCustomPanel*>(c)) p->ApplyChildStyle(style);
+        // Image panels and group boxes pass it on; a check group styles its own boxes.
+        if (auto* p = dynamic_cast<TswCustomPanel*>(c); p && !dynamic_cast<TswCheckGroup*>(c)) p->ApplyChildStyle(style);
         else if (auto* t = dynamic_cast<TswTab*>(c)) t->ApplyChildStyle(style);
         else if (auto* s = dynamic_cast<TswTabSheet*>(c)) ApplyUIStyleToChildren(*s, style);
     }

@@ -203,3 +203,71 @@ TEST(Layout, MenuShortcutsFromItemTexts) {
     };
     for (const Case& c : cases) EXPECT_EQ(ParseShortcut(c.text), c.expected) << c.text;
 }
+
+TEST(Layout, ProgressPercentAndFilledLength) {
+    struct Case {
+        int min, max, position, percent, filled;  // filled of a length of 200
+    } cases[] = {
+        {0, 100, 50, 50, 100},   {0, 100, 0, 0, 0},       {0, 100, 100, 100, 200},
+        {10, 10, 10, 0, 0},      {10, 10, 50, 0, 0},      // Min = Max: "0%" and nothing filled
+        {0, 100, 150, 150, 200}, {0, 100, -20, -20, 0},   // out of range: the caption follows the value
+        {20, 10, 15, 50, 0},     {-50, 50, 0, 50, 100},   {0, 3, 1, 33, 66},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgressPercent(c.min, c.max, c.position), c.percent) << c.min << " " << c.max << " " << c.position;
+        EXPECT_EQ(ProgressFilled(c.min, c.max, c.position, 200), c.filled) << c.min << " " << c.max << " " << c.position;
+    }
+    EXPECT_EQ(ProgressPercent(0, 2000000000, 2000000000), 100);  // no overflow on the way
+}
+
+TEST(Layout, TrackBarPointToPositionAtBothEndsAndWithoutRoom) {
+    // Track 111 long, slider 11: 100 pixels of travel for the range.
+    struct Case {
+        int coordinate, slider, track, min, max, position;
+    } cases[] = {
+        {0, 11, 111, 10, 110, 10},     // the very start gives Min
+        {5, 11, 111, 10, 110, 10},     {55, 11, 111, 10, 110, 60},
+        {105, 11, 111, 10, 110, 110},  {111, 11, 111, 10, 110, 110},  // the very end gives Max
+        {-40, 11, 111, 0, 100, 0},     {400, 11, 111, 0, 100, 100},
+        {50, 11, 11, 0, 100, 0},       {50, 20, 11, 0, 100, 0},   // no room to travel: Min, no division
+        {50, 11, 111, 7, 7, 7},                                  // Max = Min
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrackPositionFromPoint(c.coordinate, c.slider, c.track, c.min, c.max), c.position)
+            << c.coordinate << " " << c.slider << " " << c.track << " " << c.min << " " << c.max;
+    EXPECT_EQ(TrackSliderOffset(10, 10, 110, 111, 11), 0);
+    EXPECT_EQ(TrackSliderOffset(60, 10, 110, 111, 11), 50);
+    EXPECT_EQ(TrackSliderOffset(110, 10, 110, 111, 11), 100);
+    EXPECT_EQ(TrackSliderOffset(500, 10, 110, 111, 11), 100);
+    EXPECT_EQ(TrackSliderOffset(5, 5, 5, 111, 11), 0);
+    EXPECT_EQ(TrackSliderOffset(50, 0, 100, 11, 11), 0);
+    // The slider's place and the point under its middle agree.
+    for (int p = 0; p <= 100; p += 10)
+        EXPECT_EQ(TrackPositionFromPoint(TrackSliderOffset(p, 0, 100, 111, 11) + 5, 11, 111, 0, 100), p);
+}
+
+TEST(Layout, CheckGroupGrid) {
+    // 5 items in 2 columns: 3 rows; the second column starts at 8 + (width - 10) / 2.
+    const std::vector<Pt> five = CheckGroupPlaces(5, 2, 185, 13, 103, 8);
+    // top 21, room 82: rows 27 high, 1 left over, none of it above the first row (1 / 2 = 0).
+    EXPECT_EQ(five, (std::vector<Pt>{{8, 21}, {8, 48}, {8, 75}, {95, 21}, {95, 48}}));
+    const std::vector<Pt> three = CheckGroupPlaces(3, 1, 100, 13, 103, 8);
+    // room 82 over 3 rows: 27 each, remainder 1 -> 0; with a room of 83: 27 each, 2 left, 1 above.
+    EXPECT_EQ(three, (std::vector<Pt>{{8, 21}, {8, 48}, {8, 75}}));
+    EXPECT_EQ(CheckGroupPlaces(3, 1, 100, 13, 104, 8), (std::vector<Pt>{{8, 22}, {8, 49}, {8, 76}}));
+    EXPECT_TRUE(CheckGroupPlaces(0, 2, 185, 13, 103, 8).empty());  // no items: no division by zero
+    EXPECT_EQ(CheckGroupPlaces(2, 4, 90, 13, 103, 8), (std::vector<Pt>{{8, 21}, {28, 21}}));
+}
+
+TEST(Layout, MenuItemHeightsAndWidths) {
+    EXPECT_EQ(MenuItemSize("&Open", 30, 40, 21, 5, 26), (Pt{136, 21}));
+    EXPECT_EQ(MenuItemSize("-", 0, 0, 21, 5, 26), (Pt{66, 5}));
+    EXPECT_EQ(MenuItemSize("-", 4, 35, 20, 12, 26), (Pt{105, 12}));  // a separator with a shortcut
+}
+
+TEST(Layout, SideChannelSteps) {
+    EXPECT_EQ(SideChannelOpenSteps(10, 100), (std::vector<int>{25, 40, 55, 70, 85, 100}));
+    EXPECT_EQ(SideChannelOpenSteps(10, 24), std::vector<int>{24});
+    EXPECT_EQ(SideChannelCloseSteps(100, 10), (std::vector<int>{85, 70, 55, 40, 25, 10}));
+    EXPECT_EQ(SideChannelCloseSteps(20, 10), std::vector<int>{10});
+}
