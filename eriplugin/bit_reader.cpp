@@ -12,22 +12,6 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
     return __builtin_bswap64(value);
 }
 
-// floor(a / b). The decoder's quotients fit 32 bits, and an x86 processor divides a 64-bit
-// value by a 32-bit one in one instruction when the quotient does (much faster than a 64-bit
-// division, which in the 32-bit DLL would even be a library call). Anything else, such as the
-// registers of a damaged stream, takes the general division.
-inline uint32_t Divide(uint64_t a, uint32_t b) {
-#if defined(__i386__) || defined(__x86_64__)
-    const auto high = static_cast<uint32_t>(a >> 32);
-    if (high < b) {
-        uint32_t quotient, remainder;
-        __asm__("divl %4" : "=a"(quotient), "=d"(remainder) : "a"(static_cast<uint32_t>(a)), "d"(high), "rm"(b));
-        return quotient;
-    }
-#endif
-    return static_cast<uint32_t>(a / b);
-}
-
 // Gamma codes read 8 bits at a time: up to 4 pairs of a control bit 1 and a data bit, and
 // whether the code's closing 0 falls inside the byte.
 struct GammaChunk {
@@ -335,7 +319,8 @@ bool EriBitReader::InitArithmeticModel(uint32_t width) {
     symbol_count_ = 1u << width;
     context_mask_ = symbol_count_ - 1;
     entries_.resize(size_t(symbol_count_) * symbol_count_);
-    totals_.assign(symbol_count_, symbol_count_);
+    totals_.resize(symbol_count_);
+    for (FrequencyTotal& total : totals_) total.Set(symbol_count_);
     for (uint32_t i = 0; i < symbol_count_; ++i) {
         bool negative = width > 0 && (i >> (width - 1)) & 1;
         entries_[i] = {1, static_cast<int16_t>(negative ? int32_t(i) - int32_t(symbol_count_) : int32_t(i))};
@@ -370,20 +355,35 @@ void EriBitReader::CarryTest() {
 
 uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
     if (!arithmetic_) return 0;
-    // The registers live in locals while symbols are decoded; the rare slow paths that read bit
-    // by bit work on the members.
+    // The registers and the model's pointers live in locals while symbols are decoded (a store
+    // through destination could otherwise alias them); the rare slow paths that read bit by bit
+    // work on the members.
     uint32_t code = code_, range = range_, window = window_;
+    if (symbol_count_ == 1) {
+        // One symbol (width 0): it is 0, its frequency is the whole total, so it takes the whole
+        // range and no bit; nothing is learnt. Only a code outside the range (damaged data)
+        // stops it, as the estimate then passes the only entry.
+        if (code >= range) return 0;
+        std::fill_n(destination, count, 0);
+        return count;
+    }
+    Entry* const entries = entries_.data();
+    FrequencyTotal* const totals = totals_.data();
+    const uint32_t symbol_count = symbol_count_;
+    const uint32_t mask = context_mask_;
+    uint32_t context = context_;
     uint32_t written = 0;
     for (; written < count; ++written) {
-        Entry* table = entries_.data() + size_t(context_) * symbol_count_;
-        const uint32_t total = totals_[context_];
+        Entry* const table = entries + size_t(context) * symbol_count;
+        FrequencyTotal& total = totals[context];
+        const uint32_t sum = total.value();
         // The symbol is the entry whose share of the total holds floor(code x total / range).
         // That estimate is below the total exactly when the code is below the range (otherwise
         // it passes the last entry or 0x10000: damaged data); and it lies at or above a
         // cumulative count c exactly when c x range <= code x total. So the walk compares
         // products instead of dividing.
         if (code >= range) break;
-        const uint64_t target = uint64_t(code) * total;
+        const uint64_t target = uint64_t(code) * sum;
         uint64_t below = 0;  // cumulative x range
         uint32_t cumulative = 0;
         uint32_t index = 0;
@@ -396,8 +396,8 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
         const uint32_t frequency = table[index].frequency;
         const int32_t symbol = table[index].symbol;
 
-        if (cumulative > 0) code -= Divide(uint64_t(cumulative) * range + total - 1, total);
-        range = Divide(uint64_t(frequency) * range, total);
+        if (cumulative > 0) code -= total.Quotient(uint64_t(cumulative) * range + sum - 1);
+        range = total.Quotient(uint64_t(frequency) * range);
         if ((range & 0x80000000) == 0) {
             // All the bits at once, unless 32 ones could meet in the window on the way (then a
             // carry bit may sit between them) or the data runs short.
@@ -417,30 +417,30 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
             }
         }
 
-        // With one symbol only nothing is learnt: its frequency is the total whatever it is.
-        if (symbol_count_ > 1) {
-            // The raised entry moves in front of every entry of the same or a lower frequency.
-            Entry raised = {static_cast<uint16_t>(frequency + 1), table[index].symbol};
-            uint32_t slot = index;
-            while (slot > 0 && table[slot - 1].frequency <= raised.frequency) {
-                table[slot] = table[slot - 1];
-                --slot;
+        // The raised entry moves in front of every entry of the same or a lower frequency.
+        const Entry raised = {static_cast<uint16_t>(frequency + 1), table[index].symbol};
+        uint32_t slot = index;
+        while (slot > 0 && table[slot - 1].frequency <= raised.frequency) {
+            table[slot] = table[slot - 1];
+            --slot;
+        }
+        table[slot] = raised;
+        if (sum + 1 == 0x10000) {
+            uint32_t halved = 0;
+            for (uint32_t i = 0; i < symbol_count; ++i) {
+                table[i].frequency = static_cast<uint16_t>((table[i].frequency + 1) / 2);
+                halved += table[i].frequency;
             }
-            table[slot] = raised;
-            if (++totals_[context_] == 0x10000) {
-                uint32_t sum = 0;
-                for (uint32_t i = 0; i < symbol_count_; ++i) {
-                    table[i].frequency = static_cast<uint16_t>((table[i].frequency + 1) / 2);
-                    sum += table[i].frequency;
-                }
-                totals_[context_] = sum;
-            }
+            total.Set(halved);
+        } else {
+            total.Set(sum + 1);
         }
 
         destination[written] = symbol;
-        context_ = uint32_t(symbol) & context_mask_;
+        context = uint32_t(symbol) & mask;
     }
     code_ = code, range_ = range, window_ = window;
+    context_ = context;
     return written;
 }
 

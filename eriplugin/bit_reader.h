@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_source.h"
+#include "total_division.h"
 
 namespace eri {
 
@@ -80,7 +81,7 @@ private:
         int16_t symbol;
     };
     std::vector<Entry> entries_;    // symbol_count_ entries per context
-    std::vector<uint32_t> totals_;  // one total per context
+    std::vector<FrequencyTotal> totals_;  // one total per context
     uint32_t context_ = 0;
 
     // move-to-front decoder: lists for the preceding bytes 0 to 255, then the row-start list

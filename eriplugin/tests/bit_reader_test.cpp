@@ -114,6 +114,23 @@ TEST(BitReader, LongNonZeroRunsInPiecesOfEverySize) {
         }
 }
 
+TEST(ArithmeticDecoder, QuotientsByEveryFrequencyTotal) {
+    // The decoder divides products below 2^48 by totals of 2 to 65,535; the quotients must be
+    // exact, most of all just below and at each multiple of the total.
+    uint64_t state = 3;
+    for (uint32_t t = 2; t < 0x10000; ++t) {
+        eri::FrequencyTotal total;
+        total.Set(t);
+        const uint64_t largest = (uint64_t(1) << 48) - 1;
+        const uint64_t top = largest / t;
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const uint64_t k = (state >> 16) % top + 1;
+        for (uint64_t a : {uint64_t(0), uint64_t(t) - 1, uint64_t(t), k * t - 1, k * t, k * t + t - 1, top * t - 1,
+                           top * t, largest})
+            ASSERT_EQ(total.Quotient(a), uint32_t(a / t)) << a << " / " << t;
+    }
+}
+
 TEST(ArithmeticDecoder, InitialSymbolsFollowTheWidth) {
     // With every frequency 1 the first symbol is the code's top bits, read as a signed value.
     struct Case {
