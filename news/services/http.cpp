@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include <memory>
+#include <string_view>
 
 #include "home.h"
 #include "host.h"
@@ -24,6 +25,11 @@ constexpr DWORD kNoCacheWrite = 0x04000000;  // INTERNET_FLAG_NO_CACHE_WRITE
 constexpr DWORD kReload = 0x80000000;        // INTERNET_FLAG_RELOAD
 constexpr DWORD kAddReplace = 0xA0000000;    // HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE
 
+HttpLimits& Limits() {
+    static HttpLimits limits;
+    return limits;
+}
+
 bool QueryNumber(HINTERNET request, DWORD what, DWORD& number) {
     DWORD size = sizeof number, index = 0;
     return HttpQueryInfoA(request, what | HTTP_QUERY_FLAG_NUMBER, &number, &size, &index) != FALSE;
@@ -36,34 +42,111 @@ bool StatusIsSuccess(HINTERNET request) {
     return QueryNumber(request, HTTP_QUERY_STATUS_CODE, status) && status >= 200 && status < 300;
 }
 
-// A body that ended before the length the server announced was cut off.
+// A body that ended before the length the server announced was cut off; an announced length that
+// is no number at all (or does not fit 64 bits) cannot be checked and is not trusted.
 bool BodyIsComplete(HINTERNET request, size_t received) {
-    DWORD announced = 0;
-    return !QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, announced) || received >= announced;
+    char text[64] = "";
+    DWORD size = sizeof text - 1, index = 0;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, &index))
+        return GetLastError() == ERROR_HTTP_HEADER_NOT_FOUND;
+    std::string_view value(text, size);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    if (value.empty() || value.size() > 19) return false;
+    unsigned long long announced = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        announced = announced * 10 + static_cast<unsigned>(c - '0');
+    }
+    return received >= announced;
+}
+
+// Every wait for the server ends after the step limit: connecting, sending and receiving.
+void LimitWaits(HINTERNET handle) {
+    DWORD ms = Limits().waitMilliseconds;
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
+        InternetSetOptionA(handle, option, &ms, sizeof ms);
+}
+
+// Reads the body in chunks of at most chunkSize bytes until the end, calling afterRead(bytes, last)
+// after each read. Each read takes only what the server has delivered, so that a server trickling
+// bytes is caught by the time limit; false when a read fails, the time limit passes or the body
+// grows beyond the size limit.
+template <typename AfterRead>
+bool ReadBody(HINTERNET request, size_t chunkSize, std::string& body, AfterRead afterRead) {
+    const HttpLimits limits = Limits();
+    unsigned long long waited = 0;
+    char chunk[2048];
+    for (;;) {
+        const DWORD started = GetTickCount();
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(request, &available, 0, 0)) return false;
+        DWORD want = static_cast<DWORD>(chunkSize);
+        if (available > 0 && available < want) want = available;
+        DWORD got = 0;
+        if (!InternetReadFile(request, chunk, want, &got)) return false;
+        waited += GetTickCount() - started;
+        if (waited > limits.transferMilliseconds) return false;
+        body.append(chunk, got);
+        if (body.size() > limits.maxBytes) return false;
+        afterRead(got == 0);
+        if (got == 0) return true;
+    }
+}
+
+// Opens the address as InternetOpenUrl would, but on a request handle of its own, so that the
+// wait limits apply to it from the first byte on. https addresses go over TLS.
+bool OpenGet(HINTERNET session, const std::string& address, InternetHandle& connection, InternetHandle& request) {
+    URL_COMPONENTSA parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;
+    parts.dwUserNameLength = parts.dwPasswordLength = 1;
+    if (!InternetCrackUrlA(address.c_str(), static_cast<DWORD>(address.size()), 0, &parts)) return false;
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
+    auto piece = [](const char* text, DWORD length) { return text ? std::string(text, length) : std::string(); };
+    const std::string hostName = piece(parts.lpszHostName, parts.dwHostNameLength);
+    const std::string user = piece(parts.lpszUserName, parts.dwUserNameLength);
+    const std::string password = piece(parts.lpszPassword, parts.dwPasswordLength);
+    std::string object = piece(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                         piece(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (object.empty()) object = "/";
+    connection.reset(InternetConnectA(session, hostName.c_str(), parts.nPort, user.empty() ? nullptr : user.c_str(),
+                                      password.empty() ? nullptr : password.c_str(), INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return false;
+    LimitWaits(static_cast<HINTERNET>(connection.get()));
+    DWORD flags = kNoCacheWrite;
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    request.reset(HttpOpenRequestA(static_cast<HINTERNET>(connection.get()), "GET", object.c_str(), nullptr, nullptr,
+                                   nullptr, flags, 0));
+    if (!request) return false;
+    LimitWaits(static_cast<HINTERNET>(request.get()));
+    return HttpSendRequestA(static_cast<HINTERNET>(request.get()), nullptr, 0, nullptr, 0) != FALSE;
 }
 
 }  // namespace
+
+void SetHttpLimits(const HttpLimits& limits) { Limits() = limits; }
+HttpLimits CurrentHttpLimits() { return Limits(); }
 
 std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entry, int16_t entryCount) {
     Host& host = CurrentHost();
     InternetHandle session(InternetOpenA("wininet", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
     if (!session) return "";
+    LimitWaits(static_cast<HINTERNET>(session.get()));
     const std::string address = WithHttpPrefix(url);
-    InternetHandle request(InternetOpenUrlA(static_cast<HINTERNET>(session.get()), address.c_str(), nullptr, 0,
-                                            kNoCacheWrite, 0));
-    if (!request) {
+    // Declared in this order so that the request closes before its connection.
+    InternetHandle connection, request;
+    if (!OpenGet(static_cast<HINTERNET>(session.get()), address, connection, request)) {
         vbrt::DoEvents();
         return "";
     }
-    if (!StatusIsSuccess(static_cast<HINTERNET>(request.get()))) return "";
+    const HINTERNET req = static_cast<HINTERNET>(request.get());
+    if (!StatusIsSuccess(req)) return "";
 
     std::string page;
     bool first = true;
-    for (;;) {
-        char chunk[128];
-        DWORD got = 0;
-        if (!InternetReadFile(static_cast<HINTERNET>(request.get()), chunk, sizeof chunk, &got)) return "";
-        page.append(chunk, got);
+    const bool read = ReadBody(req, 128, page, [&](bool) {
+        // Every read but the first, the final empty one included, is followed by the pacing.
         if (!first) {
             host.Cakaj(GetSliderSetting(false) * 10L);
             if (IsMainWindowActive()) {
@@ -75,9 +158,8 @@ std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entr
             host.SetStatus1(size, 3);
         }
         first = false;
-        if (got == 0) break;
-    }
-    if (!BodyIsComplete(static_cast<HINTERNET>(request.get()), page.size())) return "";
+    });
+    if (!read || !BodyIsComplete(req, page.size())) return "";
     return page;
 }
 
@@ -92,14 +174,17 @@ std::string HttpPost(const std::string& path, const std::string& formData) {
 
     InternetHandle session(InternetOpenA("dravolin", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session) return "";
+    LimitWaits(static_cast<HINTERNET>(session.get()));
     InternetHandle connection(InternetConnectA(static_cast<HINTERNET>(session.get()), UrlHost(address).c_str(), 80, "",
                                                "", INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return "";
+    LimitWaits(static_cast<HINTERNET>(connection.get()));
     const std::string object = UrlPath(address);
     InternetHandle request(HttpOpenRequestA(static_cast<HINTERNET>(connection.get()), "POST", object.c_str(),
                                             "HTTP/1.0", nullptr, nullptr, kReload, 0));
     if (!request) return "";
     HINTERNET req = static_cast<HINTERNET>(request.get());
+    LimitWaits(req);
     const std::string header = "Content-Type:  application/x-www-form-urlencoded\r\n";
     HttpAddRequestHeadersA(req, header.c_str(), static_cast<DWORD>(header.size()), kAddReplace);
     std::string body = formData;  // the send call takes a non-const buffer
@@ -108,15 +193,10 @@ std::string HttpPost(const std::string& path, const std::string& formData) {
     if (!StatusIsSuccess(req)) return "";
 
     std::string reply;
-    for (;;) {
-        char chunk[2048];
-        DWORD got = 0;
-        if (!InternetReadFile(req, chunk, sizeof chunk, &got)) return "";
-        if (got == 0) break;
-        reply.append(chunk, got);
-        host.Cakaj(50);
-    }
-    if (!BodyIsComplete(req, reply.size())) return "";
+    const bool read = ReadBody(req, 2048, reply, [&](bool last) {
+        if (!last) host.Cakaj(50);
+    });
+    if (!read || !BodyIsComplete(req, reply.size())) return "";
     return reply;
 }
 

@@ -3,10 +3,21 @@
 // A page that cannot be opened, an HTTP status other than 2xx, or a transfer that fails or ends
 // short of its announced length is a failed download: the empty text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace dravolin {
+
+// Bounds that keep a misbehaving server (one that stalls, trickles, or never stops sending) from
+// holding a refresh forever: such a transfer is a failed one (the empty text).
+struct HttpLimits {
+    unsigned long waitMilliseconds = 30000;       // longest wait for the server in one step
+    unsigned long transferMilliseconds = 120000;  // all waiting for the server; the paced waits do not count
+    size_t maxBytes = 4 * 1024 * 1024;            // longest body accepted
+};
+void SetHttpLimits(const HttpLimits& limits);
+HttpLimits CurrentHttpLimits();
 
 // GET with the agent "wininet", direct access and no writing into WinINet's cache; "http://" is
 // put in front of an address without it ("https://" addresses stay as they are). Read in 128-byte

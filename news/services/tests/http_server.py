@@ -74,6 +74,37 @@ class Handler(socketserver.StreamRequestHandler):
             w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n" + b"x" * 1000)
             w.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
+        elif path == b"/stall":
+            # Announces 100 bytes, sends 10, then neither sends nor closes.
+            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789")
+            w.flush()
+            time.sleep(60)
+        elif path == b"/stall-headers":
+            w.write(b"HTTP/1.0 200 OK\r\n")
+            w.flush()
+            time.sleep(60)
+        elif path == b"/trickle":
+            # One byte every 0.2 seconds for a minute: never stalls long enough for a time-out.
+            w.write(b"HTTP/1.0 200 OK\r\n\r\n")
+            w.flush()
+            for _ in range(300):
+                w.write(b"x")
+                w.flush()
+                time.sleep(0.2)
+        elif path == b"/endless":
+            # A body without length that does not end (for a minute).
+            w.write(b"HTTP/1.0 200 OK\r\n\r\n")
+            end = time.time() + 60
+            while time.time() < end:
+                w.write(b"y" * 65536)
+        elif path == b"/huge-length":
+            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 4294967295\r\n\r\nabc")
+            w.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
+        elif path == b"/bad-length":
+            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc")
+            w.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
         elif path == b"/counted":
             with lock:
                 page_downloads += 1
@@ -86,6 +117,11 @@ class Handler(socketserver.StreamRequestHandler):
 class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client that gives up on a misbehaving page closes the connection under our writes.
+        if not isinstance(sys.exc_info()[1], OSError):
+            super().handle_error(request, client_address)
 
 
 def serve(server):

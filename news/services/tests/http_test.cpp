@@ -45,7 +45,7 @@ class TestHost : public dravolin::Host {
 public:
     void Cakaj(long ms) override {
         waited += ms;
-        Host::Cakaj(ms);
+        if (realWaits) Host::Cakaj(ms);
     }
     void SetStatus1(std::string& text, int panel) override {
         status = text;
@@ -58,6 +58,7 @@ public:
     }
     news::DayNumber Now() override { return now; }
 
+    bool realWaits = true;
     long waited = 0;
     std::string status;
     int statusPanel = 0;
@@ -112,6 +113,11 @@ TEST_F(Http, GetReturnsShortPageExactlyWithTheAgentAndNoProxy) {
 
     // Without "http://" in front the address still works.
     EXPECT_EQ(dravolin::HttpGet("127.0.0.1:" + Env("HTTP_TEST_PORT") + "/short", 0, 0, 0), page);
+
+    // The query goes out as it was written (the server knows no such page).
+    EXPECT_EQ(dravolin::HttpGet(Page("/short?a=1&b=%C5"), 0, 0, 0), "");
+    const std::string withQuery = LastRequest();
+    EXPECT_EQ(withQuery.substr(0, withQuery.find("\r\n")), "GET /short?a=1&b=%C5 HTTP/1.1");
 }
 
 TEST_F(Http, GetOfSeveralKilobytesIsBinaryExactWithPacingProgressAndSize) {
@@ -139,6 +145,31 @@ TEST_F(Http, FailedDownloadsAreEmpty) {
     EXPECT_EQ(dravolin::HttpGet(Page("/missing"), 0, 0, 0), "");  // an error page is no page
     EXPECT_EQ(dravolin::HttpGet(Page("/early"), 0, 0, 0), "");    // cut off before its length
     EXPECT_EQ(dravolin::HttpGet("http://127.0.0.1:1/nothing", 0, 0, 0), "");
+}
+
+TEST_F(Http, MisbehavingServersEndInAFailedDownload) {
+    // Tight limits, so that each case ends within seconds; the pacing is only counted.
+    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
+    dravolin::HttpLimits limits;
+    limits.waitMilliseconds = 1500;
+    limits.transferMilliseconds = 4000;
+    limits.maxBytes = 64 * 1024;
+    dravolin::SetHttpLimits(limits);
+    host.realWaits = false;
+    const char* const paths[] = {
+        "/stall",          // stops sending in the middle of the body
+        "/stall-headers",  // stops sending in the middle of the headers
+        "/trickle",        // one byte at a time, never pausing long enough for a time-out
+        "/endless",        // a body that never ends
+        "/huge-length",    // announces 4 GB and closes after 3 bytes
+        "/bad-length",     // a length that is no 32- or 64-bit number
+    };
+    for (const char* path : paths) {
+        const DWORD started = GetTickCount();
+        EXPECT_EQ(dravolin::HttpGet(Page(path), 0, 0, 0), "") << path;
+        EXPECT_LT(GetTickCount() - started, 30000u) << path;
+    }
+    dravolin::SetHttpLimits(saved);
 }
 
 TEST_F(Http, PostSendsTheFormAsItIsToTheHomeAddressOnPort80) {
