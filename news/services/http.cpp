@@ -1,10 +1,15 @@
 #include "http.h"
 
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 #include <wininet.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "home.h"
 #include "host.h"
@@ -68,6 +73,101 @@ void LimitWaits(HINTERNET handle) {
         InternetSetOptionA(handle, option, &ms, sizeof ms);
 }
 
+// Ends a request whose reply the server holds back or never finishes (headers without end, a
+// peer that trickles them): WinINet cannot stop a blocking send from outside, so when the deadline
+// passes this shuts down the program's connections to the server, which makes WinINet's read fail.
+class SendWatchdog {
+public:
+    SendWatchdog(std::string host, INTERNET_PORT port, DWORD milliseconds)
+        : host_(std::move(host)), port_(port), milliseconds_(milliseconds),
+          stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+        if (stop_) thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~SendWatchdog() {
+        if (thread_) {
+            SetEvent(stop_);
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
+        if (stop_) CloseHandle(stop_);
+    }
+    SendWatchdog(const SendWatchdog&) = delete;
+    SendWatchdog& operator=(const SendWatchdog&) = delete;
+
+    bool Fired() const { return fired_; }
+
+private:
+    static DWORD WINAPI Run(void* self) {
+        auto* dog = static_cast<SendWatchdog*>(self);
+        if (WaitForSingleObject(dog->stop_, dog->milliseconds_) == WAIT_TIMEOUT) {
+            dog->fired_ = true;
+            dog->ShutDownConnections();
+        }
+        return 0;
+    }
+
+    // The server's addresses as the connections see them.
+    std::vector<sockaddr_storage> ServerAddresses() const {
+        std::vector<sockaddr_storage> found;
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        if (getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &list) != 0) return found;
+        for (addrinfo* a = list; a; a = a->ai_next) {
+            sockaddr_storage address{};
+            memcpy(&address, a->ai_addr, a->ai_addrlen < sizeof address ? a->ai_addrlen : sizeof address);
+            found.push_back(address);
+        }
+        freeaddrinfo(list);
+        return found;
+    }
+
+    static bool SamePeer(const sockaddr_storage& a, const sockaddr_storage& b) {
+        if (a.ss_family != b.ss_family) return false;
+        if (a.ss_family == AF_INET) {
+            const auto& x = reinterpret_cast<const sockaddr_in&>(a);
+            const auto& y = reinterpret_cast<const sockaddr_in&>(b);
+            return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
+        }
+        if (a.ss_family == AF_INET6) {
+            const auto& x = reinterpret_cast<const sockaddr_in6&>(a);
+            const auto& y = reinterpret_cast<const sockaddr_in6&>(b);
+            return x.sin6_port == y.sin6_port && memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0;
+        }
+        return false;
+    }
+
+    // Sockets are handles of the process; a handle that is no socket answers WSAENOTSOCK.
+    void ShutDownConnections() const {
+        WSADATA data;
+        if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
+        const auto server = ServerAddresses();
+        for (UINT_PTR handle = 4; handle < 0x10000 && !server.empty(); handle += 4) {
+            sockaddr_storage peer{};
+            int length = sizeof peer;
+            if (getpeername(static_cast<SOCKET>(handle), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+            for (const auto& address : server)
+                if (SamePeer(peer, address)) shutdown(static_cast<SOCKET>(handle), SD_BOTH);
+        }
+        WSACleanup();
+    }
+
+    std::string host_;
+    INTERNET_PORT port_;
+    DWORD milliseconds_;
+    HANDLE stop_ = nullptr;
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> fired_{false};
+};
+
+// Sends the request; false when it fails or the server did not finish its reply's head in time.
+bool SendWithin(HINTERNET request, const std::string& host, INTERNET_PORT port, std::string* body) {
+    SendWatchdog watchdog(host, port, Limits().transferMilliseconds);
+    const BOOL sent = HttpSendRequestA(request, nullptr, 0, body && !body->empty() ? body->data() : nullptr,
+                                       body ? static_cast<DWORD>(body->size()) : 0);
+    return sent && !watchdog.Fired();
+}
+
 // Reads the body in chunks of at most chunkSize bytes until the end, calling afterRead(bytes, last)
 // after each read. Each read takes only what the server has delivered, so that a server trickling
 // bytes is caught by the time limit; false when a read fails, the time limit passes or the body
@@ -120,7 +220,7 @@ bool OpenGet(HINTERNET session, const std::string& address, InternetHandle& conn
                                    nullptr, flags, 0));
     if (!request) return false;
     LimitWaits(static_cast<HINTERNET>(request.get()));
-    return HttpSendRequestA(static_cast<HINTERNET>(request.get()), nullptr, 0, nullptr, 0) != FALSE;
+    return SendWithin(static_cast<HINTERNET>(request.get()), hostName, parts.nPort, nullptr);
 }
 
 }  // namespace
@@ -188,8 +288,7 @@ std::string HttpPost(const std::string& path, const std::string& formData) {
     const std::string header = "Content-Type:  application/x-www-form-urlencoded\r\n";
     HttpAddRequestHeadersA(req, header.c_str(), static_cast<DWORD>(header.size()), kAddReplace);
     std::string body = formData;  // the send call takes a non-const buffer
-    if (!HttpSendRequestA(req, nullptr, 0, body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())))
-        return "";
+    if (!SendWithin(req, UrlHost(address), 80, &body)) return "";
     if (!StatusIsSuccess(req)) return "";
 
     std::string reply;

@@ -83,6 +83,13 @@ class Handler(socketserver.StreamRequestHandler):
             w.write(b"HTTP/1.0 200 OK\r\n")
             w.flush()
             time.sleep(60)
+        elif path == b"/endless-headers":
+            # Header lines without end (for a minute), each soon after the last.
+            w.write(b"HTTP/1.0 200 OK\r\n")
+            for i in range(6000):
+                w.write(b"X-Filler-%d: %s\r\n" % (i, b"a" * 1000))
+                w.flush()
+                time.sleep(0.01)
         elif path == b"/trickle":
             # One byte every 0.2 seconds for a minute: never stalls long enough for a time-out.
             w.write(b"HTTP/1.0 200 OK\r\n\r\n")

@@ -159,6 +159,7 @@ TEST_F(Http, MisbehavingServersEndInAFailedDownload) {
     const char* const paths[] = {
         "/stall",          // stops sending in the middle of the body
         "/stall-headers",  // stops sending in the middle of the headers
+        "/endless-headers",  // sends header lines without end
         "/trickle",        // one byte at a time, never pausing long enough for a time-out
         "/endless",        // a body that never ends
         "/huge-length",    // announces 4 GB and closes after 3 bytes
