@@ -298,6 +298,20 @@ private:
     void Word(Node* node, const Style& s, size_t b, size_t wordEnd, size_t spaceAt) {
         const std::string& t = node->text();
         const auto& offs = node->textOffsets();
+        if (spaceAt != std::string::npos && spaceNode_ != node) {
+            // The blank ended the text before (as in "more <a href=x>link</a>"): it is that
+            // text's character and takes no underline or link from the word after it.
+            std::vector<int> word, blank;
+            m_.Positions(s.font, t.substr(b, std::min(wordEnd, b + 256) - b), word);
+            Style plain = s;
+            plain.font.underline = false;
+            plain.link = nullptr;
+            m_.Positions(plain.font, " ", blank);
+            if (!items_.empty() && curX_ + blank.back() + word.back() > width_) FlushLine();
+            if (!items_.empty())
+                EmitRun(spaceNode_, plain, " ", {spaceAt, spaceNode_->textOffsets().back()}, std::move(blank));
+            spaceAt = std::string::npos;
+        }
         while (b < wordEnd) {
             // A very long word is measured in pieces, so that cutting it stays linear.
             size_t e = std::min(wordEnd, b + 256);
@@ -337,7 +351,10 @@ private:
         size_t i = 0;
         while (i < t.size()) {
             if (IsSpace(t[i])) {
-                if (!space_) spaceAt_ = offs[i];
+                if (!space_) {
+                    spaceAt_ = offs[i];
+                    spaceNode_ = node;
+                }
                 space_ = true;
                 ++i;
                 continue;
@@ -520,6 +537,10 @@ private:
             indent = 40;
         }
         if (t == "BLOCKQUOTE") indent = rightIndent = 40;
+        // An item outside any list (the news page's items stand so) moves in just enough for
+        // its marker, which would otherwise fall off the left edge; what follows the item
+        // belongs to it, so a list's whole indent would push the rest of the page in too.
+        if (t == "LI" && listDepth_ == 0) indent = 16;
         if (t == "DD") indent = 40;
         Margin(top);
 
@@ -810,6 +831,7 @@ private:
     std::vector<Item> items_;
     bool space_ = false;
     size_t spaceAt_ = 0;
+    Node* spaceNode_ = nullptr;  // the text node spaceAt_ lies in
     Marker marker_;
     bool markerPlaced_ = true, forceMarker_ = false;
 };

@@ -17,6 +17,12 @@ const char kNewsPage[] =
     "<ul><li><font color=red><a href=\"http://127.0.0.1/a1\">Prvá správa dňa</a></font>"
     "<li type=circle><a href=\"http://127.0.0.1/a2\">Druhá <i>dôležitá</i> správa</a> &amp; komentár"
     "<li><a href=\"dravolin:edituj:1\">Upraviť</a></ul>\r\n"
+    // A block as the page composition writes it: a caption table, then bare items, the new one
+    // marked with a circle.
+    "<table width=100% cellspacing=0 cellpadding=2 bgcolor=#DDE6F3><tr><td><b>Počasie</b> "
+    "<font size=1>(2 / 1 nové)</font></td></tr></table>\r\n"
+    "<li type=circle><a href=\"http://127.0.0.1/p1\">Zajtra slnečno, teploty do 12 °C</a>\r\n"
+    "<li><a href=\"http://127.0.0.1/p2\">Víkend bude daždivý</a> (SITA)\r\n"
     "<p><font face=Wingdings size=2>*</font> <b>posta@example.sk</b> <img src=\"htmlview_dot.bmp\">"
     "<img src=\"http://127.0.0.1:9/never.gif\" width=12 height=12><br>\r\n"
     "<input type=checkbox name=mail1> Ponuka na zajtra<br>\r\n"
@@ -34,6 +40,32 @@ const char kNewsPage[] =
     "<pre>pre  formátovaný\r\n  text</pre>\r\n"
     "<p><a href=\"dravolin:reload\">Obnoviť</a> <a href=\"dravolin:fill\">Vyplniť</a>"
     "<p>Koniec stránky.</p></body></html>";
+
+// An entry editor page: a form in a table, the list of entries with their command links, and a
+// text long enough to scroll.
+const char kEditorPage[] =
+    "<html><body bgcolor=#F4F6FA>\r\n"
+    "<h3>Dravolin – úprava stránky</h3>\r\n"
+    "<table cellpadding=2>\r\n"
+    "<tr><td align=right>Názov:</td><td><input name=nazov size=28></td></tr>\r\n"
+    "<tr><td align=right>URL:</td><td><input name=url size=28></td></tr>\r\n"
+    "<tr><td align=right>Pozícia:</td><td><input name=pozicia size=3></td></tr>\r\n"
+    "<tr><td align=right valign=top>Šablóna:</td><td><textarea name=sablona rows=3 cols=28></textarea></td></tr>\r\n"
+    "<tr><td align=right valign=top>Zobrazenie:</td><td><textarea name=zobrazenie rows=2 cols=28></textarea></td></tr>\r\n"
+    "<tr><td align=right>Prefix:</td><td><input name=prefix size=28></td></tr>\r\n"
+    "<tr><td></td><td><select name=enabled><option>Zapnuté<option>Vypnuté</select> "
+    "<select name=nove><option>Všetky položky<option>Iba nové položky</select></td></tr>\r\n"
+    "</table>\r\n"
+    "<p><a href=\"dravolin:backedit\">Uložiť zmeny</a> · <a href=\"dravolin:sabtest\">Otestovať šablónu</a> · "
+    "<a href=\"dravolin:backmain\">Späť na správy</a></p>\r\n"
+    "<hr><b>Editovať e-mail alebo stránku...</b>\r\n"
+    "<table>\r\n"
+    "<tr><td><a href=dravolin:edituj:1>SME správy</a></td><td> - </td><td><a href=dravolin:zmaz:1>[zmaž]</a></td></tr>\r\n"
+    "<tr><td><a href=dravolin:edituj:2>posta@example.sk</a></td><td> - </td><td><a href=dravolin:zmaz:2>[zmaž]</a></td></tr>\r\n"
+    "</table><br>\r\n"
+    "<p><font size=2 color=#606060>Šablóna vyberá z každej stránky položky medzi značkami, ktoré v nej "
+    "nájde; zobrazenie určuje, ako sa z nich poskladá riadok správ. Pozícia je poradie stránky v zozname.</font></p>"
+    "</body></html>";
 
 const char kSecondPage[] = "<html><body><p>Druhá stránka</p></body></html>";
 
@@ -77,10 +109,11 @@ void Do(HWND view, const std::string& request) {
 
 class HtmlViewWindow : public ::testing::Test {
 protected:
+    virtual const char* Page() const { return kNewsPage; }
     void SetUp() override {
         page_ = testkit::ProgramDir() + "htmlview_news.htm";
         second_ = testkit::ProgramDir() + "htmlview_second.htm";
-        WriteFile(page_, kNewsPage);
+        WriteFile(page_, Page());
         WriteFile(second_, kSecondPage);
         dot_ = testkit::ProgramDir() + "htmlview_dot.bmp";
         WriteDot(dot_);
@@ -104,6 +137,11 @@ protected:
     std::string page_, second_, dot_;
     std::unique_ptr<testkit::ChildProcess> host_;
     HWND top_ = nullptr, view_ = nullptr;
+};
+
+class EditorWindow : public HtmlViewWindow {
+protected:
+    const char* Page() const override { return kEditorPage; }
 };
 
 }  // namespace
@@ -211,4 +249,48 @@ TEST_F(HtmlViewWindow, SelectionScrollingAndKeys) {
     Do(view_, "scroll\t100000");
     scroll = Get(view_, "get\tscroll");
     EXPECT_EQ(std::atoi(scroll.c_str()), height - client);
+}
+
+TEST_F(EditorWindow, EditorFormIsFilledTypedIntoAndReadBack) {
+    // The page code fills the form, as the entry editor does after its command link.
+    Do(view_, "click-link\tdravolin:edituj:1");
+    EXPECT_EQ(Get(view_, "get\tfield\tnazov").substr(0, 11), "SME správy\t");
+    EXPECT_EQ(Get(view_, "get\tfield\tpozicia").substr(0, 2), "1\t");
+    EXPECT_EQ(Get(view_, "get\tfield\tsablona").substr(0, 13), "<h2>[*]</h2>\t");
+    EXPECT_EQ(Get(view_, "get\tselectedIndex\tnove"), "1");
+    EXPECT_EQ(Get(view_, "get\tselectedIndex\tenabled"), "0");
+    Sleep(200);
+    EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_editor.bmp"));
+
+    // The page cancels every click outside INPUT elements, as the news window does; a text area
+    // and a list still take the focus from the mouse and work.
+    Do(view_, "clear-events");
+    Do(view_, "click-field\tsablona");
+    EXPECT_EQ(Get(view_, "get\tevents"), "click TEXTAREA sablona cancelled\r\n");
+    EXPECT_EQ(Get(view_, "get\tfocus"), "sablona");
+    EXPECT_EQ(Get(view_, "get\tactive"), "TEXTAREA\tsablona");
+    Do(view_, "fill\tzobrazenie\t[1] - [2]\r\n");
+    EXPECT_EQ(Get(view_, "get\tvalue\tzobrazenie"), "[1] - [2]\r\n");
+    EXPECT_EQ(Get(view_, "get\tfocus"), "zobrazenie");
+    Do(view_, "choose\tenabled\t1");
+    EXPECT_EQ(Get(view_, "get\tselectedIndex\tenabled"), "1");
+    EXPECT_EQ(Get(view_, "get\tfocus"), "enabled");
+    Do(view_, "fill\turl\thttp://www.sme.sk/spravy");
+    EXPECT_EQ(Get(view_, "get\tvalue\turl"), "http://www.sme.sk/spravy");
+    // What the page code reads back when the entry is saved: the typed value, in the markup too.
+    EXPECT_NE(Get(view_, "get\thtml").find("<INPUT name=url size=28 value=\"http://www.sme.sk/spravy\">"), std::string::npos);
+
+    // Scrolled to the entry list and a part of it selected.
+    std::string scroll = Get(view_, "get\tscroll");
+    int height = std::atoi(scroll.substr(scroll.find('\t') + 1).c_str());
+    int client = std::atoi(scroll.substr(scroll.rfind('\t') + 1).c_str());
+    ASSERT_GT(height, client);
+    Do(view_, "select-text\tSME správy\tposta@");
+    EXPECT_EQ(Get(view_, "get\tselection"),
+              "SME správy</A></TD><td> - </TD><td><a href=dravolin:zmaz:1>[zmaž]</A></TD></TR>\r\n<tr><td><a href=dravolin:edituj:2>posta@");
+    Do(view_, "scroll\t100000");
+    EXPECT_EQ(std::atoi(Get(view_, "get\tscroll").c_str()), height - client);
+    EXPECT_NE(Get(view_, "get\tselection"), "");  // scrolling keeps the selection
+    Sleep(200);
+    EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_editor_scrolled.bmp"));
 }

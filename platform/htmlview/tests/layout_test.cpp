@@ -127,3 +127,23 @@ TEST(Layout, TableCellsKeepTheirWordsWhole) {
     for (const TextRun& r : w.runs) EXPECT_LE(r.x + r.width, 116);
     EXPECT_GE(w.runs.size(), 2u);
 }
+
+TEST(Layout, BlanksBeforeLinksAndItemsOutsideLists) {
+    FixedMeasurer m;
+    auto doc = Document::Parse("<li>more <a href=x>link</a><li type=circle>b");
+    Layout l = LayOut(*doc, 400, m);
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"more link", "b"}));
+    // The blank belongs to the text before the link: no underline, no link, its own offset.
+    auto blank = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == " "; });
+    ASSERT_NE(blank, l.runs.end());
+    EXPECT_FALSE(blank->font.underline);
+    EXPECT_EQ(blank->link, nullptr);
+    EXPECT_EQ(blank->node->raw(), "more ");
+    EXPECT_EQ(blank->offsets, (std::vector<size_t>{4, 5}));
+    // Items outside a list keep their markers inside the page.
+    ASSERT_EQ(l.boxes.size(), 2u);
+    EXPECT_GE(l.boxes[0].x, 0);
+    EXPECT_EQ(l.boxes[1].kind, Box::Kind::Circle);
+    EXPECT_LT(l.boxes[0].x + l.boxes[0].w, l.runs[0].x);
+    EXPECT_EQ(l.runs[0].x, 24);
+}

@@ -1,7 +1,9 @@
 // A window with one HTML view and page handlers like those of the news window: links are
 // cancelled and handled by the page code, form fields keep their default, keys are filtered.
 // "dravolin:reload" navigates to the page given as the second argument while its click runs;
-// "dravolin:fill" changes form fields from the page code and scrolls to the last element.
+// "dravolin:fill" changes form fields from the page code and scrolls to the last element;
+// "dravolin:edituj:N" fills an editor page as the entry editor does (fields by name, and every
+// list whose text holds "Iba" set to its second option).
 // Usage: htmlview_test_host.exe page.htm [second.htm]
 #include <windows.h>
 
@@ -54,6 +56,18 @@ void Bind() {
                 if (e->name() == "sablona") e->setValue("riadok 1\r\nriadok 2");
             }
             doc->all().back()->scrollIntoView(true);
+        }
+        if (active->is("A") && active->toString().rfind("dravolin:edituj:", 0) == 0) {
+            std::string n = active->toString().substr(16);
+            for (htmlview::Node* e : doc->getElementsByTagName("INPUT")) {
+                if (e->name() == "nazov") e->setValue("SME správy");
+                if (e->name() == "url") e->setValue("http://www.sme.sk/");
+                if (e->name() == "pozicia") e->setValue(n);
+            }
+            for (htmlview::Node* e : doc->getElementsByTagName("TEXTAREA"))
+                if (e->name() == "sablona") e->setValue("<h2>[*]</h2>");
+            for (htmlview::Node* e : doc->getElementsByTagName("SELECT"))
+                if (e->innerText().find("Iba") != std::string::npos) e->setSelectedIndex(1);
         }
         return active->is("INPUT");
     };

@@ -617,7 +617,11 @@ bool HtmlView::HandleField(Field& field, UINT msg, WPARAM wParam, LPARAM lParam,
     switch (msg) {
     case WM_LBUTTONDOWN: {
         if (ClassOf(f.hwnd) == "BUTTON") return false;  // clicked through BN_CLICKED
-        if (!Click(node, f.box.x + GET_X_LPARAM(lParam), f.box.y - scrollY_ + GET_Y_LPARAM(lParam))) {
+        // The focus, the caret and an opening list come with the button going down, before the
+        // click: the page's answer to the click cannot take them back (the news window cancels
+        // every click outside INPUT elements, and its text areas and lists must still work).
+        Click(node, f.box.x + GET_X_LPARAM(lParam), f.box.y - scrollY_ + GET_Y_LPARAM(lParam));
+        if (!FieldOf(f.hwnd)) {  // the handler replaced the page
             *result = 0;
             return true;
         }
@@ -813,11 +817,20 @@ LRESULT HtmlView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (pendingDrives_ > 0) --pendingDrives_;
         return 0;
     case kDriveChoose: {
+        // As the user does it: a click on the list (its event, the focus), then an option picked,
+        // which the control reports as a change of its selection.
         Field* f = FieldOf(reinterpret_cast<HWND>(lParam));
-        if (f) {
-            f->node->setSelectedIndex(static_cast<int>(wParam));
-            Log("change " + Describe(f->node) + " " + std::to_string(f->node->selectedIndex()));
-        }
+        if (!f) return 0;
+        HWND field = f->hwnd;
+        Click(f->node, f->box.x + 3, f->box.y - scrollY_ + 3);
+        f = FieldOf(field);
+        if (!f) return 0;
+        if (GetFocus() != field) SetFocus(field);
+        bool combo = ClassOf(field) == "COMBOBOX";
+        SendMessageA(field, combo ? CB_SETCURSEL : LB_SETCURSEL, wParam, 0);
+        SendMessageA(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(field), combo ? CBN_SELCHANGE : LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(field));
+        if ((f = FieldOf(field))) Log("change " + Describe(f->node) + " " + std::to_string(f->node->selectedIndex()));
         return 0;
     }
     case WM_SETFOCUS:
