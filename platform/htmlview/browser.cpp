@@ -53,7 +53,7 @@ bool Browser::Navigate(std::string_view address) {
     } else {
         std::string path = PathFromFileUrl(address);
         if (path.empty() && !HasScheme(address)) path = std::string(address);
-        if (path.empty()) {
+        if (path.empty() || IsNetworkPath(path)) {
             url = "about:blank";
             ok = false;
         } else {

@@ -59,6 +59,11 @@ std::string RemoveDotSegments(std::string_view path, size_t keep) {
 
 bool HasScheme(std::string_view address) { return SchemeLength(address) > 0; }
 
+bool IsNetworkPath(std::string_view path) {
+    auto slash = [](char c) { return c == '/' || c == '\\'; };
+    return path.size() >= 2 && slash(path[0]) && slash(path[1]);
+}
+
 std::string FileUrlFromPath(std::string_view path) {
     std::string p(path);
     for (char& c : p)

@@ -177,6 +177,10 @@ TEST(Browser, NavigatesToLocalFilesOnly) {
     EXPECT_EQ(links[0]->innerText(), "\xe8");  // bytes as the ANSI code page holds them
     EXPECT_EQ(links[0]->toString(), "file://" + (dir / "sub" / "x.htm").string());
     EXPECT_EQ(links[1]->toString(), url + "#top");
+    // A path that names a machine is never opened ("//tmp/..." here would be the same file).
+    EXPECT_FALSE(browser.Navigate("/" + page.string()));
+    EXPECT_FALSE(browser.Navigate("\\\\127.0.0.1\\share\\temp.htm"));
+    EXPECT_EQ(browser.document()->body()->innerText(), "");
     std::filesystem::remove_all(dir);  // the file was closed after reading
 
     EXPECT_FALSE(browser.Navigate("http://127.0.0.1/x.htm"));  // nothing remote

@@ -42,5 +42,11 @@ TEST(Url, FilePathsAndFileAddresses) {
     EXPECT_EQ(htmlview::PathFromFileUrl("FILE:///tmp/x.htm"), "/tmp/x.htm");
     EXPECT_EQ(htmlview::PathFromFileUrl("http://x/y"), "");
     EXPECT_FALSE(htmlview::HasScheme("C:\\x.htm"));
+    // Paths to other machines, which the view never opens.
+    for (const char* remote : {"\\\\server\\share\\x.gif", "//server/x.gif", "\\/x", "\\\\?\\UNC\\s\\x"})
+        EXPECT_TRUE(htmlview::IsNetworkPath(remote)) << remote;
+    EXPECT_TRUE(htmlview::IsNetworkPath(htmlview::PathFromFileUrl(htmlview::ResolveUrl("file:///C:/d/temp.htm", "//srv/s/x.gif"))));
+    for (const char* local : {"C:\\d\\x.gif", "C:/d/x.gif", "/tmp/x.gif", "x.gif", ""})
+        EXPECT_FALSE(htmlview::IsNetworkPath(local)) << local;
     EXPECT_TRUE(htmlview::HasScheme("about:blank"));
 }

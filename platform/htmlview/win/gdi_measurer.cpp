@@ -120,7 +120,7 @@ const Picture* GdiMeasurer::LoadPicture(const std::string& address) {
     if (it != pictures_.end()) return it->second.get();
     std::unique_ptr<Picture>& slot = pictures_[address];
     std::string path = PathFromFileUrl(address);
-    if (path.empty()) return nullptr;  // nothing is ever fetched from the network
+    if (path.empty() || IsNetworkPath(path)) return nullptr;  // nothing is ever fetched from the network
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     DWORD size = GetFileSize(file, nullptr);
