@@ -216,8 +216,9 @@ bool OpenGet(HINTERNET session, const std::string& address, InternetHandle& conn
     LimitWaits(static_cast<HINTERNET>(connection.get()));
     DWORD flags = kNoCacheWrite;
     if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    const char* acceptAnything[] = {"*/*", nullptr};
     request.reset(HttpOpenRequestA(static_cast<HINTERNET>(connection.get()), "GET", object.c_str(), nullptr, nullptr,
-                                   nullptr, flags, 0));
+                                   acceptAnything, flags, 0));
     if (!request) return false;
     LimitWaits(static_cast<HINTERNET>(request.get()));
     return SendWithin(static_cast<HINTERNET>(request.get()), hostName, parts.nPort, nullptr);

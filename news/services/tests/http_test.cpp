@@ -110,6 +110,7 @@ TEST_F(Http, GetReturnsShortPageExactlyWithTheAgentAndNoProxy) {
     const std::string request = LastRequest();
     EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /short HTTP/1.1");
     EXPECT_NE(request.find("\r\nUser-Agent: wininet\r\n"), std::string::npos) << request;
+    EXPECT_NE(request.find("\r\nAccept: */*\r\n"), std::string::npos) << request;
 
     // Without "http://" in front the address still works.
     EXPECT_EQ(dravolin::HttpGet("127.0.0.1:" + Env("HTTP_TEST_PORT") + "/short", 0, 0, 0), page);
