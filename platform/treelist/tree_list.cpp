@@ -248,6 +248,7 @@ void TreeList::Sync() {
     shown_ = rows;
     if (hotRow_ >= static_cast<int>(shown_.size())) hotRow_ = -1;
     syncing_ = false;
+    ApplyAutoSize();
     ShowFocus();
 }
 
@@ -274,8 +275,15 @@ void TreeList::ReportFocus() {
     if (OnFocusChanged) OnFocusChanged(reportedFocus_);
 }
 
+// The column takes what the others leave of the list's client area, which shrinks while a
+// scroll bar shows: also run when the rows change and when the list's client area changes.
 void TreeList::ApplyAutoSize() {
-    if (autoSizeColumn_ < 0 || !list_) return;
+    if (autoSizeColumn_ < 0 || !list_ || sizingColumns_) return;
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(sizingColumns_);
     RECT client{};
     GetClientRect(list_, &client);
     int others = 0;
@@ -689,6 +697,11 @@ LRESULT TreeList::HandleList(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         InvalidateRect(list, nullptr, FALSE);  // selection colours follow the focus
         break;
+    case WM_SIZE: {
+        const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+        ApplyAutoSize();
+        return result;
+    }
     }
     return DefSubclassProc(list, message, wParam, lParam);
 }

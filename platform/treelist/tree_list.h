@@ -121,6 +121,7 @@ private:
     SortState sort_;
     int hotRow_ = -1, hotColumn_ = -1;
     bool trackingLeave_ = false;
+    bool sizingColumns_ = false;  // a column width change can show or hide a scroll bar: no loop
     std::string tipText_;
 };
 

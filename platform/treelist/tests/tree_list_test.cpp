@@ -296,4 +296,15 @@ TEST_F(TreeListTest, AutoSizeColumnTakesTheRest) {
     GetClientRect(list_, &client);
     EXPECT_EQ(tree_->ColumnWidth(0), 120);
     EXPECT_EQ(tree_->ColumnWidth(1), client.right - 120);
+
+    // Rows enough for a vertical scroll bar: the column gives up its width, no horizontal bar.
+    for (int i = 0; i < 40; ++i) tree_->AddChild(nullptr, "row " + std::to_string(i), "value", -1);
+    ASSERT_TRUE(GetWindowLongA(list_, GWL_STYLE) & WS_VSCROLL);
+    GetClientRect(list_, &client);
+    EXPECT_EQ(tree_->ColumnWidth(1), client.right - 120);
+    EXPECT_FALSE(GetWindowLongA(list_, GWL_STYLE) & WS_HSCROLL);
+    // Gone again with the rows.
+    tree_->Clear();
+    GetClientRect(list_, &client);
+    EXPECT_EQ(tree_->ColumnWidth(1), client.right - 120);
 }
