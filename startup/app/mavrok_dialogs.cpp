@@ -13,7 +13,9 @@ bool PlatformIsNT() {
 }
 }  // namespace
 
-const bool IsNT = PlatformIsNT();
+bool IsNT = false;
+
+void StartModule() { IsNT = PlatformIsNT(); }
 
 bool ShowPropertiesSheet(HWND owner, const std::string& fileName) {
     // Without a file the shell would be asked about nothing (or the current folder).

@@ -7,8 +7,10 @@
 
 namespace Mavrok_Dialogs {
 
-// True on the NT family; set when the module starts.
-extern const bool IsNT;
+// True on the NT family; recorded by StartModule when the program starts, after the catalogue has
+// bound the service functions and before the main form exists.
+extern bool IsNT;
+void StartModule();
 
 // Asks the shell to show the file's Properties sheet; true when the shell accepted the request.
 // An empty file name asks nothing and gives false.

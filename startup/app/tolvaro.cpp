@@ -1,6 +1,8 @@
-// Tolvaro's program entry: the platform facts first (the service functions bound, the computer
-// name and the platform family recorded), then the application titled "Tolvaro", its main form
-// and the message loop.
+// Tolvaro's program entry, in the order the program's parts start: the class library's
+// application object first, then the catalogue's platform facts (the service functions bound, the
+// computer name read), then the window module's (the platform family), and only then the
+// application titled "Tolvaro", its main form (which fills the first tab's list) and the message
+// loop.
 #include <windows.h>
 
 #include <objbase.h>
@@ -13,14 +15,15 @@
 #include "system_helpers_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    vcl::Application& app = vcl::Application::Instance();
+
     ServiceAPIAvailable();
     LocalComputerName();
-    (void)Mavrok_Dialogs::IsNT;
+    Mavrok_Dialogs::StartModule();
 
     // The shell's link object (startup-folder shortcuts) and its Properties sheets need COM.
     const HRESULT com = CoInitialize(nullptr);
 
-    vcl::Application& app = vcl::Application::Instance();
     app.SetTitle("Tolvaro");
     int code = 0;
     try {
