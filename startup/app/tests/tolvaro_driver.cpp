@@ -67,7 +67,8 @@ void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &ignored);
 }
 
-TolvaroWindow::TolvaroWindow(const std::string& program) : process_("\"" + program + "\"") {
+TolvaroWindow::TolvaroWindow(const std::string& program, const std::string& currentDir)
+    : process_("\"" + program + "\"", currentDir) {
     if (!process_.started()) return;
     main_ = WaitForTopLevel(process_.id(), "Twnd_lx_Main", "Tolvaro", 30000);
     if (!main_) return;
@@ -204,6 +205,12 @@ HWND TolvaroWindow::Button(const std::string& caption) const {
     return nullptr;
 }
 
+HWND TolvaroWindow::Label(const std::string& caption) const {
+    for (HWND l : Descendants(main_, "TLabel"))
+        if (testkit::WindowText(l) == caption) return l;
+    return nullptr;
+}
+
 void TolvaroWindow::ClickButton(const std::string& caption) {
     HWND b = Button(caption);
     Send(b, WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 10));
@@ -218,6 +225,84 @@ void TolvaroWindow::PostClickButton(const std::string& caption) {
 
 HWND TolvaroWindow::WaitForMessageBox(const std::string& caption, DWORD timeoutMs) const {
     return WaitForTopLevel(process_.id(), "#32770", caption, timeoutMs);
+}
+
+namespace {
+struct DialogSearch {
+    DWORD processId;
+    HWND except;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<DialogSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid == s->processId && window != s->except && IsWindowVisible(window) && lstrcmpA(cls, "#32770") == 0) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+static BOOL CALLBACK MatchAnyTopLevel(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<DialogSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == s->processId && IsWindowVisible(window) && GetWindowTextLengthA(window) > 0) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForTopLevelOf(DWORD processId, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DialogSearch s{processId, nullptr};
+        EnumWindows(MatchAnyTopLevel, reinterpret_cast<LPARAM>(&s));
+        if (s.found) return s.found;
+        if (GetTickCount() - start > timeoutMs) return nullptr;
+        Sleep(100);
+    }
+}
+
+HWND WaitForDialog(DWORD processId, HWND except, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DialogSearch s{processId, except};
+        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&s));
+        if (s.found) return s.found;
+        if (GetTickCount() - start > timeoutMs) return nullptr;
+        Sleep(100);
+    }
+}
+
+std::string ProcessImagePath(DWORD processId) {
+    // Newer than the Windows version the programs are built for: looked up at run time.
+    using QueryImageName = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
+    const auto query = reinterpret_cast<QueryImageName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA")));
+    std::string path;
+    if (!query) return path;
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId)) {
+        char buffer[MAX_PATH * 2] = "";
+        DWORD size = sizeof buffer;
+        if (query(process, 0, buffer, &size)) path.assign(buffer, size);
+        CloseHandle(process);
+    }
+    return path;
+}
+
+void EndProcess(DWORD processId) {
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
 }
 
 std::string MessageBoxText(HWND box) {

@@ -21,8 +21,9 @@ struct Row {
 
 class TolvaroWindow {
 public:
-    // Starts the program and waits for its window; ok() tells whether it appeared.
-    explicit TolvaroWindow(const std::string& program);
+    // Starts the program (in currentDir when given) and waits for its window; ok() tells whether
+    // it appeared.
+    explicit TolvaroWindow(const std::string& program, const std::string& currentDir = "");
     bool ok() const { return main_ && list_ && tab_ && reader_ && reader_->ok(); }
     DWORD processId() const { return process_.id(); }
     testkit::ChildProcess& process() { return process_; }
@@ -51,6 +52,7 @@ public:
     std::string Count() const { return testkit::WindowText(sb0_); }
     std::string Total() const { return testkit::WindowText(sb1_); }
     HWND Button(const std::string& caption) const;
+    HWND Label(const std::string& caption) const;
     void ClickButton(const std::string& caption);
     void PostClickButton(const std::string& caption);
 
@@ -69,6 +71,12 @@ public:
     TolvaroWindow& operator=(const TolvaroWindow&) = delete;
 };
 
+// A visible top-level window of the process; nullptr after timeoutMs.
+HWND WaitForTopLevelOf(DWORD processId, DWORD timeoutMs);
+
+// A visible top-level dialog window of the process other than `except`; nullptr after timeoutMs.
+HWND WaitForDialog(DWORD processId, HWND except, DWORD timeoutMs);
+
 // The text the message box shows (its static text that is not empty).
 std::string MessageBoxText(HWND box);
 
@@ -76,6 +84,12 @@ std::string ClipboardText();
 
 // Processes whose parent is this process id and whose program file has this name (no folder).
 std::vector<DWORD> ChildProcesses(DWORD parentId, const std::string& exeName);
+
+// The full path of a running process's program file; empty when it cannot be read.
+std::string ProcessImagePath(DWORD processId);
+
+// Ends one process by its id and waits for it to be gone.
+void EndProcess(DWORD processId);
 
 // Sent, waited for up to five seconds.
 void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -34,6 +34,73 @@ std::string Sample() { return Dir() + "tolvaro_e2e_sample.exe"; }
 std::string Plain() { return Dir() + "tolvaro_e2e_plain.exe"; }
 std::string Program() { return Dir() + "Tolvaro.exe"; }
 
+std::string Recorder() { return Dir() + "tolvaro_e2e_recorder.exe"; }
+
+std::string Lower(std::string text) {
+    CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+std::string WindowsFolder() {
+    char folder[MAX_PATH] = "";
+    const UINT n = GetWindowsDirectoryA(folder, MAX_PATH);
+    return std::string(folder, n < MAX_PATH ? n : 0);
+}
+
+std::string SystemFolder() {
+    char folder[MAX_PATH] = "";
+    const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder, n < MAX_PATH ? n : 0);
+}
+
+// A process of this program that the parent started and that runs now; 0 after ten seconds.
+DWORD WaitForChild(DWORD parentId, const std::string& exeName) {
+    for (int i = 0; i < 100; ++i) {
+        const std::vector<DWORD> found = e2e::ChildProcesses(parentId, exeName);
+        if (!found.empty()) return found.front();
+        Sleep(100);
+    }
+    return 0;
+}
+
+// What a recorder wrote (its command line), waited for up to ten seconds.
+std::string WaitForRecord(const std::string& recorder) {
+    const std::string path = recorder + ".txt";
+    for (int i = 0; i < 100; ++i) {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            char buffer[2048];
+            DWORD read = 0;
+            const BOOL ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+            CloseHandle(file);
+            if (ok && read > 0) return std::string(buffer, read);
+        }
+        Sleep(100);
+    }
+    return "(nothing recorded)";
+}
+
+void RemoveRecords(const std::string& plants) {
+    DeleteFileA((Recorder() + ".txt").c_str());
+    for (const char* name : {"explorer.exe", "regedit.exe", "notepad.exe", "services.msc"})
+        DeleteFileA((plants + name + ".txt").c_str());
+}
+
+// A tool of the Windows folder (or of the system folder inside it), not a look-alike elsewhere.
+void ExpectInFolder(const std::string& path, const std::string& windows) {
+    EXPECT_EQ(Lower(path).rfind(Lower(windows) + "\\", 0), 0u) << path;
+}
+
+std::string LastKey() {
+    HKEY key = nullptr;
+    char value[512] = "";
+    DWORD size = sizeof value - 1;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, tolvaro::kRegeditKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return "(no key)";
+    const LONG r = RegQueryValueExA(key, "LastKey", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS ? std::string(value) : "(no value)";
+}
+
 // Services made through the service manager (which lists only what it knows), removed again.
 class Service {
 public:
@@ -158,8 +225,6 @@ void Screenshot(const TolvaroWindow& window, const std::string& name) {
     EXPECT_TRUE(testkit::SaveScreenshot(window.main(), Dir() + name));
 }
 
-bool SameRows(const std::vector<Row>& a, const std::vector<Row>& b) { return Dump(a) == Dump(b); }
-
 // Checks a top-level row's location and, once expanded, its detail rows.
 void ExpectEntry(TolvaroWindow& window, const std::string& name, const std::string& location,
                  const std::vector<Row>& details) {
@@ -170,8 +235,9 @@ void ExpectEntry(TolvaroWindow& window, const std::string& name, const std::stri
 }
 
 void ExpectCounters(TolvaroWindow& window, const Oracle& oracle) {
-    EXPECT_EQ(window.Count(), tolvaro::CountText(TopLevelCount(window.Rows())));
-    EXPECT_EQ(window.Total(), tolvaro::TotalText(oracle.catalogue.RunsCount()));
+    EXPECT_EQ(window.Count(), "Count: " + std::to_string(TopLevelCount(window.Rows())));
+    EXPECT_EQ(window.Total(),
+              "Total count (except services and drivers): " + std::to_string(oracle.catalogue.RunsCount()));
 }
 
 }  // namespace
@@ -294,37 +360,134 @@ TEST(Tolvaro, ShowsEveryTabWithDetailsCountersSortingAndClipboard) {
     EXPECT_EQ(code, 0u);
 }
 
-TEST(Tolvaro, ManageOnTheRegistryTabWritesLastKeyAndStartsTheRegistryEditor) {
+TEST(Tolvaro, HandsTheChosenEntryToThePlatformsTools) {
     Fixtures fixtures;
-    TolvaroWindow window(Program());
+    ASSERT_TRUE(fixtures.service.created()) << "the service manager refused the test service";
+    const std::string windows = WindowsFolder();
+
+    // Tolvaro runs from, and in, a folder that holds programs named like the tools it starts: they
+    // must never run in place of the real ones (Windows looks in the current folder before the
+    // system's, Wine in the program's own folder). Any recorder that runs leaves its command line
+    // beside itself.
+    const std::string plants = fixture::TempDir() + "tolvaro_e2e_plants\\";
+    RemoveRecords(plants);
+    fixture::Paths planted;
+    planted.AddFolder(plants);
+    planted.CopyFile(Program(), plants + "Tolvaro.exe");
+    for (const char* name : {"explorer.exe", "regedit.exe", "notepad.exe", "services.msc"})
+        planted.CopyFile(Recorder(), plants + name);
+    // The console's file under a program of our own, by the file's extension.
+    const std::string console = SystemFolder() + "\\services.msc";
+    fixture::Paths consoleFile;
+    if (GetFileAttributesA(console.c_str()) == INVALID_FILE_ATTRIBUTES) consoleFile.AddFile(console, "");
+    fixture::Key mscClass(HKEY_LOCAL_MACHINE, "Software\\Classes\\TolvaroE2E.msc\\shell\\open\\command");
+    fixture::Value mscCommand = fixture::Value::String(
+        HKEY_LOCAL_MACHINE, "Software\\Classes\\TolvaroE2E.msc\\shell\\open\\command", "",
+        "\"" + Recorder() + "\" \"%1\" %*");
+    fixture::Key mscKey(HKEY_LOCAL_MACHINE, "Software\\Classes\\.msc");
+    fixture::Value msc = fixture::Value::String(HKEY_LOCAL_MACHINE, "Software\\Classes\\.msc", "", "TolvaroE2E.msc");
+    // The mail program: the recorder too.
+    fixture::Key mailKey(HKEY_LOCAL_MACHINE, "Software\\Classes\\mailto\\shell\\open\\command");
+    fixture::Value mailer = fixture::Value::String(HKEY_LOCAL_MACHINE,
+                                                   "Software\\Classes\\mailto\\shell\\open\\command", "",
+                                                   "\"" + Recorder() + "\" \"%1\"");
+    struct Cleanup {
+        std::string plants;
+        ~Cleanup() { RemoveRecords(plants); }
+    } cleanup{plants};
+
+    TolvaroWindow window(plants + "Tolvaro.exe", plants);
     ASSERT_TRUE(window.ok());
+    const DWORD tolvaro = window.processId();
+
+    // Startup folders: Explorer at the folder.
+    ASSERT_GE(window.Expand("Tolvaro E2E Link One"), 0);
+    window.ClickButton("Manage");
+    {
+        const DWORD explorer = WaitForChild(tolvaro, "explorer.exe");
+        ASSERT_NE(explorer, 0u) << "Explorer did not start";
+        // Wine runs the Windows folder's Explorer from the system folder.
+        ExpectInFolder(e2e::ProcessImagePath(explorer), windows);
+        e2e::EndProcess(explorer);
+    }
+
+    // Registry, with a detail row focused (it acts for its entry): "LastKey", then the editor.
     window.ClickTab(tolvaro::kTabRegistry);
     const int missing = window.Expand("Tolvaro E2E Missing");
     ASSERT_GE(missing, 0);
-    window.ClickRow(missing + 1);  // a detail row acts for its entry
-    ASSERT_TRUE(e2e::ChildProcesses(window.processId(), "regedit.exe").empty());
-
+    window.ClickRow(missing + 1);
     window.ClickButton("Manage");
-    HKEY key = nullptr;
-    char value[512] = "";
-    DWORD size = sizeof value;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, tolvaro::kRegeditKey, 0, KEY_READ, &key), ERROR_SUCCESS);
-    RegQueryValueExA(key, "LastKey", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    EXPECT_STREQ(value, kRunLocation.c_str());
+    EXPECT_EQ(LastKey(), kRunLocation);
+    {
+        const DWORD editor = WaitForChild(tolvaro, "regedit.exe");
+        ASSERT_NE(editor, 0u) << "the registry editor did not start";
+        ExpectInFolder(e2e::ProcessImagePath(editor), windows);
+        e2e::EndProcess(editor);  // only the editor this click started
+    }
 
-    // The registry editor this click started: a child of Tolvaro, ended here by its process id.
-    std::vector<DWORD> editors;
-    for (int i = 0; i < 100 && editors.empty(); ++i) {
-        Sleep(100);
-        editors = e2e::ChildProcesses(window.processId(), "regedit.exe");
+    // INI files: the file of the Windows folder with its associated program.
+    window.ClickTab(tolvaro::kTabIni);
+    ASSERT_GE(window.Expand("shell"), 0);
+    window.ClickButton("Manage");
+    {
+        const DWORD notepad = WaitForChild(tolvaro, "notepad.exe");
+        ASSERT_NE(notepad, 0u) << "the INI file's program did not start";
+        ExpectInFolder(e2e::ProcessImagePath(notepad), windows);
+        HWND editor = e2e::WaitForTopLevelOf(notepad, 10000);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_NE(Lower(testkit::WindowText(editor)).find("system.ini"), std::string::npos)
+            << testkit::WindowText(editor);
+        e2e::EndProcess(notepad);
     }
-    ASSERT_EQ(editors.size(), 1u) << "the registry editor did not start";
-    if (HANDLE editor = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, editors[0])) {
-        TerminateProcess(editor, 0);
-        WaitForSingleObject(editor, 5000);
-        CloseHandle(editor);
+
+    // Services: the services console of the system folder, with "/c".
+    window.ClickTab(tolvaro::kTabServices);
+    window.ClickButton("Manage");
+    EXPECT_EQ(Lower(WaitForRecord(Recorder())), Lower("\"" + Recorder() + "\" \"" + console + "\" /c"));
+    DeleteFileA((Recorder() + ".txt").c_str());
+
+    // Drivers: "LastKey" names the driver's key.
+    window.ClickTab(tolvaro::kTabDrivers);
+    ASSERT_GE(window.Expand(kDriverName), 0);
+    window.ClickButton("Manage");
+    EXPECT_EQ(LastKey(), std::string(tolvaro::kDriverKeyPrefix) + kDriverName);
+    {
+        const DWORD editor = WaitForChild(tolvaro, "regedit.exe");
+        ASSERT_NE(editor, 0u) << "the registry editor did not start";
+        e2e::EndProcess(editor);
     }
+
+    // Properties, with a detail row focused: the shell is asked for the sheet of the entry's file;
+    // for an entry without a file it is not asked at all. (Wine has no Properties sheet for a file
+    // name and answers the request with a box of its own; Windows shows the sheet.)
+    window.ClickTab(tolvaro::kTabRegistry);
+    const int sample = window.Expand("Tolvaro E2E Sample");
+    ASSERT_GE(sample, 0);
+    window.ClickRow(sample + 2);
+    window.PostClickButton("Properties");
+    {
+        HWND sheet = e2e::WaitForDialog(tolvaro, window.main(), 10000);
+        ASSERT_NE(sheet, nullptr) << "the shell was not asked for the Properties sheet";
+        EXPECT_NE(testkit::WindowText(sheet), "Tolvaro") << e2e::MessageBoxText(sheet);
+        PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 50 && IsWindow(sheet); ++i) Sleep(100);
+        EXPECT_FALSE(IsWindow(sheet));
+    }
+    ASSERT_GE(window.Expand("Tolvaro E2E Missing"), 0);
+    window.PostClickButton("Properties");
+    EXPECT_EQ(e2e::WaitForDialog(tolvaro, window.main(), 2000), nullptr);
+
+    // The copyright line: a new mail to the maker.
+    HWND copyright = window.Label("Copyright (C) 2026 Mavrok");
+    ASSERT_NE(copyright, nullptr);
+    e2e::Send(copyright, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    e2e::Send(copyright, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(WaitForRecord(Recorder()), "\"" + Recorder() + "\" \"mailto:tolvaro@mavrok.example\"");
+
+    // None of the planted programs ran.
+    for (const char* name : {"explorer.exe", "regedit.exe", "notepad.exe", "services.msc"})
+        EXPECT_EQ(GetFileAttributesA((plants + name + ".txt").c_str()), INVALID_FILE_ATTRIBUTES) << name;
+
     window.ClickButton("Close");
     EXPECT_TRUE(window.process().Wait(10000));
 }
@@ -362,6 +525,8 @@ TEST(Tolvaro, OnA9xSystemTheServicesTabStaysEmptyAndTheDriversTabIsFilled) {
     const std::string appKey = "Software\\Wine\\AppDefaults\\Tolvaro.exe";
     fixture::Key key(HKEY_CURRENT_USER, appKey);
     auto version = fixture::Value::String(HKEY_CURRENT_USER, appKey, "Version", "win98");
+    // The automatic test service would be listed on the NT family.
+    ASSERT_TRUE(fixtures.service.created());
 
     TolvaroWindow window(Program());
     ASSERT_TRUE(window.ok());
