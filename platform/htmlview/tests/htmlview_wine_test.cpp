@@ -2,7 +2,10 @@
 // tests of the programs will drive it: rendered, clicked, typed into, selected and scrolled.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "driver.h"
 #include "testkit.h"
@@ -67,6 +70,13 @@ const char kEditorPage[] =
     "nájde; zobrazenie určuje, ako sa z nich poskladá riadok správ. Pozícia je poradie stránky v zozname.</font></p>"
     "</body></html>";
 
+// The template wizard's list of paragraphs with check boxes: pieces of page text separated by
+// NUL characters, long paragraphs offered ticked.
+const char kWizardPage[] =
+    "<html><body><li><input type=checkbox CHECKED>Vláda schválila rozpočet na budúci rok \0<a href=\"http://127.0.0.1/r\">"
+    "\0Celý článok\0</a>\0 (TASR)\r\n<li><input type=checkbox>Krátka správa\0\r\n"
+    "<li><input type=checkbox>Počasie na víkend\0</body></html>";
+
 const char kSecondPage[] = "<html><body><p>Druhá stránka</p></body></html>";
 
 // A 12 x 12 red picture in a 24-bit BMP file.
@@ -91,9 +101,9 @@ void WriteDot(const std::string& path) {
     f.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
 }
 
-void WriteFile(const std::string& path, const char* text) {
+void WriteFile(const std::string& path, std::string_view text) {
     std::ofstream f(path, std::ios::binary);
-    f << text;
+    f.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 std::string Get(HWND view, const std::string& request) {
@@ -109,12 +119,12 @@ void Do(HWND view, const std::string& request) {
 
 class HtmlViewWindow : public ::testing::Test {
 protected:
-    virtual const char* Page() const { return kNewsPage; }
+    virtual std::string_view Page() const { return kNewsPage; }
     void SetUp() override {
         page_ = testkit::ProgramDir() + "htmlview_news.htm";
         second_ = testkit::ProgramDir() + "htmlview_second.htm";
         WriteFile(page_, Page());
-        WriteFile(second_, kSecondPage);
+        WriteFile(second_, std::string_view(kSecondPage));
         dot_ = testkit::ProgramDir() + "htmlview_dot.bmp";
         WriteDot(dot_);
         host_ = std::make_unique<testkit::ChildProcess>("\"" + testkit::ProgramDir() + "htmlview_test_host.exe\" \"" + page_ +
@@ -141,7 +151,12 @@ protected:
 
 class EditorWindow : public HtmlViewWindow {
 protected:
-    const char* Page() const override { return kEditorPage; }
+    std::string_view Page() const override { return kEditorPage; }
+};
+
+class WizardWindow : public HtmlViewWindow {
+protected:
+    std::string_view Page() const override { return {kWizardPage, sizeof kWizardPage - 1}; }
 };
 
 }  // namespace
@@ -293,4 +308,26 @@ TEST_F(EditorWindow, EditorFormIsFilledTypedIntoAndReadBack) {
     EXPECT_NE(Get(view_, "get\tselection"), "");  // scrolling keeps the selection
     Sleep(200);
     EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_editor_scrolled.bmp"));
+}
+
+TEST_F(WizardWindow, TickedParagraphsAreReadFromTheBodyMarkup) {
+    Sleep(200);
+    EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_wizard.bmp"));
+    // The boxes have no names: an empty name picks the n-th field without one.
+    Do(view_, "click-field\t\t1");
+    Do(view_, "click-field\t\t3");
+    std::string html = Get(view_, "get\thtml");
+    ASSERT_GT(html.size(), 15u);
+    // What the wizard does with it: the body's own tags cut off, then item by item the first
+    // characters, lower-cased, tell whether the box is ticked.
+    std::string items = html.substr(8, html.size() - 15);
+    std::vector<std::string> ticked;
+    for (size_t at = 0; (at = items.find("<li>", at)) != std::string::npos; at += 4) {
+        std::string head = items.substr(at, 33);
+        for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        ticked.push_back(head == "<li><input type=checkbox checked>" ? "1" : "0");
+    }
+    EXPECT_EQ(ticked, (std::vector<std::string>{"0", "0", "1"}));
+    // The NUL separators come back where they stood.
+    EXPECT_NE(html.find(std::string("rok \0<a href=\"http://127.0.0.1/r\">\0Celý článok\0</A>\0 (TASR)", 59)), std::string::npos);
 }

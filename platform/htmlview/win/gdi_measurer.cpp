@@ -49,6 +49,8 @@ FontMetrics GdiMeasurer::Metrics(const FontSpec& f) {
     return m;
 }
 
+bool GdiMeasurer::IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
 bool GdiMeasurer::IsSymbol(const FontSpec& f) { return !f.monospace && IsSymbolFace(f.face); }
 
 bool GdiMeasurer::HasGlyph(const FontSpec& f, char c) {
@@ -88,7 +90,14 @@ void GdiMeasurer::Positions(const FontSpec& f, std::string_view text, std::vecto
     std::vector<INT> dx(text.size());
     SIZE size{};
     if (GetTextExtentExPointA(dc_, text.data(), static_cast<int>(text.size()), 0, nullptr, dx.data(), &size)) {
-        for (size_t i = 0; i < text.size(); ++i) positions[i + 1] = std::max(dx[i], positions[i]);
+        // Control characters (the template tools separate pieces of text with NUL) take no room
+        // and are not drawn; the font would show them as boxes.
+        int hidden = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            int own = dx[i] - (i ? dx[i - 1] : 0);
+            if (IsControl(text[i])) hidden += own;
+            positions[i + 1] = std::max(dx[i] - hidden, positions[i]);
+        }
     } else {
         for (size_t i = 0; i < text.size(); ++i) positions[i + 1] = positions[i] + f.size / 2;
     }

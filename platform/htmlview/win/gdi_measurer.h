@@ -52,6 +52,8 @@ public:
     HFONT Font(const FontSpec& font);
     // Symbol faces (Wingdings, Webdings, Symbol) draw bytes as pictures, not letters.
     static bool IsSymbol(const FontSpec& font);
+    // Control characters kept in the text (NUL and the like): no width, nothing drawn.
+    static bool IsControl(char c);
     // Whether the font has a picture for this byte (the Wingdings here lacks some).
     bool HasGlyph(const FontSpec& font, char c);
 

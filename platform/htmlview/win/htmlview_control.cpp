@@ -30,6 +30,17 @@ COLORREF Rgb(Color c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
+// Draws characters [from, to) of a run at their measured places, leaving out control characters.
+void PaintRunText(HDC dc, const TextRun& r, size_t from, size_t to, int top) {
+    while (from < to) {
+        while (from < to && GdiMeasurer::IsControl(r.text[from])) ++from;
+        size_t end = from;
+        while (end < to && !GdiMeasurer::IsControl(r.text[end])) ++end;
+        if (end > from) TextOutA(dc, r.x + r.caret[from], r.y - top, r.text.data() + from, static_cast<int>(end - from));
+        from = end;
+    }
+}
+
 // A SELECT shown as a list box rather than a drop-down list.
 bool IsListBox(const Node* n) {
     return n->hasAttribute("multiple") || std::atoi(n->getAttribute("size").c_str()) > 1;
@@ -353,7 +364,7 @@ void HtmlView::Paint(HDC target, const RECT& area) {
         HGDIOBJ oldFont = SelectObject(d, measurer_.Font(r.font));
         SetTextColor(d, Rgb(r.color));
         if (GdiMeasurer::IsSymbol(r.font)) PaintSymbols(d, r, top);
-        else TextOutA(d, r.x, r.y - top, r.text.data(), static_cast<int>(r.text.size()));
+        else PaintRunText(d, r, 0, r.text.size(), top);
         if (selection && r.node) {
             size_t i0 = r.text.size(), i1 = 0;
             for (size_t i = 0; i < r.text.size(); ++i)
@@ -364,7 +375,7 @@ void HtmlView::Paint(HDC target, const RECT& area) {
             if (i0 < i1) {
                 fill(r.x + r.caret[i0], r.y, r.caret[i1] - r.caret[i0], r.height, GetSysColor(COLOR_HIGHLIGHT));
                 SetTextColor(d, GetSysColor(COLOR_HIGHLIGHTTEXT));
-                TextOutA(d, r.x + r.caret[i0], r.y - top, r.text.data() + i0, static_cast<int>(i1 - i0));
+                PaintRunText(d, r, i0, i1, top);
             }
         }
         if (focusedLink_ && r.link == focusedLink_ && GetFocus() == hwnd_) {
@@ -418,7 +429,7 @@ void HtmlView::Paint(HDC target, const RECT& area) {
 void HtmlView::PaintSymbols(HDC d, const TextRun& r, int top) {
     for (size_t i = 0; i < r.text.size(); ++i) {
         int x = r.x + r.caret[i];
-        if (r.text[i] == ' ') continue;
+        if (r.text[i] == ' ' || GdiMeasurer::IsControl(r.text[i])) continue;
         if (measurer_.HasGlyph(r.font, r.text[i])) {
             TextOutA(d, x, r.y - top, &r.text[i], 1);
             continue;
