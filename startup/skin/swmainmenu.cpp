@@ -214,7 +214,9 @@ bool TswMainMenu::Draw(const DRAWITEMSTRUCT& item) {
     }
     if (hasImage) images_->Draw(c.Handle(), image->second, 4, 3, disabled);
     vcl::Font font = MenuFont();
-    if (item.itemState & ODS_DEFAULT) font.bold = true;
+    // The platform does not tell every owner about the default item; the item's state does.
+    if ((item.itemState & ODS_DEFAULT) || (GetMenuState(ref->menu, static_cast<UINT>(ref->position), MF_BYPOSITION) & MF_DEFAULT))
+        font.bold = true;
     const Color color = disabled ? vcl::clGray : selected ? colors_.selectedText : colors_.text;
     c.TextOut(bar + 4, 4, MenuCaption(ref->text), font, color);
     const std::string shortcut = MenuShortcutText(ref->text);

@@ -309,8 +309,9 @@ Image TabLine(TswUIStyle s) {
 Image Progress(TswUIStyle s, bool vertical) {
     const Palette p = PaletteOf(s);
     Image im(24, 12);
-    im.VGradient(0, 0, 24, 12, Lighter(p.accent, 0.45), Darker(p.accent, 0.15));
-    for (int x = 7; x < 24; x += 8) im.FillRect(x, 0, x + 1, 12, Lighter(p.accent, 0.6));
+    // Shaded across the bar only: the controls stretch it along the filled length.
+    im.VGradient(0, 0, 24, 12, Lighter(p.accent, 0.7), Lighter(p.accent, 0.1));
+    im.FillRect(0, 1, 24, 3, Lighter(p.accent, 0.85));
     if (!vertical) return im;
     Image v(12, 24);
     for (int y = 0; y < 24; ++y)

@@ -110,6 +110,22 @@ struct TestForm {
     }
 };
 
+// Small glyphs for menu items and tool buttons, on a magenta key.
+vcl::Bitmap Glyph(Color fill, bool round) {
+    vcl::Bitmap b(16, 16);
+    b.Fill(0xFF00FF);
+    HDC dc = b.Dc();
+    vcl::GdiObject brush(CreateSolidBrush(fill));
+    vcl::GdiObject pen(CreatePen(PS_SOLID, 1, 0x404040));
+    HGDIOBJ oldBrush = SelectObject(dc, brush.get()), oldPen = SelectObject(dc, pen.get());
+    if (round) Ellipse(dc, 2, 2, 14, 14);
+    else Rectangle(dc, 2, 3, 14, 13);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    GdiFlush();
+    return b;
+}
+
 const char* StyleName(TswUIStyle s) {
     switch (s) {
     case TswUIStyle::MacOS: return "macos";
@@ -581,32 +597,51 @@ TEST(Look, TheControlsInEachStyle) {
                              TswUIStyle::BlueGlass}) {
         SCOPED_TRACE(StyleName(style));
         vcl::Form form(std::string("Controls ") + StyleName(style));
-        form.SetBounds(40, 40, 520, 380);
+        form.SetBounds(40, 40, 520, 400);
         TswForm& frame = form.Add<TswForm>();
         frame.SetCaption(std::string("Skinned controls - ") + StyleName(style));
+        vcl::ImageList images(16, 16);
+        images.Add(Glyph(0x3CB371, true), true);
+        images.Add(Glyph(0x2F8FE8, false), true);
         HMENU menu = CreateMenu();
         HMENU file = CreatePopupMenu();
-        AppendMenuA(file, MF_STRING, 1, "&Open\tCtrl+O");
+        AppendMenuA(file, MF_STRING, 1, "&Refresh\tF5");
+        AppendMenuA(file, MF_STRING, 2, "&Export...\tCtrl+E");
+        AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(file, MF_STRING | MF_CHECKED, 3, "&Details");
+        AppendMenuA(file, MF_STRING | MF_GRAYED, 4, "De&lete\tDel");
+        AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(file, MF_STRING, 5, "E&xit");
+        SetMenuDefaultItem(file, 1, FALSE);
         AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
         AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&View");
-        AppendMenuA(menu, MF_STRING, 2, "&Help");
+        AppendMenuA(menu, MF_STRING, 6, "&Help");
         TswMainMenu main(form, menu);
+        main.SetImages(&images);
+        main.SetItemImage(1, 0);
+        main.SetItemImage(2, 1);
 
         TswToolBar& tools = frame.Add<TswToolBar>();
         tools.SetAlign(vcl::Align::Top);
         tools.SetShowCaptions(true);
-        tools.AddButton({"Refresh"});
+        tools.SetImages(&images);
+        tools.AddButton({"Refresh", 0});
         tools.AddButton({"Details", -1, TswToolButtonStyle::tbsCheck, true});
         tools.AddButton({"", -1, TswToolButtonStyle::tbsSeparator});
-        tools.AddButton({"Export"});
+        tools.AddButton({"Export", 1});
 
         TswSideChannel& side = frame.Add<TswSideChannel>();
         side.SetChannelCaption("Tools");
         side.SetOpenWidth(100);
         side.SetQuickMove(true);
+        TswListBox& startup = side.Add<TswListBox>();
+        startup.SetAlign(vcl::Align::Client);
+        startup.AddItem("Explorer");
+        startup.AddItem("Tray helper");
+        startup.AddItem("Updater");
 
         TswGroupBox& group = frame.Add<TswGroupBox>();
-        group.SetBounds(170, 70, 180, 110);
+        group.SetBounds(170, 100, 180, 110);
         group.SetCaption("Progress");
         TswProgressBar& bar = group.Add<TswProgressBar>();
         bar.SetBounds(12, 30, 156, 12);
@@ -619,7 +654,7 @@ TEST(Look, TheControlsInEachStyle) {
         track.SetPosition(35);
 
         TswCheckGroup& checks = frame.Add<TswCheckGroup>();
-        checks.SetBounds(360, 70, 148, 110);
+        checks.SetBounds(360, 100, 148, 110);
         checks.SetCaption("Sources");
         checks.SetColumns(2);
         checks.SetItems({"Run", "Once", "Services", "Drivers", "INI"});
@@ -628,15 +663,15 @@ TEST(Look, TheControlsInEachStyle) {
 
         TswProgressBar& standing = frame.Add<TswProgressBar>();
         standing.SetOrientation(TswProgressBarOrientation::swVertical);
-        standing.SetBounds(116, 70, 12, 200);
+        standing.SetBounds(116, 100, 12, 190);
         standing.SetPosition(70);
         TswTrackBar& upright = frame.Add<TswTrackBar>();
         upright.SetOrientation(TswTrackBarOrientation::trVertical);
-        upright.SetBounds(136, 70, 25, 200);
+        upright.SetBounds(136, 100, 25, 190);
         upright.SetPosition(60);
 
         TswGroupBox& plain = frame.Add<TswGroupBox>();
-        plain.SetBounds(170, 190, 338, 80);
+        plain.SetBounds(170, 220, 338, 70);
         plain.SetCaption("Options");
         TswRadioButton& r1 = plain.Add<TswRadioButton>();
         r1.SetBounds(12, 24, 100, 17);
@@ -651,6 +686,8 @@ TEST(Look, TheControlsInEachStyle) {
 
         frame.SetUIStyle(style);
         ApplyUIStyleToChildren(group, style);
+        r1.SetTransparent(true);
+        r2.SetTransparent(true);
         EXPECT_EQ(main.UIStyle(), style);
         EXPECT_EQ(track.UIStyle(), style);
         EXPECT_EQ(checks.UIStyle(), style);
@@ -662,5 +699,24 @@ TEST(Look, TheControlsInEachStyle) {
         const std::string shot = testkit::ProgramDir() + "controls_" + StyleName(style) + ".bmp";
         EXPECT_TRUE(testkit::SaveScreenshot(form.Handle(), shot)) << shot;
         EXPECT_EQ(side.Width(), 100);
+
+        // The File menu open from the menu bar, its second item under the mouse.
+        TswMenuBar* menuBar = frame.MenuBar();
+        ASSERT_NE(menuBar, nullptr);
+        const RECT fileButton = menuBar->ButtonRect(0);
+        const POINT at = ScreenOf(*menuBar, (fileButton.left + fileButton.right) / 2, 10);
+        const std::string menuShot = testkit::ProgramDir() + "controls_menu_" + StyleName(style) + ".bmp";
+        Input({MoveStep({at.x + 1, at.y}), MoveStep(at), {Step::Down}, {Step::Up},
+               {Step::Call, 0, 0,
+                [&] {
+                    RECT item{};
+                    GetMenuItemRect(nullptr, file, 1, &item);
+                    SendStep(MoveStep({item.left + 40, item.top + 8}));
+                }},
+               {Step::Call, 0, 0, [&] { EXPECT_TRUE(testkit::SaveScreenshot(form.Handle(), menuShot)); }},
+               {Step::KeyDown, VK_ESCAPE}, {Step::KeyUp, VK_ESCAPE}, {Step::KeyDown, VK_ESCAPE},
+               {Step::KeyUp, VK_ESCAPE}},
+              250);
+        side.SetStayOn(false);
     }
 }
