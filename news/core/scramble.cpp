@@ -10,9 +10,16 @@ namespace news {
 namespace {
 
 // The arithmetic of the runtime the stored texts were made with: Int is floor, Round is half to
-// even (the default rounding mode).
-long long Int(double x) { return static_cast<long long>(std::floor(x)); }
-long long Round(double x) { return static_cast<long long>(std::nearbyint(x)); }
+// even (the default rounding mode). Products are rounded to double precision on the way in, as the
+// runtime's were: in x87 extended precision 20 x 250 x 17.3463 would be just below 86731.5.
+long long Int(double x) {
+    volatile double rounded = x;
+    return static_cast<long long>(std::floor(rounded));
+}
+long long Round(double x) {
+    volatile double rounded = x;
+    return static_cast<long long>(std::nearbyint(rounded));
+}
 
 unsigned Code(char c) { return static_cast<unsigned char>(c); }
 

@@ -32,6 +32,10 @@ TEST(Scramble, KeyBytesWorkedOutByHand) {
     EXPECT_EQ(KeyXorByte("ab"), 66);
     EXPECT_EQ(KeyProductByte("a"), 135);  // the odd x lowers 97 to 96
     EXPECT_EQ(KeyProductByte("ab"), 82);
+    // Twenty characters, the first 250: 20 x 250 x 17.3463 is 86731.5 in double arithmetic, a half
+    // that rounds to the even 86732 (86731 would give 163). Extended x87 precision would see
+    // 86731.4999... and round down, so the products must be taken in double precision.
+    EXPECT_EQ(KeyProductByte(std::string(1, '\xFA') + std::string(19, 'a')), 115);
 }
 
 TEST(Scramble, ValuesWorkedOutByHand) {
