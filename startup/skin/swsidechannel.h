@@ -27,6 +27,9 @@ public:
     // Shown in the caption strip while open.
     std::string ChannelCaption() const { return caption_; }
     void SetChannelCaption(const std::string& c);
+    // Where the caption stands in its strip (centred after creation).
+    vcl::TextAlign CaptionAlignment() const { return strip_->Alignment(); }
+    void SetCaptionAlignment(vcl::TextAlign a) { strip_->SetAlignment(a); }
     TswSideChannelAlign ChannelAlign() const { return align_; }
     void SetChannelAlign(TswSideChannelAlign a);
     // Set: opens and stays open with the pin down; cleared: closes at once.

@@ -340,6 +340,12 @@ TEST(SideChannel, OpensOverTheBarClosesAfterTheMouseLeftAndPins) {
     Input({MoveStep(away)});
     Pump(1000);
     EXPECT_TRUE(side.IsOpen());
+
+    // On the right: folded to the bar at the right edge of its parent.
+    side.SetStayOn(false);
+    side.SetChannelAlign(TswSideChannelAlign::swRight);
+    EXPECT_EQ(side.Left() + side.Width(), t.frame->ClientWidth());
+    EXPECT_EQ(side.SideBar().Left() + side.SideBar().Width(), side.ClientWidth());
 }
 
 TEST(SideChannel, TriggersWhileSlidingAreNotTakenUp) {
@@ -480,6 +486,12 @@ TEST(MainMenu, AFrameWithoutItsMenuAndAMenuWithoutItsFrame) {
     EXPECT_EQ(t->frame->MainMenu(), nullptr);
     EXPECT_EQ(t->frame->MenuBar(), nullptr);
     EXPECT_EQ(t->frame->Menu(), nullptr);
+    // The frame goes first: the menu forgets it and goes later on its own.
+    auto menu = std::make_unique<TswMainMenu>(t->form);
+    EXPECT_EQ(menu->Frame(), t->frame);
+    t->form.Remove(*t->frame);
+    EXPECT_EQ(menu->Frame(), nullptr);
+    menu.reset();
 }
 
 TEST(TrackBar, ClickAtBothEndsDragAndEmptyRanges) {
@@ -531,13 +543,18 @@ TEST(TrackBar, ClickAtBothEndsDragAndEmptyRanges) {
     EXPECT_EQ(track.Position(), 10);
     EXPECT_EQ(track.Slider().Left(), 0);
 
-    // Standing: the bar picture turned, the standing slider.
+    // Standing: the bar picture turned, the standing slider; the top is Min, the bottom Max.
     const int lyingBarHeight = track.BarImage()->Height();
     const int lyingBarWidth = track.BarImage()->Width();
     track.SetOrientation(TswTrackBarOrientation::trVertical);
     EXPECT_EQ(track.BarImage()->Width(), lyingBarHeight);
     EXPECT_EQ(track.BarImage()->Height(), lyingBarWidth);
     EXPECT_EQ(track.SliderImage(), StyleBitmap("WINXP_TRACKBAR_SLIDER_V"));
+    track.SetBounds(20, 60, 25, 150);
+    Click(ScreenOf(track, 12, 149));
+    EXPECT_EQ(track.Position(), 110);
+    EXPECT_EQ(track.Slider().Top(), 150 - track.SliderLength());
+    EXPECT_EQ(track.Slider().Left(), (25 - track.Slider().Width()) / 2);
     // A style equal to the current one changes nothing; another one loads its pictures.
     const BitmapPtr slider = track.SliderImage();
     track.SetUIStyle(TswUIStyle::WinXP);
