@@ -8,16 +8,18 @@ namespace skin {
 TswMainMenu::TswMainMenu(vcl::Form& owner, HMENU menu) : owner_(owner) {
     menu_ = menu ? menu : owner.Menu();
     if (!menu_) menu_ = CreateMenu();
-    owner.SetMenu(nullptr);
     owner.OnMeasureMenuItem = [this](vcl::Form&, MEASUREITEMSTRUCT& item) { return Measure(item); };
     owner.OnDrawMenuItem = [this](vcl::Form&, const DRAWITEMSTRUCT& item) { return Draw(item); };
     SetUIStyle(GetFormUIStyle(owner));
     Changed();
     for (vcl::Control* c : owner.Controls())
         if (auto* frame = dynamic_cast<TswForm*>(c)) {
+            // The frame's menu bar shows it; the form's own menu bar would show it twice.
+            owner.SetMenu(nullptr);
             frame->SetMainMenu(this);
-            break;
+            return;
         }
+    owner.SetMenu(menu_);  // a form without a frame shows it in its own (owner-drawn) menu bar
 }
 
 TswMainMenu::~TswMainMenu() {

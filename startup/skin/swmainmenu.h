@@ -13,8 +13,9 @@ class TswForm;
 
 class TswMainMenu {
 public:
-    // Takes the form's own menu (or the given one, or a new empty one), takes it off the form and
-    // joins the form's TswForm as its menu. The menu must not outlive its form; it owns the HMENU.
+    // Takes the form's own menu (or the given one, or a new empty one) and joins the form's TswForm
+    // as its menu, off the form's own menu bar; a form without a frame keeps showing it itself.
+    // The menu must not outlive its form; it owns the HMENU.
     explicit TswMainMenu(vcl::Form& owner, HMENU menu = nullptr);
     ~TswMainMenu();
     TswMainMenu(const TswMainMenu&) = delete;

@@ -114,6 +114,11 @@ void TswSideChannel::SetOpenWidth(int w) {
     if (open_ && !animating_) SetChannelWidth(w);
 }
 
+void TswSideChannel::ColorChanged() {
+    vcl::Panel::ColorChanged();
+    if (strip_) strip_->SetColor(GetColor());
+}
+
 void TswSideChannel::SetSideBarColor(Color c) {
     sideBar_->SetColor(c);
     sideBar_->Invalidate();

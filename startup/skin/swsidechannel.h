@@ -59,6 +59,8 @@ protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CanResize(int& width, int& height) override;
     void Resized() override;
+    // The caption strip shows in the channel's colour.
+    void ColorChanged() override;
 
 private:
     class PinButton;

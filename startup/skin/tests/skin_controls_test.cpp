@@ -492,6 +492,20 @@ TEST(MainMenu, AFrameWithoutItsMenuAndAMenuWithoutItsFrame) {
     t->form.Remove(*t->frame);
     EXPECT_EQ(menu->Frame(), nullptr);
     menu.reset();
+
+    // A form without a frame keeps the menu in its own menu bar, drawn by the menu.
+    vcl::Form plain("No frame");
+    HMENU own = CreateMenu();
+    AppendMenuA(own, MF_STRING, 1, "&Go");
+    plain.SetMenu(own);
+    TswMainMenu bare(plain);
+    EXPECT_EQ(GetMenu(plain.Handle()), own);
+    EXPECT_EQ(bare.Frame(), nullptr);
+    plain.Show();
+    Pump(100);
+    RECT item{};
+    EXPECT_TRUE(GetMenuItemRect(plain.Handle(), own, 0, &item));
+    EXPECT_GT(item.right - item.left, 40);  // measured: caption + side bar + 40
 }
 
 TEST(TrackBar, ClickAtBothEndsDragAndEmptyRanges) {
