@@ -154,6 +154,25 @@ protected:
     std::string_view Page() const override { return kEditorPage; }
 };
 
+// A hostile page: thousands of fields, an enormous table, unclosed tags and a tag cut off by the
+// end of the page.
+class HostileWindow : public HtmlViewWindow {
+protected:
+    std::string_view Page() const override {
+        static const std::string page = [] {
+            std::string p = "<html><body><p>Začiatok<form>";
+            for (int i = 0; i < 3000; ++i) p += "<input type=checkbox name=c" + std::to_string(i) + "><input name=t>";
+            p += "</form><table border=1>";
+            for (int i = 0; i < 5000; ++i) p += "<tr><td bgcolor=#EEEEEE>riadok " + std::to_string(i) + "<td>" + std::string(300, 'x');
+            p += "</table>";
+            for (int i = 0; i < 5000; ++i) p += "<div><font color=red><b>z ";
+            p += "Koniec<a href=\"x";
+            return p;
+        }();
+        return page;
+    }
+};
+
 class WizardWindow : public HtmlViewWindow {
 protected:
     std::string_view Page() const override { return {kWizardPage, sizeof kWizardPage - 1}; }
@@ -207,6 +226,14 @@ TEST_F(HtmlViewWindow, FieldsAreTickedFilledAndChosen) {
     EXPECT_EQ(Get(view_, "get\tvalue\tnazov"), "Nový názov");
     EXPECT_EQ(Get(view_, "get\tfocus"), "nazov");
     EXPECT_EQ(Get(view_, "get\tactive"), "INPUT\tnazov");
+    // Tab walks the fields, Shift+Tab back; the key events reach the page first.
+    Do(view_, "clear-events");
+    Do(view_, "key\t9");
+    EXPECT_EQ(Get(view_, "get\tfocus"), "heslo");
+    Do(view_, "key\t9\tshift");
+    EXPECT_EQ(Get(view_, "get\tfocus"), "nazov");
+    Do(view_, "key\t65\tctrl");  // Ctrl+A: cancelled by the page
+    EXPECT_EQ(Get(view_, "get\tevents"), "keydown 9 default\r\nkeydown 9 default\r\nkeydown 65 cancelled\r\n");
     Do(view_, "fill\tsablona\t<li>\r\n<b>");
     EXPECT_EQ(Get(view_, "get\tvalue\tsablona"), "<li>\r\n<b>");
     Do(view_, "fill\theslo\ttajné");
@@ -330,4 +357,19 @@ TEST_F(WizardWindow, TickedParagraphsAreReadFromTheBodyMarkup) {
     EXPECT_EQ(ticked, (std::vector<std::string>{"0", "0", "1"}));
     // The NUL separators come back where they stood.
     EXPECT_NE(html.find(std::string("rok \0<a href=\"http://127.0.0.1/r\">\0Celý článok\0</A>\0 (TASR)", 59)), std::string::npos);
+}
+
+TEST_F(HostileWindow, StaysResponsiveAndDriven) {
+    EXPECT_NE(Get(view_, "get\ttext").find("Koniec<a href=\"x"), std::string::npos);  // the cut-off tag is text
+    Do(view_, "click-field\tc2999");
+    EXPECT_EQ(Get(view_, "get\tchecked\tc2999"), "1");
+    Do(view_, "scroll\t100000000");
+    std::string scroll = Get(view_, "get\tscroll");
+    int height = std::atoi(scroll.substr(scroll.find('\t') + 1).c_str());
+    int client = std::atoi(scroll.substr(scroll.rfind('\t') + 1).c_str());
+    EXPECT_EQ(std::atoi(scroll.c_str()), height - client);
+    Do(view_, "scroll\t0");
+    EXPECT_EQ(Get(view_, "get\tscroll").substr(0, 2), "0\t");
+    Sleep(200);
+    EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_hostile.bmp"));
 }

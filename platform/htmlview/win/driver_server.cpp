@@ -83,7 +83,7 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
     if ((cmd == "click-field" || cmd == "fill") && args.size() >= 2) {
         Field* f = findField(args[1], Nth(args, cmd == "fill" ? 3 : 2));
         if (!f) return fail("no field " + args[1]);
-        reveal(f->box.y, f->box.h);
+        if (!RevealField(*f)) return fail("field not shown");
         std::string cls(16, '\0');
         cls.resize(static_cast<size_t>(GetClassNameA(f->hwnd, cls.data(), 16)));
         if (cmd == "click-field") {
@@ -113,7 +113,7 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
     if (cmd == "choose" && args.size() >= 3) {
         Field* f = findField(args[1], Nth(args, 3));
         if (!f || f->node->tagName() != "SELECT") return fail("no list " + args[1]);
-        reveal(f->box.y, f->box.h);
+        if (!RevealField(*f)) return fail("field not shown");
         PostMessageA(hwnd_, kDriveChoose, static_cast<WPARAM>(std::atoi(args[2].c_str())), reinterpret_cast<LPARAM>(f->hwnd));
         return done();
     }
@@ -187,6 +187,7 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
             // The control's own text or state, as the user sees it.
             Field* f = findField(args[2], Nth(args, 3));
             if (!f) return fail("no field " + args[2]);
+            if (!EnsureControl(*f)) return fail("field not shown");
             int length = GetWindowTextLengthA(f->hwnd);
             std::string text(static_cast<size_t>(length) + 1, '\0');
             text.resize(static_cast<size_t>(GetWindowTextA(f->hwnd, text.data(), length + 1)));

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "cp1250.h"
 #include "driver.h"
@@ -149,9 +150,10 @@ void HtmlView::Relayout() {
     GetClientRect(hwnd_, &rc);
     layoutWidth_ = rc.right;
     layout_ = LayOut(*browser_.document(), std::max(1, static_cast<int>(rc.right)), measurer_);
+    std::unordered_map<const Node*, const FieldBox*> boxes;
+    for (const FieldBox& b : layout_.fields) boxes.emplace(b.element, &b);
     for (Field& f : fields_)
-        for (const FieldBox& b : layout_.fields)
-            if (b.element == f.node) f.box = b;
+        if (auto it = boxes.find(f.node); it != boxes.end()) f.box = *it->second;
     UpdateScrollBar();
     PlaceFields();
 }
@@ -184,62 +186,80 @@ void HtmlView::setScrollTop(int y) {
 }
 
 void HtmlView::CreateFields() {
-    if (!hwnd_) return;
+    nextFieldId_ = kFieldIdBase;
+    for (const FieldBox& b : layout_.fields) fields_.push_back({b.element, b});
+    PlaceFields();
+}
+
+bool HtmlView::EnsureControl(Field& f) {
+    if (f.hwnd) return true;
+    if (f.failed || !hwnd_) return false;
     HFONT font = measurer_.Font(FontSpec{"Tahoma", 13});
-    int id = kFieldIdBase;
-    for (const FieldBox& b : layout_.fields) {
-        Node* n = b.element;
-        const std::string& tag = n->tagName();
-        std::string type = n->type();
-        const char* cls = "EDIT";
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-        DWORD exStyle = 0;
-        std::string text;
-        if (tag == "TEXTAREA") {
-            style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-        } else if (tag == "SELECT") {
-            bool list = IsListBox(n);
-            cls = list ? "LISTBOX" : "COMBOBOX";
-            style |= list ? (LBS_NOTIFY | WS_VSCROLL) : (CBS_DROPDOWNLIST | WS_VSCROLL);
-            exStyle = list ? WS_EX_CLIENTEDGE : 0;
-        } else if (tag == "BUTTON" || (tag == "INPUT" && (type == "submit" || type == "reset" || type == "button" || type == "image"))) {
-            cls = "BUTTON";
-            style |= BS_PUSHBUTTON;
-            text = tag == "BUTTON" ? n->innerText() : n->value();
-            if (text.empty()) text = type == "reset" ? "Reset" : "Submit";
-        } else if (tag == "INPUT" && type == "checkbox") {
-            cls = "BUTTON";
-            style |= BS_CHECKBOX;
-        } else if (tag == "INPUT" && type == "radio") {
-            cls = "BUTTON";
-            style |= BS_RADIOBUTTON;
-        } else {
-            style |= ES_AUTOHSCROLL | (type == "password" ? ES_PASSWORD : 0);
-            exStyle = WS_EX_CLIENTEDGE;
-        }
-        if (n->hasAttribute("disabled")) style |= WS_DISABLED;
-        if (n->hasAttribute("readonly") && cls == std::string("EDIT")) style |= ES_READONLY;
-        int height = cls == std::string("COMBOBOX") ? b.h + 200 : b.h;
-        HWND w = CreateWindowExA(exStyle, cls, text.c_str(), style, b.x, b.y - scrollY_, b.w, height, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleA(nullptr), nullptr);
-        if (!w) continue;
-        SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (cls == std::string("COMBOBOX") || cls == std::string("LISTBOX")) {
-            bool combo = cls == std::string("COMBOBOX");
-            for (Node* o : n->options())
-                SendMessageA(w, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(o->innerText().c_str()));
-        }
-        int maxLength = std::atoi(n->getAttribute("maxlength").c_str());
-        if (maxLength > 0 && cls == std::string("EDIT")) SendMessageA(w, EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
-        fields_.push_back({n, w, b});
-        SetWindowSubclass(w, FieldProc, 0, reinterpret_cast<DWORD_PTR>(this));
-        SyncField(fields_.back());
+    const FieldBox& b = f.box;
+    Node* n = b.element;
+    const std::string& tag = n->tagName();
+    std::string type = n->type();
+    const char* cls = "EDIT";
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    DWORD exStyle = 0;
+    std::string text;
+    if (tag == "TEXTAREA") {
+        style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+        exStyle = WS_EX_CLIENTEDGE;
+    } else if (tag == "SELECT") {
+        bool list = IsListBox(n);
+        cls = list ? "LISTBOX" : "COMBOBOX";
+        style |= list ? (LBS_NOTIFY | WS_VSCROLL) : (CBS_DROPDOWNLIST | WS_VSCROLL);
+        exStyle = list ? WS_EX_CLIENTEDGE : 0;
+    } else if (tag == "BUTTON" || (tag == "INPUT" && (type == "submit" || type == "reset" || type == "button" || type == "image"))) {
+        cls = "BUTTON";
+        style |= BS_PUSHBUTTON;
+        text = tag == "BUTTON" ? n->innerText() : n->value();
+        if (text.empty()) text = type == "reset" ? "Reset" : "Submit";
+    } else if (tag == "INPUT" && type == "checkbox") {
+        cls = "BUTTON";
+        style |= BS_CHECKBOX;
+    } else if (tag == "INPUT" && type == "radio") {
+        cls = "BUTTON";
+        style |= BS_RADIOBUTTON;
+    } else {
+        style |= ES_AUTOHSCROLL | (type == "password" ? ES_PASSWORD : 0);
+        exStyle = WS_EX_CLIENTEDGE;
     }
+    if (n->hasAttribute("disabled")) style |= WS_DISABLED;
+    if (n->hasAttribute("readonly") && cls == std::string("EDIT")) style |= ES_READONLY;
+    int height = cls == std::string("COMBOBOX") ? b.h + 200 : b.h;
+    HWND w = CreateWindowExA(exStyle, cls, text.c_str(), style, b.x, b.y - scrollY_, b.w, height, hwnd_,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextFieldId_++)), GetModuleHandleA(nullptr), nullptr);
+    if (!w) {
+        f.failed = true;
+        return false;
+    }
+    SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (cls == std::string("COMBOBOX") || cls == std::string("LISTBOX")) {
+        bool combo = cls == std::string("COMBOBOX");
+        for (Node* o : n->options())
+            SendMessageA(w, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(o->innerText().c_str()));
+    }
+    int maxLength = std::atoi(n->getAttribute("maxlength").c_str());
+    if (maxLength > 0 && cls == std::string("EDIT")) SendMessageA(w, EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+    f.hwnd = w;
+    f.placedY = b.y - scrollY_;
+    SetWindowSubclass(w, FieldProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    SyncField(f);
+    return true;
+}
+
+bool HtmlView::RevealField(Field& f) {
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    if (f.box.y < scrollY_ || f.box.y + f.box.h > scrollY_ + rc.bottom) setScrollTop(f.box.y - 20);
+    return EnsureControl(f);
 }
 
 void HtmlView::RetireFields() {
     for (Field& f : fields_) {
+        if (!f.hwnd) continue;
         ShowWindow(f.hwnd, SW_HIDE);
         retired_.push_back(f.hwnd);
     }
@@ -250,17 +270,38 @@ void HtmlView::RetireFields() {
 }
 
 void HtmlView::PlaceFields() {
-    if (fields_.empty()) return;
-    HDWP defer = BeginDeferWindowPos(static_cast<int>(fields_.size()));
+    if (fields_.empty() || !hwnd_) return;
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    // Controls within a screen of the visible part are made and placed; one that leaves it is
+    // moved once more, out of sight, and then left alone.
+    const int margin = std::max(200, static_cast<int>(rc.bottom));
+    auto nearView = [&](int y, int h) { return y + h > -margin && y < rc.bottom + margin; };
+    std::vector<Field*> moves;
     for (Field& f : fields_) {
-        bool combo = f.node->tagName() == "SELECT" && !IsListBox(f.node);
-        int h = combo ? f.box.h + 200 : f.box.h;
-        if (defer) defer = DeferWindowPos(defer, f.hwnd, nullptr, f.box.x, f.box.y - scrollY_, f.box.w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        int y = f.box.y - scrollY_;
+        bool wanted = nearView(y, f.box.h);
+        bool shown = f.hwnd && nearView(f.placedY, f.box.h);
+        if (!wanted && !shown) continue;
+        if (!f.hwnd) {
+            EnsureControl(f);
+            continue;
+        }
+        if (f.placedY != y) moves.push_back(&f);
+    }
+    if (moves.empty()) return;
+    HDWP defer = BeginDeferWindowPos(static_cast<int>(moves.size()));
+    for (Field* f : moves) {
+        bool combo = f->node->tagName() == "SELECT" && !IsListBox(f->node);
+        int h = combo ? f->box.h + 200 : f->box.h;
+        f->placedY = f->box.y - scrollY_;
+        if (defer) defer = DeferWindowPos(defer, f->hwnd, nullptr, f->box.x, f->placedY, f->box.w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (defer) EndDeferWindowPos(defer);
 }
 
 void HtmlView::SyncField(Field& f) {
+    if (!f.hwnd) return;  // the control takes the state when it is made
     syncing_ = true;
     const std::string& tag = f.node->tagName();
     std::string type = f.node->type();
@@ -308,7 +349,8 @@ HtmlView::Field* HtmlView::FieldOf(const Node* node) {
 void HtmlView::FocusElement(Node* element) {
     if (!hwnd_) return;
     if (Field* f = FieldOf(element)) {
-        if (GetFocus() != f->hwnd) SetFocus(f->hwnd);
+        HWND w = RevealField(*f) ? f->hwnd : nullptr;
+        if (w && GetFocus() != w) SetFocus(w);
         return;
     }
     focusedLink_ = element && element->isLink() ? element : nullptr;
@@ -587,7 +629,7 @@ void HtmlView::DefaultViewKey(int vk, bool ctrl) {
     case VK_HOME: setScrollTop(0); break;
     case VK_END: setScrollTop(layout_.height); break;
     case VK_TAB:
-        if (!fields_.empty()) SetFocus(fields_.front().hwnd);
+        if (!fields_.empty() && RevealField(fields_.front())) SetFocus(fields_.front().hwnd);
         break;
     case VK_RETURN:
         if (focusedLink_) Click(focusedLink_, 0, 0);
@@ -651,7 +693,8 @@ bool HtmlView::HandleField(Field& field, UINT msg, WPARAM wParam, LPARAM lParam,
             size_t i = static_cast<size_t>(it - fields_.begin());
             size_t n = fields_.size();
             size_t next = KeyDown(VK_SHIFT) ? (i + n - 1) % n : (i + 1) % n;
-            SetFocus(fields_[next].hwnd);
+            // The field taking the focus comes into view, as in a browser.
+            if (RevealField(fields_[next])) SetFocus(fields_[next].hwnd);
             dropChar_ = true;
             *result = 0;
             return true;
@@ -801,10 +844,25 @@ LRESULT HtmlView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         int vk = static_cast<int>(wParam);
         bool ctrl = lParam & 1, alt = lParam & 2, shift = lParam & 4;
         HWND focus = GetFocus();
-        Field* f = FieldOf(focus);
-        Node* target = f ? f->node : nullptr;
-        if (OnKey(true, target, vk, ctrl, alt, shift) && !f) DefaultViewKey(vk, ctrl);
-        OnKey(false, target, vk, ctrl, alt, shift);
+        if (FieldOf(focus)) {
+            // The focused field gets the key itself, with the modifiers held as the key state
+            // says, so that its events and its own handling (Tab, arrows, Delete) run as for
+            // a user's key.
+            BYTE saved[256], held[256];
+            GetKeyboardState(saved);
+            std::copy(std::begin(saved), std::end(saved), std::begin(held));
+            held[VK_CONTROL] = ctrl ? 0x80 : 0;
+            held[VK_MENU] = alt ? 0x80 : 0;
+            held[VK_SHIFT] = shift ? 0x80 : 0;
+            SetKeyboardState(held);
+            SendMessageA(focus, WM_KEYDOWN, wParam, 1);
+            if (IsWindow(focus)) SendMessageA(focus, WM_KEYUP, wParam, static_cast<LPARAM>(0xC0000001u));
+            SetKeyboardState(saved);
+            dropChar_ = false;  // no character follows a key sent this way
+            return 0;
+        }
+        if (OnKey(true, nullptr, vk, ctrl, alt, shift)) DefaultViewKey(vk, ctrl);
+        OnKey(false, nullptr, vk, ctrl, alt, shift);
         return 0;
     }
     case kDriveChar: {

@@ -53,10 +53,15 @@ public:
 private:
     friend LRESULT CALLBACK ViewProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK FieldProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    // A form field of the page. Its control is made when the field first comes near the
+    // visible part of the page (a page may hold thousands), and moved only while it is there.
     struct Field {
         Node* node;
-        HWND hwnd;
         FieldBox box;
+        HWND hwnd = nullptr;
+        bool failed = false;     // the control could not be made
+        int placedY = kNotPlaced;  // the control's top in the view, as last placed
+        static constexpr int kNotPlaced = -0x40000000;
     };
 
     HtmlView() = default;
@@ -72,6 +77,10 @@ private:
     void DocumentReplaced(const std::shared_ptr<Document>& doc);
     void Relayout();
     void CreateFields();
+    // Makes the field's control if it has none yet; false when it cannot be made.
+    bool EnsureControl(Field& f);
+    // Scrolls the field into view when it is not and makes its control.
+    bool RevealField(Field& f);
     void RetireFields();
     void PlaceFields();
     void UpdateScrollBar();
@@ -101,6 +110,7 @@ private:
     int scrollY_ = 0;
     std::vector<Field> fields_;
     std::vector<HWND> retired_;
+    int nextFieldId_ = 0;
     bool syncing_ = false, dropChar_ = false;
     bool dragging_ = false, dragMoved_ = false;
     SelectionPoint anchor_;
