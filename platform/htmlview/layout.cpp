@@ -879,10 +879,20 @@ Hit HitTest(const Layout& layout, const Document& doc, int x, int y) {
     hit.element = doc.body();
     for (const FieldBox& f : layout.fields)
         if (x >= f.x && x < f.x + f.w && y >= f.y && y < f.y + f.h) hit.element = f.element;
+    // A picture, or the text standing for one, is clicked as its link when it lies in one.
+    for (const Box& b : layout.boxes)
+        if (b.kind == Box::Kind::Picture && x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) {
+            hit.element = b.node;
+            for (Node* n = b.node; n && !hit.link; n = n->parent())
+                if (n->isLink()) hit.link = n;
+        }
     const TextRun* best = nullptr;
     long bestDistance = -1;
     for (const TextRun& r : layout.runs) {
-        if (!r.node) continue;
+        if (!r.node) {
+            if (r.link && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) hit.element = hit.link = r.link;
+            continue;
+        }
         bool inY = y >= r.y && y < r.y + r.height;
         if (inY && x >= r.x && x < r.x + r.width) {
             best = &r;

@@ -26,7 +26,7 @@ const char kNewsPage[] =
     "<font size=1>(2 / 1 nové)</font></td></tr></table>\r\n"
     "<li type=circle><a href=\"http://127.0.0.1/p1\">Zajtra slnečno, teploty do 12 °C</a>\r\n"
     "<li><a href=\"http://127.0.0.1/p2\">Víkend bude daždivý</a> (SITA)\r\n"
-    "<p><font face=Wingdings size=2>*</font> <b>posta@example.sk</b> <img src=\"htmlview_dot.bmp\">"
+    "<p><font face=Wingdings size=2>*</font> <b>posta@example.sk</b> <a href=\"dravolin:pozn\"><img src=\"htmlview_dot.bmp\"></a>"
     "<img src=\"http://127.0.0.1:9/never.gif\" width=12 height=12><br>\r\n"
     "<input type=checkbox name=mail1> Ponuka na zajtra<br>\r\n"
     "<input type=checkbox name=mail2 checked> Faktúra<br>\r\n"
@@ -200,9 +200,12 @@ TEST_F(HtmlViewWindow, LinksAreClickedButNeverFollowed) {
     Do(view_, "click-link\tdravolin:edituj:1");
     EXPECT_EQ(Get(view_, "get\tevents"), "click A dravolin:edituj:1 cancelled\r\n");
     EXPECT_EQ(Get(view_, "get\tactive"), "A\tdravolin:edituj:1");
+    Do(view_, "click-link\tdravolin:pozn");  // a link that is only a picture
+    EXPECT_EQ(Get(view_, "get\tactive"), "A\tdravolin:pozn");
     Do(view_, "right-click-link\thttp://127.0.0.1/a2");
     EXPECT_EQ(Get(view_, "get\tactive"), "A\thttp://127.0.0.1/a2");
-    EXPECT_EQ(Get(view_, "get\tevents"), "click A dravolin:edituj:1 cancelled\r\ncontextmenu A http://127.0.0.1/a2 cancelled\r\n");
+    EXPECT_EQ(Get(view_, "get\tevents"), "click A dravolin:edituj:1 cancelled\r\nclick A dravolin:pozn cancelled\r\n"
+                                         "contextmenu A http://127.0.0.1/a2 cancelled\r\n");
     EXPECT_EQ(Get(view_, "get\turl").find("htmlview_news.htm") != std::string::npos, true);
     std::string missing;
     EXPECT_FALSE(htmlview::DriveView(view_, "click-link\tdravolin:nothing", &missing));

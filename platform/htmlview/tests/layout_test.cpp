@@ -147,3 +147,29 @@ TEST(Layout, BlanksBeforeLinksAndItemsOutsideLists) {
     EXPECT_LT(l.boxes[0].x + l.boxes[0].w, l.runs[0].x);
     EXPECT_EQ(l.runs[0].x, 24);
 }
+
+TEST(Layout, PicturesInLinksAreHitAsTheLink) {
+    FixedMeasurer m;
+    auto doc = Document::Parse("<a href=dravolin:a><img src=x.gif width=40 height=30></a> "
+                               "<a href=dravolin:b><img src=y.gif alt=Obrazok></a> text");
+    Layout l = LayOut(*doc, 400, m);
+    auto picture = std::find_if(l.boxes.begin(), l.boxes.end(), [](auto& b) { return b.kind == Box::Kind::Picture; });
+    ASSERT_NE(picture, l.boxes.end());
+    Hit onPicture = HitTest(l, *doc, picture->x + 20, picture->y + 15);
+    ASSERT_NE(onPicture.link, nullptr);
+    EXPECT_EQ(onPicture.link->toString(), "dravolin:a");
+    EXPECT_EQ(onPicture.element->tagName(), "IMG");
+    auto alt = std::find_if(l.runs.begin(), l.runs.end(), [](auto& r) { return r.text == "Obrazok"; });
+    ASSERT_NE(alt, l.runs.end());
+    Hit onAlt = HitTest(l, *doc, alt->x + 5, alt->y + 2);
+    ASSERT_NE(onAlt.link, nullptr);
+    EXPECT_EQ(onAlt.link->toString(), "dravolin:b");
+    // A click there is the link's.
+    std::string clicked;
+    doc->onclick = [&] {
+        clicked = doc->activeElement()->toString();
+        return false;
+    };
+    doc->DispatchClick(onPicture.element);
+    EXPECT_EQ(clicked, "dravolin:a");
+}

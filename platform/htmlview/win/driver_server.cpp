@@ -70,11 +70,26 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
         for (Node* l : doc->links())
             if (l->toString() == args[1] && --n == 0) link = l;
         if (!link) return fail("no link " + args[1]);
+        int x = 0, y = 0;
         auto run = std::find_if(layout_.runs.begin(), layout_.runs.end(), [&](const TextRun& r) { return r.link == link; });
-        if (run == layout_.runs.end()) return fail("link not shown");
-        reveal(run->y, run->height);
-        int x = run->x + (run->text.size() > 1 && run->text[0] == ' ' ? run->caret[1] : 0) + 2;
-        int y = run->y + run->height / 2 - scrollY_;
+        auto inLink = [&](const Node* n) {
+            for (; n; n = n->parent())
+                if (n == link) return true;
+            return false;
+        };
+        auto picture = std::find_if(layout_.boxes.begin(), layout_.boxes.end(),
+                                    [&](const Box& b) { return b.kind == Box::Kind::Picture && inLink(b.node); });
+        if (run != layout_.runs.end()) {
+            reveal(run->y, run->height);
+            x = run->x + (run->text.size() > 1 && run->text[0] == ' ' ? run->caret[1] : 0) + 2;
+            y = run->y + run->height / 2 - scrollY_;
+        } else if (picture != layout_.boxes.end()) {  // a link that is only a picture
+            reveal(picture->y, picture->h);
+            x = picture->x + picture->w / 2;
+            y = picture->y + picture->h / 2 - scrollY_;
+        } else {
+            return fail("link not shown");
+        }
         bool right = cmd == "right-click-link";
         PostMessageA(hwnd_, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, Point(x, y));
         PostMessageA(hwnd_, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, Point(x, y));
