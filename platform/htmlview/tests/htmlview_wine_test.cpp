@@ -325,17 +325,20 @@ TEST_F(EditorWindow, EditorFormIsFilledTypedIntoAndReadBack) {
     // What the page code reads back when the entry is saved: the typed value, in the markup too.
     EXPECT_NE(Get(view_, "get\thtml").find("<INPUT name=url size=28 value=\"http://www.sme.sk/spravy\">"), std::string::npos);
 
-    // Scrolled to the entry list and a part of it selected.
+    // Scrolled to the end of the page.
     std::string scroll = Get(view_, "get\tscroll");
     int height = std::atoi(scroll.substr(scroll.find('\t') + 1).c_str());
     int client = std::atoi(scroll.substr(scroll.rfind('\t') + 1).c_str());
     ASSERT_GT(height, client);
-    Do(view_, "select-text\tSME správy\tposta@");
-    EXPECT_EQ(Get(view_, "get\tselection"),
-              "SME správy</A></TD><td> - </TD><td><a href=dravolin:zmaz:1>[zmaž]</A></TD></TR>\r\n<tr><td><a href=dravolin:edituj:2>posta@");
+    // A drag over the page text selects nothing here (the editor's handlers empty it), and a
+    // drag that ends on a link does not click it.
+    Do(view_, "click-link\tdravolin:sabtest");  // the active element is no field now
+    Do(view_, "clear-events");
+    Do(view_, "select-text\tEditovať\tposta@");
+    EXPECT_EQ(Get(view_, "get\tselection"), "");
+    EXPECT_EQ(Get(view_, "get\tevents"), "");
     Do(view_, "scroll\t100000");
     EXPECT_EQ(std::atoi(Get(view_, "get\tscroll").c_str()), height - client);
-    EXPECT_NE(Get(view_, "get\tselection"), "");  // scrolling keeps the selection
     Sleep(200);
     EXPECT_TRUE(testkit::SaveScreenshot(top_, testkit::ProgramDir() + "htmlview_editor_scrolled.bmp"));
 }

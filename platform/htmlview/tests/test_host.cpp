@@ -3,7 +3,9 @@
 // "dravolin:reload" navigates to the page given as the second argument while its click runs;
 // "dravolin:fill" changes form fields from the page code and scrolls to the last element;
 // "dravolin:edituj:N" fills an editor page as the entry editor does (fields by name, and every
-// list whose text holds "Iba" set to its second option).
+// list whose text holds "Iba" set to its second option). A page with a "dravolin:backedit" link is
+// an editor page: as in the entry editor, clicks and mouse moves outside the form fields empty
+// the selection.
 // Usage: htmlview_test_host.exe page.htm [second.htm]
 #include <windows.h>
 
@@ -45,7 +47,9 @@ bool IsField(htmlview::Node* e) { return e->is("INPUT") || e->is("TEXTAREA") || 
 
 void Bind() {
     htmlview::Document* doc = g_view->document();
-    doc->onclick = [doc] {
+    bool editor = false;
+    for (htmlview::Node* l : doc->links()) editor = editor || l->toString() == "dravolin:backedit";
+    doc->onclick = [doc, editor] {
         htmlview::Node* active = doc->activeElement();
         if (active->is("A") && active->toString() == "dravolin:reload" && !g_second.empty()) g_view->Navigate(g_second);
         if (active->is("A") && active->toString() == "dravolin:fill") {
@@ -69,8 +73,13 @@ void Bind() {
             for (htmlview::Node* e : doc->getElementsByTagName("SELECT"))
                 if (e->innerText().find("Iba") != std::string::npos) e->setSelectedIndex(1);
         }
+        if (editor && !(active->is("INPUT") || active->is("TEXTAREA"))) doc->emptySelection();
         return active->is("INPUT");
     };
+    if (editor)
+        doc->onmousemove = [doc] {
+            if (!IsField(doc->activeElement())) doc->emptySelection();
+        };
     doc->oncontextmenu = [doc] { return IsField(doc->activeElement()); };
     doc->onkeydown = [doc] {
         htmlview::Event* e = doc->event();

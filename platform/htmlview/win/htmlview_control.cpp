@@ -583,7 +583,8 @@ void HtmlView::OnMouseMove(int x, int y, bool buttonDown) {
     auto doc = browser_.document();
     Hit hit = HitAt(x, y);
     if (dragging_ && buttonDown) {
-        if (std::abs(x - downAt_.x) > 2 || std::abs(y - downAt_.y) > 2) dragMoved_ = true;
+        if (std::abs(x - downAt_.x) > GetSystemMetrics(SM_CXDRAG) / 2 || std::abs(y - downAt_.y) > GetSystemMetrics(SM_CYDRAG) / 2)
+            dragMoved_ = true;
         if (dragMoved_ && anchor_.node && hit.point.node) doc->select(anchor_, hit.point);
         RECT rc;
         GetClientRect(hwnd_, &rc);
@@ -598,7 +599,9 @@ void HtmlView::OnMouseUp(int x, int y) {
     dragging_ = false;
     ReleaseCapture();
     auto doc = browser_.document();
-    if (dragMoved_ && doc->hasSelection()) return;  // a drag that selected is no click
+    // A drag is no click, even when the page's handlers emptied the selection it made (the
+    // entry editor does): a drag that ends on a link must not run the link's command.
+    if (dragMoved_) return;
     Hit hit = HitAt(x, y);
     Click(hit.onText ? hit.point.node : hit.element, x, y);
 }
