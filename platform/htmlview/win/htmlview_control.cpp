@@ -245,6 +245,8 @@ bool HtmlView::EnsureControl(Field& f) {
     if (maxLength > 0 && cls == std::string("EDIT")) SendMessageA(w, EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
     f.hwnd = w;
     f.placedY = b.y - scrollY_;
+    f.placedX = b.x;
+    f.placedW = b.w;
     SetWindowSubclass(w, FieldProc, 0, reinterpret_cast<DWORD_PTR>(this));
     SyncField(f);
     return true;
@@ -287,7 +289,7 @@ void HtmlView::PlaceFields() {
             EnsureControl(f);
             continue;
         }
-        if (f.placedY != y) moves.push_back(&f);
+        if (f.placedY != y || f.placedX != f.box.x || f.placedW != f.box.w) moves.push_back(&f);
     }
     if (moves.empty()) return;
     HDWP defer = BeginDeferWindowPos(static_cast<int>(moves.size()));
@@ -295,6 +297,8 @@ void HtmlView::PlaceFields() {
         bool combo = f->node->tagName() == "SELECT" && !IsListBox(f->node);
         int h = combo ? f->box.h + 200 : f->box.h;
         f->placedY = f->box.y - scrollY_;
+        f->placedX = f->box.x;
+        f->placedW = f->box.w;
         if (defer) defer = DeferWindowPos(defer, f->hwnd, nullptr, f->box.x, f->placedY, f->box.w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (defer) EndDeferWindowPos(defer);

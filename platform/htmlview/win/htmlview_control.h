@@ -61,6 +61,7 @@ private:
         HWND hwnd = nullptr;
         bool failed = false;     // the control could not be made
         int placedY = kNotPlaced;  // the control's top in the view, as last placed
+        int placedX = 0, placedW = 0;
         static constexpr int kNotPlaced = -0x40000000;
     };
 
