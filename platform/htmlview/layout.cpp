@@ -12,6 +12,10 @@ namespace {
 
 constexpr int kFontPx[7] = {10, 13, 16, 18, 24, 32, 48};
 constexpr int kMaxTableDepth = 4;
+// Pieces one layout holds at most. A news page has a few thousand; a hostile page of many
+// megabytes could otherwise take more memory than a 32-bit program has. What lies beyond is
+// not laid out (the document itself keeps all of it).
+constexpr size_t kMaxPieces = 400000;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -123,7 +127,10 @@ private:
         int ascent, descent;
     };
 
+    bool Full() const { return out_.runs.size() + out_.boxes.size() + out_.fields.size() >= kMaxPieces; }
+
     void Walk(Node* n, const Style& style) {
+        if (Full()) return;
         if (n->kind() == NodeKind::Text) {
             if (style.pre) PreText(n, style);
             else Text(n, style);
@@ -312,7 +319,7 @@ private:
                 EmitRun(spaceNode_, plain, " ", {spaceAt, spaceNode_->textOffsets().back()}, std::move(blank));
             spaceAt = std::string::npos;
         }
-        while (b < wordEnd) {
+        while (b < wordEnd && !Full()) {
             // A very long word is measured in pieces, so that cutting it stays linear.
             size_t e = std::min(wordEnd, b + 256);
             bool withSpace = spaceAt != std::string::npos && !items_.empty();
@@ -373,7 +380,7 @@ private:
         std::string line;
         std::vector<size_t> o;
         auto emit = [&](size_t endOffset) {
-            if (line.empty()) return;
+            if (line.empty() || Full()) return;
             std::vector<int> caret;
             m_.Positions(s.font, line, caret);
             o.push_back(endOffset);
@@ -381,7 +388,7 @@ private:
             line.clear();
             o.clear();
         };
-        for (size_t i = 0; i < t.size(); ++i) {
+        for (size_t i = 0; i < t.size() && !Full(); ++i) {
             if (t[i] == '\r') continue;
             if (t[i] == '\n') {
                 emit(offs[i]);

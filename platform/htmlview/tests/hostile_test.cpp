@@ -78,6 +78,14 @@ TEST(Hostile, HugeAttributesDeepNestingAndUnclosedTags) {
     EXPECT_EQ(unclosed.layout.runs.size(), 30000u);
 }
 
+TEST(Hostile, HugePagesAreLaidOutOnlyAsFarAsMemoryAllows) {
+    // A megabyte page of single letters: the layout stops at its limit, the document keeps all.
+    Shown many = Show(Repeat("a ", 1000000));
+    EXPECT_LT(many.layout.runs.size(), 1000000u);
+    EXPECT_GT(many.layout.runs.size(), 100000u);
+    EXPECT_EQ(many.doc->body()->innerText().size(), 1999999u);
+}
+
 TEST(Hostile, EnormousTablesLayOutInTime) {
     // Thousands of columns, thousands of rows, spans and nesting.
     Shown wide = Show("<table><tr>" + Repeat("<td>w", 50000));
