@@ -9,37 +9,62 @@ namespace {
 
 constexpr int kFailed = 1;
 
-// Wrapping sums: the samples are cut to their low bits in the end, and a hostile stream must not
-// be able to overflow a signed sum.
-inline int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) + uint32_t(b)); }
-
-// Turns one block's differences into samples, plane by plane and row by row: a running sum along
-// the row, carried in from the block to the left (left), then the finished row above added, for
-// the top row the last row of the block above (columns, which then keeps this block's last row).
-// Sums wrap (unsigned). The side is a template argument so that the small loops are laid out flat.
-template <uint32_t B>
-void SumBlock(int32_t* __restrict block, uint32_t planes, int32_t* __restrict left, int32_t* __restrict columns) {
-    for (uint32_t p = 0; p < planes; ++p) {
-        uint32_t* const plane = reinterpret_cast<uint32_t*>(block) + size_t(p) * B * B;
-        uint32_t* const carried = reinterpret_cast<uint32_t*>(left) + size_t(p) * B;
-        uint32_t* const column = reinterpret_cast<uint32_t*>(columns) + size_t(p) * B;
-        uint32_t* row = plane;
-        uint32_t s = carried[0];
-        for (uint32_t x = 0; x < B; ++x) row[x] = s += row[x];
-        carried[0] = s;
-        for (uint32_t x = 0; x < B; ++x) row[x] += column[x];
-        for (uint32_t y = 1; y < B; ++y) {
-            row += B;
-            s = carried[y];
+// Turns one plane of a block's differences into samples, row by row: a running sum along the row,
+// carried in from the block to the left (carried), then the finished row above added, for the top
+// row the last row of the block above (column, which then keeps this block's last row). With
+// kRestore the differences of another plane (still raw) are added first: the block's colour-plane
+// code. Sums wrap (unsigned: the samples are cut to their low bits in the end, and a hostile
+// stream must not overflow a signed sum). The side is a template argument so that the small
+// loops are laid out flat.
+template <uint32_t B, bool kRestore>
+inline void SumPlane(uint32_t* __restrict plane, const uint32_t* __restrict source, uint32_t* __restrict carried,
+                     uint32_t* __restrict column) {
+    uint32_t* row = plane;
+    for (uint32_t y = 0; y < B; ++y, row += B) {
+        uint32_t s = carried[y];
+        if constexpr (kRestore) {
+            const uint32_t* from = source + size_t(y) * B;
+            for (uint32_t x = 0; x < B; ++x) row[x] = s += row[x] + from[x];
+        } else {
             for (uint32_t x = 0; x < B; ++x) row[x] = s += row[x];
-            carried[y] = s;
-            for (uint32_t x = 0; x < B; ++x) row[x] += (row - B)[x];
         }
-        for (uint32_t x = 0; x < B; ++x) column[x] = row[x];
+        carried[y] = s;
+        const uint32_t* above = y == 0 ? column : row - B;
+        for (uint32_t x = 0; x < B; ++x) row[x] += above[x];
     }
+    for (uint32_t x = 0; x < B; ++x) column[x] = (row - B)[x];
 }
 
-using BlockSummer = void (*)(int32_t*, uint32_t, int32_t*, int32_t*);
+// A block's planes. The code names a source plane (bits 3-2, 0 for none) and which of the two other
+// planes receive its differences (bit 0 the lower-numbered, bit 1 the higher); a fourth (alpha)
+// plane is never involved. The receiving planes are summed first, while the source is still raw.
+template <uint32_t B>
+void SumBlock(int32_t* block, uint32_t planes, int32_t* left, int32_t* columns, uint32_t code) {
+    auto plane = [&](uint32_t p) { return reinterpret_cast<uint32_t*>(block) + size_t(p) * B * B; };
+    auto sum = [&](uint32_t p) {
+        SumPlane<B, false>(plane(p), nullptr, reinterpret_cast<uint32_t*>(left) + size_t(p) * B,
+                           reinterpret_cast<uint32_t*>(columns) + size_t(p) * B);
+    };
+    uint32_t source = (code >> 2) & 3;
+    if (planes < 3 || source == 0) {
+        for (uint32_t p = 0; p < planes; ++p) sum(p);
+        return;
+    }
+    --source;
+    for (uint32_t p = 0, n = 0; p < 3; ++p) {
+        if (p == source) continue;
+        if (code & (1u << n++)) {
+            SumPlane<B, true>(plane(p), plane(source), reinterpret_cast<uint32_t*>(left) + size_t(p) * B,
+                              reinterpret_cast<uint32_t*>(columns) + size_t(p) * B);
+        } else {
+            sum(p);
+        }
+    }
+    sum(source);
+    for (uint32_t p = 3; p < planes; ++p) sum(p);
+}
+
+using BlockSummer = void (*)(int32_t*, uint32_t, int32_t*, int32_t*, uint32_t);
 constexpr BlockSummer kSumBlock[kMaxBlockingDegree + 1] = {
     SumBlock<1>, SumBlock<2>, SumBlock<4>, SumBlock<8>, SumBlock<16>, SumBlock<32>, SumBlock<64>, SumBlock<128>,
     SumBlock<256>};
@@ -134,9 +159,7 @@ int EriImageDecoder::DecodeBlocks(const FrameDescriptor& frame, uint8_t* origin,
             }
             if (reader.DecodeValues(block_.data(), static_cast<uint32_t>(block_values)) != block_values)
                 return kFailed;
-            if (planes_ >= 3) RestoreColourPlanes(code);
-
-            sum(block_.data(), planes_, left_.data(), columns_.data() + size_t(j) * planes_ * side_);
+            sum(block_.data(), planes_, left_.data(), columns_.data() + size_t(j) * planes_ * side_, code);
 
             writer(block_.data(), area_, side_, row_start + ptrdiff_t(j) * side_ * bytes_per_pixel_, stride,
                    std::min(side_, columns_left), rows);
@@ -145,23 +168,6 @@ int EriImageDecoder::DecodeBlocks(const FrameDescriptor& frame, uint8_t* origin,
         }
     }
     return 0;
-}
-
-// The block's code names a source plane (bits 3-2) and which of the two other planes receive it
-// (bit 0 the lower-numbered, bit 1 the higher); a fourth (alpha) plane is never involved.
-void EriImageDecoder::RestoreColourPlanes(uint32_t code) {
-    uint32_t source = (code >> 2) & 3;
-    if (source == 0) return;
-    --source;
-    uint32_t targets[2];
-    for (uint32_t plane = 0, n = 0; plane < 3; ++plane)
-        if (plane != source) targets[n++] = plane;
-    const int32_t* from = block_.data() + size_t(source) * area_;
-    for (int t = 0; t < 2; ++t) {
-        if (!(code & (1u << t))) continue;
-        int32_t* to = block_.data() + size_t(targets[t]) * area_;
-        for (uint32_t k = 0; k < area_; ++k) to[k] = Add(to[k], from[k]);
-    }
 }
 
 int EriImageDecoder::DecodeByteRows(const FrameDescriptor& frame, uint8_t* origin, ptrdiff_t stride,

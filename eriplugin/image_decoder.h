@@ -50,7 +50,6 @@ protected:
 private:
     int DecodeBlocks(const FrameDescriptor& frame, uint8_t* origin, ptrdiff_t stride, EriBitReader& reader);
     int DecodeByteRows(const FrameDescriptor& frame, uint8_t* origin, ptrdiff_t stride, EriBitReader& reader);
-    void RestoreColourPlanes(uint32_t code);
 
     ImageInfo info_;
     uint32_t side_ = 0;
