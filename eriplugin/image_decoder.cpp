@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pixel_writers.h"
 
 namespace eri {
@@ -21,6 +25,27 @@ inline void SumPlane(uint32_t* __restrict plane, const uint32_t* __restrict sour
                      uint32_t* __restrict column) {
     uint32_t* row = plane;
     for (uint32_t y = 0; y < B; ++y, row += B) {
+        const uint32_t* above = y == 0 ? column : row - B;
+#if defined(__SSE2__)
+        if constexpr (B >= 4) {
+            // Four samples at a time: the running sum within the four in two steps, then the sum
+            // carried in from their left.
+            __m128i s = _mm_set1_epi32(static_cast<int>(carried[y]));
+            for (uint32_t x = 0; x < B; x += 4) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                if constexpr (kRestore)
+                    v = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + size_t(y) * B + x)));
+                v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+                v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+                v = _mm_add_epi32(v, s);
+                s = _mm_shuffle_epi32(v, 0xFF);
+                v = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+            }
+            carried[y] = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
+            continue;
+        }
+#endif
         uint32_t s = carried[y];
         if constexpr (kRestore) {
             const uint32_t* from = source + size_t(y) * B;
@@ -29,7 +54,6 @@ inline void SumPlane(uint32_t* __restrict plane, const uint32_t* __restrict sour
             for (uint32_t x = 0; x < B; ++x) row[x] = s += row[x];
         }
         carried[y] = s;
-        const uint32_t* above = y == 0 ? column : row - B;
         for (uint32_t x = 0; x < B; ++x) row[x] += above[x];
     }
     for (uint32_t x = 0; x < B; ++x) column[x] = (row - B)[x];
