@@ -3,6 +3,7 @@
 // pixels, real input where the control answers the mouse, and a screenshot of a form of them in
 // each style (controls_<style>.bmp beside this program).
 #include "skin.h"
+#include "skin_test_support.h"
 #include "testkit.h"
 
 #include <gtest/gtest.h>
@@ -14,83 +15,11 @@
 #include <vector>
 
 using namespace skin;
+using namespace skin::testing;
 
 namespace {
 
-void Pump(int ms = 60) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        vcl::Application::Instance().ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() < end);
-}
-
-vcl::Bitmap Render(vcl::Control& c) {
-    vcl::Bitmap b(c.Width(), c.Height());
-    c.PaintTo(b.Dc());
-    GdiFlush();
-    return b;
-}
-
-COLORREF ScreenPixel(int x, int y) {
-    HDC dc = GetDC(nullptr);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(nullptr, dc);
-    return c;
-}
-
-struct Step {
-    enum Kind { Move, Down, Up, KeyDown, KeyUp, Call } kind;
-    int x = 0, y = 0;
-    std::function<void()> call = {};
-};
-
-void SendStep(const Step& s) {
-    if (s.kind == Step::Call) {
-        s.call();
-        return;
-    }
-    INPUT in{};
-    if (s.kind == Step::KeyDown || s.kind == Step::KeyUp) {
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = static_cast<WORD>(s.x);
-        in.ki.dwFlags = s.kind == Step::KeyUp ? KEYEVENTF_KEYUP : 0;
-        SendInput(1, &in, sizeof in);
-        return;
-    }
-    in.type = INPUT_MOUSE;
-    if (s.kind == Step::Move) {
-        in.mi.dx = (s.x * 65536 + GetSystemMetrics(SM_CXSCREEN) - 1) / GetSystemMetrics(SM_CXSCREEN);
-        in.mi.dy = (s.y * 65536 + GetSystemMetrics(SM_CYSCREEN) - 1) / GetSystemMetrics(SM_CYSCREEN);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    } else {
-        in.mi.dwFlags = s.kind == Step::Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    }
-    SendInput(1, &in, sizeof in);
-}
-
-// Real input from a second thread while this one handles messages (a menu's own loop included).
-void Input(const std::vector<Step>& steps, int pause = 80) {
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-        for (const Step& s : steps) {
-            SendStep(s);
-            Sleep(pause);
-        }
-        done = true;
-    });
-    while (!done) Pump(10);
-    sender.join();
-    Pump(100);
-}
-
 Step MoveStep(POINT p) { return {Step::Move, p.x, p.y}; }
-
-POINT ScreenOf(const vcl::Control& c, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(c.Handle(), &p);
-    return p;
-}
 
 void Click(POINT p) { Input({MoveStep({p.x + 1, p.y}), MoveStep(p), {Step::Down}, {Step::Up}}); }
 
@@ -124,16 +53,6 @@ vcl::Bitmap Glyph(Color fill, bool round) {
     SelectObject(dc, oldPen);
     GdiFlush();
     return b;
-}
-
-const char* StyleName(TswUIStyle s) {
-    switch (s) {
-    case TswUIStyle::MacOS: return "macos";
-    case TswUIStyle::WinXP: return "winxp";
-    case TswUIStyle::DeepBlue: return "deepblue";
-    case TswUIStyle::Protein: return "protein";
-    default: return "blueglass";
-    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program's own pictures: every resource name is present, and a test form in each style is
 // shown and saved as a screenshot (skin_<style>.bmp beside this program) for people to look at.
 #include "skin.h"
+#include "skin_test_support.h"
 #include "testkit.h"
 
 #include <gtest/gtest.h>
@@ -8,26 +9,7 @@
 #include <string>
 
 using namespace skin;
-
-namespace {
-void Pump(int ms) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        vcl::Application::Instance().ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() < end);
-}
-
-const char* StyleName(TswUIStyle s) {
-    switch (s) {
-    case TswUIStyle::MacOS: return "macos";
-    case TswUIStyle::WinXP: return "winxp";
-    case TswUIStyle::DeepBlue: return "deepblue";
-    case TswUIStyle::Protein: return "protein";
-    default: return "blueglass";
-    }
-}
-}  // namespace
+using namespace skin::testing;
 
 TEST(Look, EveryPictureIsAResourceOfTheProgram) {
     for (const std::string& name : AllBitmapResourceNames())

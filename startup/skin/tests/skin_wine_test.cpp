@@ -1,6 +1,7 @@
 // The skinned controls on real windows under Wine, drawn with the test pictures (one colour per
 // slice and per state), driven by window messages and real input.
 #include "skin.h"
+#include "skin_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,85 +12,16 @@
 #include <vector>
 
 using namespace skin;
+using namespace skin::testing;
 
 namespace {
-
-void Pump(int ms = 60) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        vcl::Application::Instance().ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() < end);
-}
-
-// What the control paints, as its own WM_PAINT with a device context draws it.
-vcl::Bitmap Render(vcl::Control& c) {
-    vcl::Bitmap b(c.Width(), c.Height());
-    c.PaintTo(b.Dc());
-    GdiFlush();
-    return b;
-}
-
-COLORREF ScreenPixel(int x, int y) {
-    HDC dc = GetDC(nullptr);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(nullptr, dc);
-    return c;
-}
 
 int Red(COLORREF c) { return GetRValue(c); }
 int Green(COLORREF c) { return GetGValue(c); }
 int Blue(COLORREF c) { return GetBValue(c); }
 
-// Real input from a second thread, while this one keeps handling messages: a press on the title
-// bar enters the platform's move loop, which only a later release ends.
-struct Step {
-    enum Kind { Move, Down, Up, KeyDown, KeyUp } kind;
-    int x = 0, y = 0;
-};
-
-void SendStep(const Step& s) {
-    INPUT in{};
-    if (s.kind == Step::KeyDown || s.kind == Step::KeyUp) {
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = static_cast<WORD>(s.x);
-        in.ki.dwFlags = s.kind == Step::KeyUp ? KEYEVENTF_KEYUP : 0;
-        SendInput(1, &in, sizeof in);
-        return;
-    }
-    in.type = INPUT_MOUSE;
-    if (s.kind == Step::Move) {
-        in.mi.dx = (s.x * 65536 + GetSystemMetrics(SM_CXSCREEN) - 1) / GetSystemMetrics(SM_CXSCREEN);
-        in.mi.dy = (s.y * 65536 + GetSystemMetrics(SM_CYSCREEN) - 1) / GetSystemMetrics(SM_CYSCREEN);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    } else {
-        in.mi.dwFlags = s.kind == Step::Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    }
-    SendInput(1, &in, sizeof in);
-}
-
-void Input(const std::vector<Step>& steps) {
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-        for (const Step& s : steps) {
-            SendStep(s);
-            Sleep(60);
-        }
-        done = true;
-    });
-    while (!done) Pump(10);
-    sender.join();
-    Pump(80);
-}
-
-void MoveTo(int x, int y) { Input({{Step::Move, x, y}}); }
-void Button(bool down) { Input({{down ? Step::Down : Step::Up}}); }
-
-POINT ScreenOf(const vcl::Control& c, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(c.Handle(), &p);
-    return p;
-}
+void MoveTo(int x, int y) { Input({{Step::Move, x, y}}, 60); }
+void Button(bool down) { Input({{down ? Step::Down : Step::Up}}, 60); }
 
 // A form with a frame, built in code as a program would.
 struct TestForm {
