@@ -127,25 +127,38 @@ TEST(ImageDecoder, ColourPlaneCodes) {
 }
 
 TEST(ImageDecoder, PixelWritersCutValuesToTheirLowBits) {
-    // 1 x 1 pixels from the values 37, -1, 2 (and 300 for alpha): never clamped.
-    std::string three = "1" + Gamma(3) + "0" + Gamma(37) + "1" + Gamma(1) + "0" + Gamma(2);
-    std::string four = "1" + Gamma(4) + "0" + Gamma(37) + "1" + Gamma(1) + "0" + Gamma(2) + "0" + Gamma(300);
+    // Pixels from the plane values 37, -1, 2 (and 300 for alpha): never clamped. One pixel, and a
+    // row of 8 in a block of 8 x 8 (the writers' four-at-a-time loops where the build has them):
+    // each plane's first value, then zeros, summed along the row.
+    auto signed_gamma = [](int32_t v) { return (v < 0 ? "1" : "0") + Gamma(uint32_t(std::abs(v))); };
     struct Case {
         uint32_t format, bits;
-        std::string codes, values;
+        std::string codes;
+        std::vector<int32_t> values;
         std::vector<uint8_t> pixel;
     } cases[] = {
-        {1, 16, "0000", three, {0xE5, 0x0B}},  // 5 | 31 << 5 | 2 << 10, top bit 0
-        {1, 24, "0000", three, {37, 0xFF, 2}},
-        {1, 32, "0000", three, {37, 0xFF, 2, 0}},  // the fourth byte carries nothing: 0
-        {0x04000001, 32, "0000", four, {37, 0xFF, 2, 44}},
-        {2, 8, "", "1" + Gamma(1) + "1" + Gamma(3), {0xFD}},
+        {1, 16, "0000", {37, -1, 2}, {0xE5, 0x0B}},  // 5 | 31 << 5 | 2 << 10, top bit 0
+        {1, 24, "0000", {37, -1, 2}, {37, 0xFF, 2}},
+        {1, 32, "0000", {37, -1, 2}, {37, 0xFF, 2, 0}},  // the fourth byte carries nothing: 0
+        {0x04000001, 32, "0000", {37, -1, 2, 300}, {37, 0xFF, 2, 44}},
+        {2, 8, "", {-3}, {0xFD}},
     };
     for (const Case& c : cases) {
-        Decoded d = DecodeFrame(Spec(c.format, c.bits, 1, 1, 0), Bits(Mode1Gamma(c.codes) + c.values));
-        ASSERT_EQ(d.result, 0) << c.format << "/" << c.bits;
-        EXPECT_EQ(std::vector<uint8_t>(d.pixels.begin(), d.pixels.begin() + c.pixel.size()), c.pixel)
-            << c.format << "/" << c.bits;
+        std::string one = "1" + Gamma(uint32_t(c.values.size()));
+        std::string row = "1";
+        for (int32_t v : c.values) {
+            one += signed_gamma(v);
+            row += Gamma(1) + signed_gamma(v) + Gamma(63);
+        }
+        for (uint32_t width : {1u, 8u}) {
+            Decoded d = DecodeFrame(Spec(c.format, c.bits, int32_t(width), 1, width == 1 ? 0 : 3),
+                                    Bits(Mode1Gamma(c.codes) + (width == 1 ? one : row)));
+            ASSERT_EQ(d.result, 0) << c.format << "/" << c.bits << " x " << width;
+            const size_t size = c.pixel.size();
+            for (uint32_t x = 0; x < width; ++x)
+                EXPECT_EQ(std::vector<uint8_t>(d.pixels.begin() + x * size, d.pixels.begin() + (x + 1) * size), c.pixel)
+                    << c.format << "/" << c.bits << ", pixel " << x << " of " << width;
+        }
     }
 }
 
