@@ -425,9 +425,7 @@ uint32_t EriBitReader::DecodeArithmetic(int32_t* destination, uint32_t count) {
         const uint32_t frequency = table[index].frequency;
         const int32_t symbol = table[index].symbol;
 
-        // For the first entry (cumulative 0) this subtracts floor((total - 1) / total) = 0: no
-        // branch, which would go either way about one time in ten.
-        code -= total.Quotient(uint64_t(cumulative) * range + sum - 1);
+        if (cumulative > 0) code -= total.Quotient(uint64_t(cumulative) * range + sum - 1);
         range = total.Quotient(uint64_t(frequency) * range);
         if ((range & 0x80000000) == 0) {
             // All the bits at once, unless 32 ones could meet in the window on the way (then a
