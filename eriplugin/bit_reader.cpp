@@ -190,57 +190,17 @@ void EriBitReader::InitZeroRunFlag() {
     run_left_ = 0;
 }
 
-// The members keep zeros behind the window's count.
-__attribute__((always_inline)) inline void EriBitReader::StoreWindow(const Window& w) {
-    bits_ = w.have >= 64 ? w.bits : w.bits & ~(~uint64_t(0) >> w.have);
-    bit_count_ = w.have;
-    cursor_ = w.cursor;
-}
-
-namespace {
-
-// To 56 bits or more; needs 8 bytes in the buffer and fewer than 64 bits in the window.
-__attribute__((always_inline)) inline void Refill(uint64_t& bits, int& have, uint32_t& cursor, const uint8_t* data) {
-    bits |= LoadBigEndian64(data + cursor) >> have;
-    cursor += uint32_t(63 - have) >> 3;
-    have |= 56;
-}
-
-}  // namespace
-
-// A run length: codes of up to 11 bits in one lookup, as in GammaCode; the rest through it.
-__attribute__((always_inline)) inline int32_t EriBitReader::GammaCodeIn(Window& w) {
-    if (w.have < 12 && w.unread - w.cursor >= 8) Refill(w.bits, w.have, w.cursor, buffer_.data());
-    const uint32_t e = kSignedGammaTable.entry[w.bits >> 53];
-    const int length = int(e >> 24) & 63;
-    if (length != 0 && length - 1 <= w.have) [[likely]] {
-        w.bits <<= length - 1;
-        w.have -= length - 1;
-        return int8_t(e >> 8);
-    }
-    StoreWindow(w);
-    const int32_t value = GammaCode();
-    w = LoadWindow();
-    return value;
-}
-
 uint32_t EriBitReader::DecodeZeroRunGamma(int32_t* destination, uint32_t count) {
-    Window w = LoadWindow();
     uint32_t written = 0;
-    int32_t kind = run_kind_;
-    uint32_t left = run_left_;
-    if (left == 0) {
-        int32_t length = GammaCodeIn(w);
-        if (length < 0) {
-            StoreWindow(w);
-            return 0;
-        }
-        left = static_cast<uint32_t>(length);
+    if (run_left_ == 0) {
+        int32_t length = GammaCode();
+        if (length < 0) return 0;
+        run_left_ = static_cast<uint32_t>(length);
     }
     for (;;) {
-        uint32_t m = std::min(count - written, left);
-        left -= m;
-        if (kind == 0) {
+        uint32_t m = std::min(count - written, run_left_);
+        run_left_ -= m;
+        if (run_kind_ == 0) {
             if (m <= 4) {  // most zero runs are short: no call for them
                 for (uint32_t k = 0; k < m; ++k) destination[written + k] = 0;
             } else {
@@ -248,36 +208,49 @@ uint32_t EriBitReader::DecodeZeroRunGamma(int32_t* destination, uint32_t count) 
             }
             written += m;
         } else {
-            const uint32_t done = DecodeNonZeroValues(w, destination + written, m);
+            const uint32_t done = DecodeNonZeroValues(destination + written, m);
             written += done;
-            if (done < m) break;
+            if (done < m) return written;
         }
-        if (written == count) {
-            if (left == 0) kind = ~kind;
-            break;
-        }
-        kind = ~kind;
-        int32_t length = GammaCodeIn(w);
-        if (length < 0) break;
-        left = static_cast<uint32_t>(length);
+        if (written == count) break;
+        run_kind_ = ~run_kind_;
+        int32_t length = GammaCode();
+        if (length < 0) return written;
+        run_left_ = static_cast<uint32_t>(length);
     }
-    run_kind_ = kind;
-    run_left_ = left;
-    StoreWindow(w);
+    if (run_left_ == 0) run_kind_ = ~run_kind_;
     return written;
 }
 
 // Values of a non-zero run: a sign bit and a gamma code each. The common case of a short code is
-// one lookup in a table of 12 bits; the window is refilled 8 bytes at a time while the buffer
-// holds them. Long codes and the end of the data go bit by bit through the members.
-__attribute__((always_inline)) inline uint32_t EriBitReader::DecodeNonZeroValues(Window& w, int32_t* destination,
-                                                                                 uint32_t count) {
-    uint64_t& bits = w.bits;
-    int& have = w.have;
-    uint32_t& cursor = w.cursor;
-    uint32_t& unread = w.unread;
+// one lookup in a table of 12 bits, with the bit window, its count and the buffer cursor kept in
+// locals (a store through destination could otherwise alias them); the window is refilled 8 bytes
+// at a time while the buffer holds them. Long codes and the end of the data go bit by bit
+// through the members.
+uint32_t EriBitReader::DecodeNonZeroValues(int32_t* destination, uint32_t count) {
+    uint64_t bits = bits_;
+    int have = bit_count_;
+    uint32_t cursor = cursor_;
+    uint32_t unread = unread_;
     const uint8_t* const data = buffer_.data();
-    auto refill = [&] { Refill(bits, have, cursor, data); };
+    // The bytes behind the window's count may hold the next bits already (a refill loads whole
+    // words and a later one loads the same bytes to the same places); the members keep zeros.
+    auto store = [&] {
+        bits_ = have >= 64 ? bits : bits & ~(~uint64_t(0) >> have);
+        bit_count_ = have;
+        cursor_ = cursor;
+    };
+    auto load = [&] {
+        bits = bits_;
+        have = bit_count_;
+        cursor = cursor_;
+        unread = unread_;
+    };
+    auto refill = [&] {  // to 56 bits or more; needs 8 bytes in the buffer and have below 64
+        bits |= LoadBigEndian64(data + cursor) >> have;
+        cursor += uint32_t(63 - have) >> 3;
+        have |= 56;
+    };
     uint32_t i = 0;
     while (i < count) {
         // Four lookups per refill, each taking at most 12 of the 56 bits and two values (the
@@ -316,9 +289,9 @@ __attribute__((always_inline)) inline uint32_t EriBitReader::DecodeNonZeroValues
             if (unread - cursor >= 8) {
                 refill();
             } else {
-                StoreWindow(w);
+                store();
                 FillSlowly();
-                w = LoadWindow();
+                load();
             }
         }
         const uint32_t e = kSignedGammaTable.entry[bits >> 52];
@@ -329,17 +302,15 @@ __attribute__((always_inline)) inline uint32_t EriBitReader::DecodeNonZeroValues
             destination[i++] = int8_t(e >> 8);
             continue;
         }
-        StoreWindow(w);
+        store();
         const int32_t sign = ReadBit();
-        if (sign == 1) {
-            w = LoadWindow();
-            return i;
-        }
+        if (sign == 1) return i;
         const int32_t magnitude = GammaCode();
-        w = LoadWindow();
         if (magnitude < 0) return i;
         destination[i++] = sign ? -magnitude : magnitude;
+        load();
     }
+    store();
     return i;
 }
 

@@ -51,19 +51,7 @@ private:
     bool FillSlowly();
     int32_t GammaCode();
     int32_t ReadGammaSlow();
-    // The bit window in a caller's locals while a block of values is decoded (a store through the
-    // destination could otherwise alias the members); the bits behind `have` may already hold
-    // the next ones.
-    struct Window {
-        uint64_t bits;
-        int have;
-        uint32_t cursor;
-        uint32_t unread;
-    };
-    Window LoadWindow() const { return {bits_, bit_count_, cursor_, unread_}; }
-    void StoreWindow(const Window& w);
-    int32_t GammaCodeIn(Window& w);
-    uint32_t DecodeNonZeroValues(Window& w, int32_t* destination, uint32_t count);
+    uint32_t DecodeNonZeroValues(int32_t* destination, uint32_t count);
     bool ArithmeticBit();  // the next bit for the arithmetic registers; counts bits past the end
     void CarryTest();
     bool NormalizeBitByBit();
