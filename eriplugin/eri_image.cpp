@@ -29,10 +29,8 @@ std::unique_ptr<EriImageHandle> OpenEriImage(std::unique_ptr<FileSource> source,
         auto handle = std::make_unique<EriImageHandle>();
         handle->source = std::move(source);
         if (!handle->reader.OpenContainer(handle->source.get(), true)) return nullptr;
-        ImageGeometry sizes;
-        if (!ComputeGeometry(handle->reader.image_info(), &sizes)) return nullptr;
-        handle->row_bytes = sizes.row_bytes;
-        *geometry = sizes;
+        if (!ComputeGeometry(handle->reader.image_info(), &handle->geometry)) return nullptr;
+        *geometry = handle->geometry;
         return handle;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -43,8 +41,7 @@ namespace {
 
 bool Decode(EriImageHandle* handle) {
     const ImageInfo info = handle->reader.image_info();
-    ImageGeometry sizes;
-    if (!ComputeGeometry(info, &sizes)) return false;
+    const ImageGeometry& sizes = handle->geometry;
     FrameDescriptor& frame = handle->frame;
     frame.format_type = info.format_type;
     frame.width = sizes.width;
@@ -75,7 +72,7 @@ int ReadEriRow(EriImageHandle* handle, uint32_t y, uint8_t* destination, uint32_
     if (handle->failed || y >= handle->frame.height) return 0;
     // The host may change its row size field between rows: a smaller value is what its buffer
     // holds, a larger one must not make the copy read past the decoded row.
-    size_t count = std::min(host_row_bytes, handle->row_bytes);
+    size_t count = std::min(host_row_bytes, handle->geometry.row_bytes);
     if (count > size_t(handle->frame.stride)) count = size_t(handle->frame.stride);
     std::memcpy(destination, handle->pixels.get() + size_t(y) * size_t(handle->frame.stride), count);
     return 1;

@@ -16,22 +16,22 @@ namespace eri {
 constexpr uint64_t kMaxPixelBytes = uint64_t(256) << 20;
 constexpr uint32_t kMaxSide = 1u << 20;
 
-struct EriImageHandle {
-    std::unique_ptr<FileSource> source;
-    EriContainerReader reader;
-    FrameDescriptor frame;
-    std::unique_ptr<uint8_t[]> pixels;
-    bool decoded = false;
-    bool failed = false;
-    uint32_t row_bytes = 0;  // what the host is told a row holds
-};
-
 struct ImageGeometry {
     uint32_t width = 0;
     uint32_t height = 0;  // absolute value
     uint32_t bits_per_pixel = 0;
     uint32_t row_bytes = 0;  // bits per pixel / 8 x width above 8 bits per pixel, else width
     uint32_t stride = 0;     // of the decoded frame, a multiple of 4
+};
+
+struct EriImageHandle {
+    std::unique_ptr<FileSource> source;
+    EriContainerReader reader;
+    ImageGeometry geometry;  // checked at opening; row_bytes is what the host is told a row holds
+    FrameDescriptor frame;
+    std::unique_ptr<uint8_t[]> pixels;
+    bool decoded = false;
+    bool failed = false;
 };
 
 // False when the sizes cannot be held: a negative width, a side above kMaxSide, a depth that
