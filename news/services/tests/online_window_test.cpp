@@ -58,12 +58,6 @@ HWND MakeForm(const char* caption) {
     return MakeWindow("DravolinServicesTestForm", caption, WS_OVERLAPPEDWINDOW, nullptr);
 }
 
-std::string Text(HWND window) {
-    char buffer[128] = "";
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
-}
-
 }  // namespace
 
 TEST_F(WindowsAndOnline, OnlineFollowsTheNetSettingUnlessHomeIsLocalhost) {
@@ -140,11 +134,11 @@ TEST_F(WindowsAndOnline, CaptionsAndComboItemsLoseTheirDiacritics) {
     SetMenu(form, bar);
 
     dravolin::StripFormCaptions(form);
-    EXPECT_EQ(Text(form), "Moznosti programu");
-    EXPECT_EQ(Text(button), "Ulozit");
-    EXPECT_EQ(Text(check), "Zvuk pri novej poste");
-    EXPECT_EQ(Text(label), "Cas cakania:");
-    EXPECT_EQ(Text(edit), "ťava");  // typed text is not a caption
+    EXPECT_EQ(testkit::WindowText(form), "Moznosti programu");
+    EXPECT_EQ(testkit::WindowText(button), "Ulozit");
+    EXPECT_EQ(testkit::WindowText(check), "Zvuk pri novej poste");
+    EXPECT_EQ(testkit::WindowText(label), "Cas cakania:");
+    EXPECT_EQ(testkit::WindowText(edit), "ťava");  // typed text is not a caption
     char item[32] = "";
     GetMenuStringA(bar, 0, item, sizeof item, MF_BYPOSITION);
     EXPECT_STREQ(item, "Subor");
