@@ -1,19 +1,16 @@
 #include "url.h"
 
+#include "cp1250.h"
+
 namespace dravolin {
 namespace {
 constexpr std::string_view kHttp = "http://";
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view AfterScheme(std::string_view url) { return url.size() > 7 ? url.substr(7) : std::string_view(); }
 }  // namespace
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-    return true;
+    return text.size() >= prefix.size() && text1250::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string UrlHost(std::string_view url) {

@@ -15,7 +15,7 @@ std::string UrlPath(std::string_view url);
 // The address with "http://" in front unless it already begins with "http://" or "https://" (in
 // any case).
 std::string WithHttpPrefix(std::string_view url);
-// True when text begins with prefix, ASCII letters compared ignoring case.
+// True when text begins with prefix, ignoring case (windows-1250 letters).
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // The address as one quoted command-line argument for the external browser, or nothing when it
