@@ -163,17 +163,9 @@ DayNumber ParseDate(std::string_view text, DateOrder systemOrder) {
     if (Val(month) > 12) return ConvertDateText(year, systemOrder).value_or(0);
 
     // Build the text in the order the system's own conversion expects.
-    auto probe = ConvertDateText("1/2/00", systemOrder);
-    if (!probe) return 0;
-    const int probeDay = SplitDate(*probe).day;
-    std::string composed;
-    if (probeDay == 1) {
-        composed = std::string(day) + "/" + std::string(month) + "/" + std::string(year);
-    } else if (probeDay == 2) {
-        composed = std::string(month) + "/" + std::string(day) + "/" + std::string(year);
-    } else {
-        return 0;
-    }
+    const bool dayFirst = systemOrder == DateOrder::DayFirst;
+    const std::string composed = std::string(dayFirst ? day : month) + "/" + std::string(dayFirst ? month : day) +
+                                 "/" + std::string(year);
     return ConvertDateText(composed, systemOrder).value_or(0);
 }
 
