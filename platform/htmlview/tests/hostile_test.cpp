@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "dom.h"
+#include "fixed_measurer.h"
 #include "layout.h"
 
 using namespace htmlview;
 
 namespace {
-
-class FixedMeasurer : public Measurer {
-public:
-    FontMetrics Metrics(const FontSpec& f) override { return {f.size * 3 / 4, f.size / 4}; }
-    void Positions(const FontSpec&, std::string_view text, std::vector<int>& p) override {
-        p.resize(text.size() + 1);
-        for (size_t i = 0; i <= text.size(); ++i) p[i] = static_cast<int>(i) * 10;
-    }
-};
 
 std::string Repeat(std::string_view piece, int times) {
     std::string out;

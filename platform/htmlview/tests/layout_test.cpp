@@ -2,20 +2,11 @@
 // as their size.
 #include <gtest/gtest.h>
 
-#include "layout.h"
+#include "fixed_measurer.h"
 
 using namespace htmlview;
 
 namespace {
-
-class FixedMeasurer : public Measurer {
-public:
-    FontMetrics Metrics(const FontSpec& f) override { return {f.size * 3 / 4, f.size / 4}; }
-    void Positions(const FontSpec&, std::string_view text, std::vector<int>& p) override {
-        p.resize(text.size() + 1);
-        for (size_t i = 0; i <= text.size(); ++i) p[i] = static_cast<int>(i) * 10;
-    }
-};
 
 std::vector<std::string> Lines(const Layout& l) {
     std::vector<std::pair<int, std::string>> byY;
