@@ -33,10 +33,12 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 // An event's source is an element: a text node reports its parent.
 Node* ElementOf(Node* n) { return n && !n->isElement() ? n->parent() : n; }
 
-Event MakeEvent(const char* type, Node* source) {
+Event MakeEvent(const char* type, Node* source, int x = 0, int y = 0) {
     Event e;
     e.type = type;
     e.srcElement = source;
+    e.clientX = x;
+    e.clientY = y;
     return e;
 }
 
@@ -330,18 +332,23 @@ void Document::DefaultClick(Node* target) {
     // A link never navigates by itself: the page's click handler decides what it means.
 }
 
+template <class R>
+R Document::Fire(Event& e, std::function<R()> handler) {
+    struct Restore {
+        Event*& current;
+        Event* previous;
+        ~Restore() { current = previous; }
+    } restore{current_, current_};
+    current_ = &e;
+    return handler();
+}
+
 bool Document::DispatchClick(Node* target, int x, int y) {
     auto keep = shared_from_this();  // a handler may navigate away and drop this document
     Node* focus = target ? target->focusTarget() : nullptr;
     setActive(focus);
-    Event e = MakeEvent("click", ElementOf(target));
-    e.clientX = x;
-    e.clientY = y;
-    Event* previous = current_;
-    current_ = &e;
-    auto handler = onclick;
-    bool answer = handler ? handler() : true;
-    current_ = previous;
+    Event e = MakeEvent("click", ElementOf(target), x, y);
+    bool answer = onclick ? Fire(e, onclick) : true;
     bool proceed = answer && e.returnValue != false;
     if (proceed) DefaultClick(focus);
     return proceed;
@@ -350,27 +357,15 @@ bool Document::DispatchClick(Node* target, int x, int y) {
 bool Document::DispatchContextMenu(Node* target, int x, int y) {
     auto keep = shared_from_this();
     setActive(target ? target->focusTarget() : nullptr);
-    Event e = MakeEvent("contextmenu", ElementOf(target));
-    e.clientX = x;
-    e.clientY = y;
-    Event* previous = current_;
-    current_ = &e;
-    auto handler = oncontextmenu;
-    bool answer = handler ? handler() : true;
-    current_ = previous;
+    Event e = MakeEvent("contextmenu", ElementOf(target), x, y);
+    bool answer = oncontextmenu ? Fire(e, oncontextmenu) : true;
     return answer && e.returnValue != false;
 }
 
 void Document::DispatchMouseMove(Node* target, int x, int y) {
     auto keep = shared_from_this();
-    Event e = MakeEvent("mousemove", ElementOf(target));
-    e.clientX = x;
-    e.clientY = y;
-    Event* previous = current_;
-    current_ = &e;
-    auto handler = onmousemove;
-    if (handler) handler();
-    current_ = previous;
+    Event e = MakeEvent("mousemove", ElementOf(target), x, y);
+    if (onmousemove) Fire(e, onmousemove);
 }
 
 Document::KeyResult Document::DispatchKey(bool down, Node* target, int keyCode, bool ctrl, bool alt, bool shift) {
@@ -380,11 +375,8 @@ Document::KeyResult Document::DispatchKey(bool down, Node* target, int keyCode, 
     e.ctrlKey = ctrl;
     e.altKey = alt;
     e.shiftKey = shift;
-    Event* previous = current_;
-    current_ = &e;
-    auto handler = down ? onkeydown : onkeyup;
-    if (handler) handler();
-    current_ = previous;
+    const auto& handler = down ? onkeydown : onkeyup;
+    if (handler) Fire(e, handler);
     return {e.returnValue != false && !(keyCode != 0 && e.keyCode == 0), e.keyCode};
 }
 

@@ -201,6 +201,10 @@ private:
         if (host_) host_->StateChanged(n);
     }
     void DefaultClick(Node* target);
+    // Runs a page handler with e as window.event, and afterwards the event before it again (a
+    // handler may dispatch events of its own). The handler is a copy: it may replace itself.
+    template <class R>
+    R Fire(Event& e, std::function<R()> handler);
 
     std::string url_;
     std::vector<std::unique_ptr<Node>> storage_;
