@@ -28,8 +28,6 @@ bool IsHiddenText(std::string_view t) {
            t == "OBJECT";
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
 // An event's source is an element: a text node reports its parent.
 Node* ElementOf(Node* n) { return n && !n->isElement() ? n->parent() : n; }
 

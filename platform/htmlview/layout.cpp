@@ -17,8 +17,6 @@ constexpr int kMaxTableDepth = 4;
 // not laid out (the document itself keeps all of it).
 constexpr size_t kMaxPieces = 400000;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
 int Number(const std::string& s, int fallback) {
     if (s.empty()) return fallback;
     char* end = nullptr;

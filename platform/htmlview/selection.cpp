@@ -7,8 +7,6 @@
 namespace htmlview {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
 bool IsInvisibleContainer(const std::string& t) {
     return t == "SCRIPT" || t == "STYLE" || t == "TITLE" || t == "HEAD" || t == "TEXTAREA" || t == "SELECT" ||
            t == "OPTION" || t == "NOSCRIPT" || t == "IFRAME" || t == "OBJECT";

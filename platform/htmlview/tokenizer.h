@@ -8,6 +8,9 @@
 
 namespace htmlview {
 
+// The blanks of HTML, which separate words and attributes: space, tab, CR, LF and form feed.
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
 struct TokenAttribute {
     std::string name;   // lower case
     std::string value;  // references decoded
@@ -42,9 +45,9 @@ private:
 
     std::string_view src_;
     size_t pos_ = 0;
-    std::string rawTextEnd_;
+    std::string rawTextEnd_;  // inside script, style, textarea, title, xmp: the closing tag's name
     Found found_[3];
-    bool cutOff_ = false;  // the last tag read ran into the end of the page  // inside script, style, textarea, title, xmp: the closing tag's name
+    bool cutOff_ = false;  // the last tag read ran into the end of the page
 };
 
 }  // namespace htmlview

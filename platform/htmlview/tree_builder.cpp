@@ -30,9 +30,7 @@ bool ClosesParagraph(std::string_view n) {
 
 bool IsHeading(std::string_view n) { return In(n, {"h1", "h2", "h3", "h4", "h5", "h6"}); }
 
-bool IsWhitespace(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; });
-}
+bool IsWhitespace(std::string_view s) { return std::all_of(s.begin(), s.end(), IsSpace); }
 
 }  // namespace
 
