@@ -99,10 +99,9 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
         Field* f = findField(args[1], Nth(args, cmd == "fill" ? 3 : 2));
         if (!f) return fail("no field " + args[1]);
         if (!RevealField(*f)) return fail("field not shown");
-        std::string cls(16, '\0');
-        cls.resize(static_cast<size_t>(GetClassNameA(f->hwnd, cls.data(), 16)));
+        std::string cls = ClassOf(f->hwnd);
         if (cmd == "click-field") {
-            if (cls == "Button" || cls == "BUTTON") PostMessageA(f->hwnd, BM_CLICK, 0, 0);
+            if (cls == "BUTTON") PostMessageA(f->hwnd, BM_CLICK, 0, 0);
             else {
                 PostMessageA(f->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, Point(3, 3));
                 PostMessageA(f->hwnd, WM_LBUTTONUP, 0, Point(3, 3));
@@ -110,7 +109,7 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
             return done();
         }
         if (args.size() < 3) return fail("fill needs a text");
-        if (cls != "Edit" && cls != "EDIT") return fail(args[1] + " is not a text field");
+        if (cls != "EDIT") return fail(args[1] + " is not a text field");
         PostMessageA(f->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, Point(3, 3));
         PostMessageA(f->hwnd, WM_LBUTTONUP, 0, Point(3, 3));
         PostMessageA(f->hwnd, EM_SETSEL, 0, -1);
@@ -203,9 +202,7 @@ LRESULT HtmlView::HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data) {
             Field* f = findField(args[2], Nth(args, 3));
             if (!f) return fail("no field " + args[2]);
             if (!EnsureControl(*f)) return fail("field not shown");
-            int length = GetWindowTextLengthA(f->hwnd);
-            std::string text(static_cast<size_t>(length) + 1, '\0');
-            text.resize(static_cast<size_t>(GetWindowTextA(f->hwnd, text.data(), length + 1)));
+            std::string text = TextOf(f->hwnd);
             if (f->node->tagName() == "INPUT" && f->node->type() == "password") text.assign(text.size(), '*');
             RECT r;
             GetWindowRect(f->hwnd, &r);

@@ -47,13 +47,20 @@ bool IsListBox(const Node* n) {
     return n->hasAttribute("multiple") || std::atoi(n->getAttribute("size").c_str()) > 1;
 }
 
-std::string ClassOf(HWND w) {
-    char cls[32] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    return text1250::Upper(cls);
+}  // namespace
+
+std::string HtmlView::TextOf(HWND control) {
+    int length = GetWindowTextLengthA(control);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(control, text.data(), length + 1)));
+    return text;
 }
 
-}  // namespace
+std::string HtmlView::ClassOf(HWND control) {
+    char cls[32] = {};
+    GetClassNameA(control, cls, sizeof cls);
+    return text1250::Upper(cls);
+}
 
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
@@ -328,10 +335,7 @@ void HtmlView::SyncField(Field& f) {
             }
             want = crlf;
         }
-        int length = GetWindowTextLengthA(f.hwnd);
-        std::string have(static_cast<size_t>(length) + 1, '\0');
-        have.resize(static_cast<size_t>(GetWindowTextA(f.hwnd, have.data(), length + 1)));
-        if (have != want) SetWindowTextA(f.hwnd, want.c_str());
+        if (TextOf(f.hwnd) != want) SetWindowTextA(f.hwnd, want.c_str());
     }
     syncing_ = false;
 }
@@ -922,9 +926,7 @@ LRESULT HtmlView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (cls == "BUTTON" && code == BN_CLICKED) {
             Click(node, f->box.x, f->box.y - scrollY_);
         } else if (cls == "EDIT" && code == EN_CHANGE && !syncing_) {
-            int length = GetWindowTextLengthA(f->hwnd);
-            std::string text(static_cast<size_t>(length) + 1, '\0');
-            text.resize(static_cast<size_t>(GetWindowTextA(f->hwnd, text.data(), length + 1)));
+            std::string text = TextOf(f->hwnd);
             syncing_ = true;
             node->setValue(text);
             syncing_ = false;

@@ -66,6 +66,9 @@ private:
     };
 
     HtmlView() = default;
+    // A field control's text, and its class name in upper case ("EDIT", "BUTTON", ...).
+    static std::string TextOf(HWND control);
+    static std::string ClassOf(HWND control);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     bool HandleField(Field& field, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
     LRESULT HandleCopyData(HWND replyTo, const COPYDATASTRUCT* data);
