@@ -606,7 +606,6 @@ void HtmlView::OnMouseUp(int x, int y) {
     if (!dragging_) return;
     dragging_ = false;
     ReleaseCapture();
-    auto doc = browser_.document();
     // A drag is no click, even when the page's handlers emptied the selection it made (the
     // entry editor does): a drag that ends on a link must not run the link's command.
     if (dragMoved_) return;
@@ -614,11 +613,12 @@ void HtmlView::OnMouseUp(int x, int y) {
     Click(hit.onText ? hit.point.node : hit.element, x, y);
 }
 
-void HtmlView::OnContextMenu(Node* target, int x, int y) {
+bool HtmlView::OnContextMenu(Node* target, int x, int y) {
     auto doc = browser_.document();
     bool proceeded = doc->DispatchContextMenu(target, x, y);
     Log("contextmenu " + Describe(doc->activeElement()) + (proceeded ? " default" : " cancelled"));
     // The view has no menu of its own; fields show their control's menu when the page allows it.
+    return proceeded;
 }
 
 bool HtmlView::OnKey(bool down, Node* target, int vk, bool ctrl, bool alt, bool shift) {
@@ -736,10 +736,7 @@ bool HtmlView::HandleField(Field& field, UINT msg, WPARAM wParam, LPARAM lParam,
     case WM_CONTEXTMENU: {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(hwnd_, &p);
-        auto doc = browser_.document();
-        bool proceeded = doc->DispatchContextMenu(node, p.x, p.y);
-        Log("contextmenu " + Describe(doc->activeElement()) + (proceeded ? " default" : " cancelled"));
-        if (!proceeded) {
+        if (!OnContextMenu(node, p.x, p.y)) {
             *result = 0;
             return true;
         }

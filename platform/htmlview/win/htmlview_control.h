@@ -98,7 +98,8 @@ private:
     void OnMouseDown(int x, int y);
     void OnMouseMove(int x, int y, bool dragging);
     void OnMouseUp(int x, int y);
-    void OnContextMenu(Node* target, int x, int y);
+    // The context-menu event; false when the page cancelled it.
+    bool OnContextMenu(Node* target, int x, int y);
     bool OnKey(bool down, Node* target, int vk, bool ctrl, bool alt, bool shift);
     void DefaultViewKey(int vk, bool ctrl);
     void CopySelection();
