@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "cp1250.h"
+
 namespace vbrt {
 namespace {
 
@@ -13,17 +15,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 int DigitValue(char c) {
@@ -92,8 +83,8 @@ std::optional<int16_t> ToInt16(std::string_view text) {
 
 std::optional<bool> ToBool(std::string_view text) {
     const std::string_view s = Trim(text);
-    if (EqualsAsciiNoCase(s, "true")) return true;
-    if (EqualsAsciiNoCase(s, "false")) return false;
+    if (text1250::EqualsNoCase(s, "true")) return true;
+    if (text1250::EqualsNoCase(s, "false")) return false;
     const std::optional<double> value = ToNumber(s);
     if (!value) return std::nullopt;
     return *value != 0.0;
