@@ -27,12 +27,6 @@ std::string OwnFileName() {
     return std::string(path, n < sizeof path ? n : 0);
 }
 
-int UserLocaleCompare(std::string_view a, std::string_view b) {
-    const int r = CompareStringA(LOCALE_USER_DEFAULT, 0, a.data(), static_cast<int>(a.size()), b.data(),
-                                 static_cast<int>(b.size()));
-    return r == 0 ? 0 : r - CSTR_EQUAL;
-}
-
 // The two fixed pictures of the list: a small grey bullet for detail rows, a program window for
 // entries without an icon of their own. Magenta is the transparent colour (the corner pixel).
 vcl::Bitmap DetailPicture() {
@@ -405,7 +399,7 @@ void Twnd_lx_Main::TreeDblClick() {
 void Twnd_lx_Main::TreeHeaderClick(int column) { Tree_->SortByHeaderClick(column); }
 
 int Twnd_lx_Main::TreeCompareNodes(const treelist::Node& a, const treelist::Node& b, int column) const {
-    return CompareRows(a.texts[0], a.texts[1], b.texts[0], b.texts[1], column, UserLocaleCompare);
+    return CompareRows(a.texts[0], a.texts[1], b.texts[0], b.texts[1], column, UserLocaleCompareText);
 }
 
 void Twnd_lx_Main::cmProps() {

@@ -229,10 +229,12 @@ namespace {
 [[maybe_unused]] const bool computerNameRecorded = !LocalComputerName().empty() || true;
 }  // namespace
 
+int UserLocaleCompareText(std::string_view a, std::string_view b) {
+    const int r = CompareStringA(LOCALE_USER_DEFAULT, 0, a.data(), static_cast<int>(a.size()), b.data(),
+                                 static_cast<int>(b.size()));
+    return r == 0 ? 0 : r - CSTR_EQUAL;
+}
+
 int CompareVariantValues(const TVariant& a, const TVariant& b) {
-    return CompareVariantValues(a, b, [](std::string_view x, std::string_view y) {
-        int r = CompareStringA(LOCALE_USER_DEFAULT, 0, x.data(), static_cast<int>(x.size()), y.data(),
-                               static_cast<int>(y.size()));
-        return r == 0 ? 0 : r - CSTR_EQUAL;
-    });
+    return CompareVariantValues(a, b, UserLocaleCompareText);
 }

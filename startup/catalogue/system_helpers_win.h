@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "environment.h"
@@ -68,5 +69,8 @@ std::string ReadComputerName();
 // The upper-case computer name recorded when the program started.
 const std::string& LocalComputerName();
 
-// The list's sort: CompareVariantValues with the user's locale-aware, case-sensitive comparison.
+// The user's locale-aware, case-sensitive text comparison: -1, 0 or 1 (0 too when it fails).
+int UserLocaleCompareText(std::string_view a, std::string_view b);
+
+// The list's sort: CompareVariantValues with UserLocaleCompareText.
 int CompareVariantValues(const TVariant& a, const TVariant& b);
