@@ -35,23 +35,23 @@ IconHandle FileIcon(const std::string& fileName) {
     return IconHandle(RealIcon(ExtractAssociatedIconA(instance, path.data(), &index)));
 }
 
-std::string WindowsFolderFile(const std::string& name) {
+namespace {
+
+// The name inside the folder that folderOf reports; the bare name when it reports none.
+std::string FileInFolder(UINT(WINAPI* folderOf)(LPSTR, UINT), const std::string& name) {
     char folder[MAX_PATH] = "";
-    UINT n = GetWindowsDirectoryA(folder, MAX_PATH);
+    UINT n = folderOf(folder, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return name;
     std::string path(folder, n);
     if (path.back() != '\\') path += '\\';
     return path + name;
 }
 
-std::string SystemFolderFile(const std::string& name) {
-    char folder[MAX_PATH] = "";
-    UINT n = GetSystemDirectoryA(folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return name;
-    std::string path(folder, n);
-    if (path.back() != '\\') path += '\\';
-    return path + name;
-}
+}  // namespace
+
+std::string WindowsFolderFile(const std::string& name) { return FileInFolder(GetWindowsDirectoryA, name); }
+
+std::string SystemFolderFile(const std::string& name) { return FileInFolder(GetSystemDirectoryA, name); }
 
 void RunManageAction(HWND owner, const ManageAction& action) {
     switch (action.kind) {
