@@ -3,40 +3,54 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <functional>
+
 namespace e2e {
 
 namespace {
 
-struct Search {
+std::string ClassOf(HWND window) {
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    return cls;
+}
+
+struct ProcessWindowSearch {
     DWORD processId;
-    const char* className;
-    std::string title;  // empty: any
+    const std::function<bool(HWND)>& accept;
     HWND found = nullptr;
 };
 
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param) {
-    auto* s = reinterpret_cast<Search*>(param);
+BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<ProcessWindowSearch*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    char cls[64] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid == s->processId && IsWindowVisible(window) && lstrcmpiA(cls, s->className) == 0 &&
-        (s->title.empty() || testkit::WindowText(window) == s->title)) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
+    if (pid != s->processId || !IsWindowVisible(window) || !s->accept(window)) return TRUE;
+    s->found = window;
+    return FALSE;
 }
 
-HWND WaitForTopLevel(DWORD processId, const char* className, const std::string& title, DWORD timeoutMs) {
+// The first visible top-level window of the process that accept takes, looked for every 100 ms;
+// nullptr after timeoutMs.
+HWND WaitForProcessWindow(DWORD processId, const std::function<bool(HWND)>& accept, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
-        Search s{processId, className, title};
-        EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&s));
+        ProcessWindowSearch s{processId, accept};
+        EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&s));
         if (s.found) return s.found;
         if (GetTickCount() - start > timeoutMs) return nullptr;
         Sleep(100);
     }
+}
+
+HWND WaitForTopLevel(DWORD processId, const char* className, const std::string& title, DWORD timeoutMs) {
+    return WaitForProcessWindow(
+        processId,
+        [&](HWND window) {
+            return lstrcmpiA(ClassOf(window).c_str(), className) == 0 &&
+                   (title.empty() || testkit::WindowText(window) == title);
+        },
+        timeoutMs);
 }
 
 struct ChildSearch {
@@ -46,9 +60,7 @@ struct ChildSearch {
 
 BOOL CALLBACK CollectChildren(HWND window, LPARAM param) {
     auto* s = reinterpret_cast<ChildSearch*>(param);
-    char cls[64] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (lstrcmpiA(cls, s->className.c_str()) == 0) s->found.push_back(window);
+    if (lstrcmpiA(ClassOf(window).c_str(), s->className.c_str()) == 0) s->found.push_back(window);
     return TRUE;
 }
 
@@ -227,58 +239,14 @@ HWND TolvaroWindow::WaitForMessageBox(const std::string& caption, DWORD timeoutM
     return WaitForTopLevel(process_.id(), "#32770", caption, timeoutMs);
 }
 
-namespace {
-struct DialogSearch {
-    DWORD processId;
-    HWND except;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
-    auto* s = reinterpret_cast<DialogSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[64] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid == s->processId && window != s->except && IsWindowVisible(window) && lstrcmpA(cls, "#32770") == 0) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-}  // namespace
-
-static BOOL CALLBACK MatchAnyTopLevel(HWND window, LPARAM param) {
-    auto* s = reinterpret_cast<DialogSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == s->processId && IsWindowVisible(window) && GetWindowTextLengthA(window) > 0) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND WaitForTopLevelOf(DWORD processId, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        DialogSearch s{processId, nullptr};
-        EnumWindows(MatchAnyTopLevel, reinterpret_cast<LPARAM>(&s));
-        if (s.found) return s.found;
-        if (GetTickCount() - start > timeoutMs) return nullptr;
-        Sleep(100);
-    }
+    return WaitForProcessWindow(
+        processId, [](HWND window) { return GetWindowTextLengthA(window) > 0; }, timeoutMs);
 }
 
 HWND WaitForDialog(DWORD processId, HWND except, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        DialogSearch s{processId, except};
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&s));
-        if (s.found) return s.found;
-        if (GetTickCount() - start > timeoutMs) return nullptr;
-        Sleep(100);
-    }
+    return WaitForProcessWindow(
+        processId, [&](HWND window) { return window != except && ClassOf(window) == "#32770"; }, timeoutMs);
 }
 
 std::string ProcessImagePath(DWORD processId) {
