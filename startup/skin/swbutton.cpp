@@ -105,12 +105,8 @@ void TswCustomButton::Paint(vcl::Canvas& canvas) {
     const BitmapPtr state = StateBitmap();
     vcl::Bitmap off(r.right, r.bottom);
     vcl::Canvas c(off);
-    if (transparent_) {
-        c.Fill(r, GetColor());
-        PaintParentBackground(c, *this);
-    } else {
-        c.Fill(r, GetColor());
-    }
+    c.Fill(r, GetColor());
+    if (transparent_) PaintParentBackground(c, *this);
     PaintFace(c, *state);
     if (Focused() && tabStop_) PaintFocus(c);
     if (!Trim(Caption()).empty()) PaintCaption(c, Caption());
