@@ -7,8 +7,7 @@ namespace skin {
 TswCustomGroupBox::TswCustomGroupBox(vcl::Control* parent, const char* className) : TswCustomPanel(parent, className) {
     vcl::Panel::SetCaption(" ");
     SetBounds(0, 0, 185, 105);
-    const vcl::Form* form = ParentForm();
-    const TswUIStyle style = form ? GetFormUIStyle(*form) : TswUIStyle::DeepBlue;
+    const TswUIStyle style = OwnerFormUIStyle(*this);
     borderColor_ = GetStyleColor(style, row::ControlBorderColor);
     vcl::Font f = GetFont();
     f.color = GetStyleColor(style, row::GroupCaptionColor);

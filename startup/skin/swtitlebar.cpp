@@ -173,8 +173,7 @@ TswTitleBar::TswTitleBar(vcl::Control* parent)
         buttons_.Add().SetButtonType(t);
     SetHeight(20);
     SetAlign(vcl::Align::Top);
-    const vcl::Form* form = ParentForm();
-    SetUIStyle(form ? GetFormUIStyle(*form) : TswUIStyle::DeepBlue);
+    SetUIStyle(OwnerFormUIStyle(*this));
 }
 
 bool TswTitleBar::ParentIsFrame() const { return dynamic_cast<const TswForm*>(Parent()) != nullptr; }
