@@ -33,16 +33,16 @@ TswMainMenu::~TswMainMenu() {
 void TswMainMenu::SetUIStyle(TswUIStyle style) {
     style_ = style;
     if (style == TswUIStyle::Custom) return;
-    itemHeight_ = GetStyleInteger(style, 19);
-    separatorHeight_ = GetStyleInteger(style, 20);
-    colors_.sideBar = GetStyleColor(style, 16);
-    colors_.sideBarWidth = GetStyleInteger(style, 21);
-    colors_.menu = GetStyleColor(style, 14);
-    colors_.separator = GetStyleColor(style, 17);
+    itemHeight_ = GetStyleInteger(style, row::MenuItemHeight);
+    separatorHeight_ = GetStyleInteger(style, row::MenuSeparatorHeight);
+    colors_.sideBar = GetStyleColor(style, row::MenuSideBarColor);
+    colors_.sideBarWidth = GetStyleInteger(style, row::MenuSideBarWidth);
+    colors_.menu = GetStyleColor(style, row::MenuColor);
+    colors_.separator = GetStyleColor(style, row::MenuSeparatorColor);
     colors_.selectedBorder = GetStyleColor(style, row::MenuSelectFrame);
     colors_.selected = GetStyleColor(style, row::MenuSelectFill);
     colors_.selectedText = GetStyleColor(style, row::MenuSelectText);
-    colors_.text = GetStyleColor(style, 15);
+    colors_.text = GetStyleColor(style, row::MenuTextColor);
     colors_.border = GetStyleColor(style, row::FormBorderColor);
     if (frame_) frame_->RefreshMenuBar();
 }

@@ -14,10 +14,10 @@ TswToolBar::TswToolBar(vcl::Control* parent) : vcl::Control(parent, vcl::WindowS
 void TswToolBar::SetUIStyle(TswUIStyle style) {
     style_ = style;
     if (style != TswUIStyle::Custom) {
-        buttonBorderColor_ = GetStyleColor(style, 79);
-        buttonColor_ = GetStyleColor(style, 80);
-        buttonDownColor_ = GetStyleColor(style, 81);
-        SetColor(GetStyleColor(style, 82));
+        buttonBorderColor_ = GetStyleColor(style, row::ToolButtonBorderColor);
+        buttonColor_ = GetStyleColor(style, row::ToolButtonColor);
+        buttonDownColor_ = GetStyleColor(style, row::ToolButtonDownColor);
+        SetColor(GetStyleColor(style, row::ToolBarColor));
         transparent_ = style == TswUIStyle::MacOS;
     }
     Invalidate();

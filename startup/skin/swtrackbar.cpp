@@ -41,19 +41,19 @@ void TswTrackBar::SetUIStyle(TswUIStyle style) {
 
 void TswTrackBar::LoadStylePictures() {
     if (style_ == TswUIStyle::Custom) return;
-    SetColor(GetStyleColor(style_, 78));
+    SetColor(GetStyleColor(style_, row::TrackBarColor));
     if (Lying()) {
-        bar_ = StyleBitmap(style_, 74);
-        slider_->SetPicture(StyleBitmap(style_, 75));
+        bar_ = StyleBitmap(style_, row::TrackBarBar);
+        slider_->SetPicture(StyleBitmap(style_, row::TrackBarSlider));
     } else {
-        if (BitmapPtr lying = StyleBitmap(style_, 76)) {
+        if (BitmapPtr lying = StyleBitmap(style_, row::TrackBarBarStanding)) {
             auto turned = std::make_shared<vcl::Bitmap>(lying->Copy());
             RotateBitmap90(*turned);
             bar_ = turned;
         } else {
             bar_ = nullptr;
         }
-        slider_->SetPicture(StyleBitmap(style_, 77));
+        slider_->SetPicture(StyleBitmap(style_, row::TrackBarSliderV));
     }
     PlaceSlider();
     Invalidate();

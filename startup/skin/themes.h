@@ -15,15 +15,20 @@ enum class StyleKind : std::uint8_t { Integer = 0, Color = 1, ResName = 2, Boole
 namespace row {
 constexpr int StyleNumber = 1, FormBorderColor = 2, FormColor = 3, FormBorderWidth = 4, FormMinWidth = 5,
               CornerDiameter = 6, ControlBorderColor = 7, PanelColor = 8, GroupCaptionColor = 9,
-              MenuSelectFrame = 10, MenuSelectFill = 11, MenuSelectText = 12, MenuPressedSeparator = 18,
-              MenuChecked = 22, ButtonNormal = 23, ButtonMouseOn = 24, ButtonMouseDown = 25,
+              MenuSelectFrame = 10, MenuSelectFill = 11, MenuSelectText = 12, MenuColor = 14,
+              MenuTextColor = 15, MenuSideBarColor = 16, MenuSeparatorColor = 17, MenuPressedSeparator = 18,
+              MenuItemHeight = 19, MenuSeparatorHeight = 20, MenuSideBarWidth = 21, MenuChecked = 22,
+              ButtonNormal = 23, ButtonMouseOn = 24, ButtonMouseDown = 25,
               CheckDisabledChecked = 26, CheckDisabledUnchecked = 27, CheckNormalChecked = 28,
               CheckNormalUnchecked = 29, CheckMouseOnChecked = 30, CheckMouseOnUnchecked = 31,
               CheckMouseDownChecked = 32, CheckMouseDownUnchecked = 33, RadioFirst = 34, ProgressBar = 42,
               ProgressBarV = 43, TitleLeft = 44, TitleClient = 45, TitleRight = 46, TitleBtnClose = 47,
               TitleBtnMax = 50, TitleBtnMin = 53, TitleBtnHelp = 56, TitleBtnControlBox = 59, TitleBtnRestore = 62,
               TitleBtnTransparent = 65, TitleLeftOffset = 66, TitleRightOffset = 67, TitleBtnTop = 68,
-              TabActive = 69, TabInactive = 70, TabLine = 71, TabStripHeight = 72, ComboColor = 73;
+              TabActive = 69, TabInactive = 70, TabLine = 71, TabStripHeight = 72, ComboColor = 73,
+              TrackBarBar = 74, TrackBarSlider = 75, TrackBarBarStanding = 76, TrackBarSliderV = 77,
+              TrackBarColor = 78, ToolButtonBorderColor = 79, ToolButtonColor = 80, ToolButtonDownColor = 81,
+              ToolBarColor = 82;
 constexpr int Count = 82;
 }  // namespace row
 
