@@ -83,18 +83,27 @@ std::string StoreGet(bool perUser, std::string_view key) {
 }
 
 bool StorePut(bool perUser, std::string_view key, std::string_view value) {
+    return StorePutAll(perUser, {{key, value}});
+}
+
+bool StorePutAll(bool perUser, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
     const std::string path = DataFilePath(perUser);
     std::vector<StoreRecord> records;
     if (!ReadStoreFileForRewrite(path, records)) return false;
-    auto first = FindKey(records, key);
-    for (auto& r : records)
-        if (r.key == key) r.value = value;
-    if (!first) {
-        records.push_back({std::string(key), std::string(value)});
-        first = records.size() - 1;
+    std::vector<size_t> written;  // the record each key's StoreGet finds
+    for (const auto& [key, value] : values) {
+        auto first = FindKey(records, key);
+        for (auto& r : records)
+            if (r.key == key) r.value = value;
+        if (!first) {
+            records.push_back({std::string(key), std::string(value)});
+            first = records.size() - 1;
+        }
+        written.push_back(*first);
     }
     if (!WriteStoreFile(path, records)) return false;
-    if (perUser) State().used.insert(*first + 1);
+    if (perUser)
+        for (size_t i : written) State().used.insert(i + 1);
     return true;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace news {
 
@@ -33,6 +35,9 @@ std::string StoreGet(bool perUser, std::string_view key);
 // Sets the value of every record with that key, or appends one; on the user's store the record is
 // marked as used. False when the file could not be written (it is then unchanged).
 bool StorePut(bool perUser, std::string_view key, std::string_view value);
+// StorePut of each (key, value) in turn, in one rewrite of the file: all of them are written or,
+// when the file could not be written, none.
+bool StorePutAll(bool perUser, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 // Marks the user's store record that StoreGet(true, key) would find; nothing when there is none.
 void MarkStoreKeyUsed(std::string_view key);
 // Empties the used-record list (at the start of every refresh).

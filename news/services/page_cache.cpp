@@ -23,10 +23,7 @@ std::string GetPageCached(const std::string& url, const std::string& previous, i
         } else {
             const int32_t expected = entryCount >= 1 ? static_cast<int32_t>(previous.size()) : 0;
             const std::string page = HttpGet(url, expected, entry, entryCount);
-            if (!page.empty()) {
-                news::StorePut(true, url, page);
-                news::StorePut(true, dateKey, news::FormatDate(host.Now()));
-            }
+            if (!page.empty()) news::StorePutAll(true, {{url, page}, {dateKey, news::FormatDate(host.Now())}});
             result = page;
         }
     }

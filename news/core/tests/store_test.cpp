@@ -176,6 +176,18 @@ TEST_F(StoreTest, CompactionKeepsExactlyTheUsedRecords) {
     EXPECT_EQ(UserRecords().size(), 4u);
 }
 
+TEST_F(StoreTest, SeveralValuesGoInOneRewriteOrNotAtAll) {
+    SeedUserStore({{"page", "old"}, {"unused", "u"}});
+    ASSERT_TRUE(StorePutAll(true, {{"page", "new"}, {"page date", "24.12.2003"}}));
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"page", "new"}, {"unused", "u"}, {"page date", "24.12.2003"}}));
+    ASSERT_TRUE(CompactStore());  // both written records count as used
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"page", "new"}, {"page date", "24.12.2003"}}));
+
+    std::filesystem::create_directory(DataFilePath(true) + ".new");  // the temporary file cannot be made
+    EXPECT_FALSE(StorePutAll(true, {{"page", "newer"}, {"page date", "25.12.2003"}}));
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"page", "new"}, {"page date", "24.12.2003"}}));
+}
+
 TEST_F(StoreTest, KeysDifferingInCaseAreMarkedSeparately) {
     SeedUserStore({{"Page", "1"}, {"page", "2"}, {"unused", "3"}});
     EXPECT_EQ(StoreGet(true, "page"), "2");
