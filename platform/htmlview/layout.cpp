@@ -205,7 +205,7 @@ private:
             if (marker_.kind != Marker::Kind::None && markerPlaced_ == false && forceMarker_) {
                 FontMetrics fm = m_.Metrics(marker_.font);
                 ApplyMargin();
-                EmitMarker(y_ + fm.ascent, fm.ascent);
+                EmitMarker(y_ + fm.ascent);
                 y_ += fm.ascent + fm.descent;
             }
             return;
@@ -231,14 +231,14 @@ private:
                 out_.fields[i.index].x += offset;
             }
         }
-        if (marker_.kind != Marker::Kind::None && !markerPlaced_) EmitMarker(y_ + ascent, ascent);
+        if (marker_.kind != Marker::Kind::None && !markerPlaced_) EmitMarker(y_ + ascent);
         y_ += ascent + descent + 1;
         items_.clear();
         curX_ = 0;
         space_ = false;
     }
 
-    void EmitMarker(int baseline, int) {
+    void EmitMarker(int baseline) {
         markerPlaced_ = true;
         FontMetrics fm = m_.Metrics(marker_.font);
         if (marker_.kind == Marker::Kind::Text) {
@@ -270,7 +270,7 @@ private:
         if (items_.empty()) {
             FontMetrics fm = m_.Metrics(s.font);
             ApplyMargin();
-            if (marker_.kind != Marker::Kind::None && !markerPlaced_) EmitMarker(y_ + fm.ascent, fm.ascent);
+            if (marker_.kind != Marker::Kind::None && !markerPlaced_) EmitMarker(y_ + fm.ascent);
             y_ += fm.ascent + fm.descent + 1;
         } else {
             FlushLine();
