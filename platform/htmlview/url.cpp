@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "cp1250.h"
+
 namespace htmlview {
 namespace {
 
@@ -74,10 +76,7 @@ std::string FileUrlFromPath(std::string_view path) {
 }
 
 std::string PathFromFileUrl(std::string_view url) {
-    if (url.size() < 5 || SchemeLength(url) != 4) return {};
-    std::string scheme(url.substr(0, 4));
-    for (char& c : scheme) c = static_cast<char>(c | 0x20);
-    if (scheme != "file") return {};
+    if (SchemeLength(url) != 4 || !text1250::EqualsNoCase(url.substr(0, 4), "file")) return {};
     std::string_view rest = url.substr(5);
     size_t cut = rest.find_first_of("?#");
     if (cut != std::string_view::npos) rest = rest.substr(0, cut);
@@ -92,7 +91,7 @@ std::string PathFromFileUrl(std::string_view url) {
         rest.remove_prefix(2);
     }
     for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() + 0 && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
+        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
             path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
             i += 2;
         } else {
