@@ -30,8 +30,9 @@ Shown Show(const std::string& html, int width = 600) {
     std::string body = s.doc->body()->outerHTML();
     EXPECT_EQ(body.rfind("<BODY>\r\n", 0), 0u);
     std::string text = s.doc->visibleText();
-    if (!text.empty() && s.doc->selectVisible(0, text.size()))
+    if (!text.empty() && s.doc->selectVisible(0, text.size())) {
         EXPECT_NE(body.find(s.doc->selectionHtmlText()), std::string::npos);
+    }
     return s;
 }
 
