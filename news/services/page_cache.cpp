@@ -26,9 +26,11 @@ std::string GetPageCached(const std::string& url, const std::string& previous, i
             if (!page.empty()) news::StorePutAll(true, {{url, page}, {dateKey, news::FormatDate(host.Now())}});
             result = page;
         }
+    } else {
+        // Online, reading the date (StoreGet) or writing it (StorePutAll) has marked it already.
+        news::MarkStoreKeyUsed(dateKey);
     }
     if (result.empty() && entryCount == 0) result = news::StoreGet(true, url);
-    news::MarkStoreKeyUsed(dateKey);
     return result;
 }
 

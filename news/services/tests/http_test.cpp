@@ -253,4 +253,13 @@ TEST_F(Http, FailedOrOfflineFetchKeepsTheStoredCopy) {
     EXPECT_EQ(dravolin::GetPageCached(url, "", 0, 0), "uložená kópia");
     EXPECT_EQ(dravolin::GetPageCached(url, "uložená kópia", 1, 3), "");
     EXPECT_EQ(RequestCount(), requests);
+
+    // Online or offline, the date record counts as used and survives compaction.
+    for (const char* net : {"online", "offline"}) {
+        dravolin::SaveSetting("Options", "net", net);
+        news::ResetUsedStoreKeys();
+        dravolin::GetPageCached(url, "uložená kópia", 1, 1);
+        ASSERT_TRUE(news::CompactStore());
+        EXPECT_EQ(news::StoreGet(true, dravolin::PageDateKey(url)), "1.1.2000 10:00:00") << net;
+    }
 }
