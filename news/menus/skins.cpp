@@ -1,0 +1,83 @@
+#include "skins.h"
+
+#include "cp1250.h"
+
+namespace dravolin::menus {
+namespace {
+
+// The value of the first line "key=" of the section (after a CR LF), or nothing.
+std::optional<std::string> KeyValue(std::string_view section, std::string_view key) {
+    const std::string needle = "\r\n" + std::string(key) + "=";
+    const size_t at = text1250::FindNoCase(section, needle);
+    if (at == std::string_view::npos) return std::nullopt;
+    const size_t start = at + needle.size();
+    const size_t end = section.find("\r\n", start);
+    return std::string(section.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+}  // namespace
+
+std::vector<SkinSection> ParseSkinFile(std::string_view text) {
+    std::vector<SkinSection> sections;
+    size_t open = text.find('[');
+    while (open != std::string_view::npos) {
+        const size_t next = text.find('[', open + 1);
+        const std::string_view section = text.substr(open, next == std::string_view::npos ? std::string_view::npos : next - open);
+        SkinSection s;
+        const size_t close = section.find(']');
+        s.name = std::string(section.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        s.header = KeyValue(section, "header").value_or("");
+        s.caption = KeyValue(section, "caption").value_or("");
+        s.li = KeyValue(section, "li").value_or("");
+        s.semili = KeyValue(section, "semili");
+        sections.push_back(std::move(s));
+        open = next;
+    }
+    return sections;
+}
+
+std::pair<std::string, std::string> SplitAtTag(std::string_view text, std::string_view tag) {
+    const size_t at = text1250::FindNoCase(text, tag);
+    if (at == std::string_view::npos) return {std::string(text), std::string()};
+    return {std::string(text.substr(0, at)), std::string(text.substr(at + tag.size()))};
+}
+
+bool StoreSkin(const SkinSection& section, const SkinFileReader& read, const SkinValueWriter& write) {
+    // A file name that is empty (its line is missing) names no file.
+    auto file = [&](const std::string& name) -> std::optional<std::string> {
+        if (name.empty()) return std::nullopt;
+        return read(name);
+    };
+    const auto header = file(section.header);
+    if (!header) return false;
+    auto [head, foot] = SplitAtTag(*header, "<dravolin-middle>");
+    write("header", head);
+    write("footer", foot);
+    const auto caption = file(section.caption);
+    if (!caption) return false;
+    auto [cap, capFoot] = SplitAtTag(*caption, "<dravolin-lis>");
+    write("caption", cap);
+    write("caption-ft", capFoot);
+    const auto li = file(section.li);
+    if (!li) return false;
+    write("li", *li);
+    if (section.semili) {
+        const auto semili = file(*section.semili);
+        if (!semili) return false;
+        write("semili", *semili);
+    } else {
+        write("semili", "");
+    }
+    write("Active", section.name);
+    return true;
+}
+
+std::optional<SkinSection> ChooseSkin(const std::vector<std::vector<SkinSection>>& files,
+                                      const std::string& chosenCaption, int index, bool noneActive) {
+    for (const auto& sections : files)
+        for (const SkinSection& s : sections)
+            if (s.name == chosenCaption || (noneActive && index == 0)) return s;
+    return std::nullopt;
+}
+
+}  // namespace dravolin::menus

@@ -1,0 +1,48 @@
+// Skin description files ("skins\*.ini") and the fragments a skin stores for the page frame. A
+// file holds sections "[name]" with the lines "header=", "caption=", "li=" and optionally
+// "semili=", each naming a file in the skins folder. Portable: files are read and settings
+// written through the callbacks given.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravolin::menus {
+
+struct SkinSection {
+    std::string name;    // text between the first "[" and the first "]"
+    std::string header;  // file names relative to the skins folder, as written
+    std::string caption;
+    std::string li;
+    std::optional<std::string> semili;  // nothing when the section has no "semili=" line
+};
+
+// Every section of a description file, in file order. A section runs from a "[" to the next "["
+// or the end. A key counts only at the start of a line below the bracket line (CR LF, then the
+// key in any letter case); the first one in the section wins; its value runs to the next CR LF,
+// or to the end of the text for a last line without one.
+std::vector<SkinSection> ParseSkinFile(std::string_view text);
+
+// Splits text at the first tag (found in any letter case): the part before it and the part after
+// it, the tag itself dropped. Without the tag: all of text and "".
+std::pair<std::string, std::string> SplitAtTag(std::string_view text, std::string_view tag);
+
+// Reads a file of the skins folder by its name; nothing when it does not exist.
+using SkinFileReader = std::function<std::optional<std::string>(const std::string& name)>;
+// Writes one value of the settings section `Skin`.
+using SkinValueWriter = std::function<void(const std::string& key, const std::string& value)>;
+
+// Stores a skin's fragments in order: "header"/"footer", "caption"/"caption-ft", "li", "semili"
+// (empty without a "semili=" line), and finally "Active" = the section's name. Stops at the first
+// file that does not exist and returns false; the values stored before it stay.
+bool StoreSkin(const SkinSection& section, const SkinFileReader& read, const SkinValueWriter& write);
+
+// The section that choosing a skin applies: the first one named like the chosen menu caption, or,
+// when nothing is active yet and the first element is chosen, the first section of all. Files in
+// the order given, sections in file order. Nothing when none matches.
+std::optional<SkinSection> ChooseSkin(const std::vector<std::vector<SkinSection>>& files,
+                                      const std::string& chosenCaption, int index, bool noneActive);
+
+}  // namespace dravolin::menus
