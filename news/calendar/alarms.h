@@ -1,0 +1,38 @@
+// The calendar's alarms: which alarm is pending and which one is due. An alarm is one term's alarm
+// minute; it rings once, at the first check at or after its minute, provided the program saw it
+// coming (it was at or after the current minute at some check while the program ran). So a busy or
+// suspended minute, a page build or the day change cannot lose it, and alarms whose minute passed
+// before the program started, or before the term was written, stay silent.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "terms.h"
+
+namespace dravolin::calendar {
+
+struct Alarm {
+    std::string key;          // the term's key in section `Kalendar`
+    int64_t minute = 0;       // see MinuteOf
+    news::DayNumber at = 0;   // the same minute as a date
+    std::string text;         // "h:mm -" CR LF and the term's text
+};
+
+class AlarmBook {
+public:
+    // Notes the alarms still to come and gives the earliest alarm not yet shown (overdue ones
+    // first); ties go to the earlier term of the sorted listing.
+    std::optional<Alarm> Pending(const Rows& rows, news::DayNumber now);
+    // The pending alarm when its minute has come, marked as shown; nothing otherwise.
+    std::optional<Alarm> TakeDue(const Rows& rows, news::DayNumber now);
+
+private:
+    using Id = std::pair<std::string, int64_t>;
+    std::set<Id> expected_;   // seen at or after the current minute
+    std::set<Id> shown_;
+};
+
+}  // namespace dravolin::calendar

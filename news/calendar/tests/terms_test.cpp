@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "alarms.h"
+#include "terms.h"
+
+using namespace dravolin::calendar;
+
+namespace {
+
+news::DayNumber At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    return news::MakeDate({y, mo, d, h, mi, s}).value();
+}
+
+const WeekdayNames kWeekdays = {"pondelok", "utorok", "streda", "štvrtok", "piatok", "sobota", "nedeľa"};
+
+const Rows kWorkedExample = {
+    {"1", "\r7.3.2027\rZubár\r0\rFalse\rFalse\r0\r\r"},
+    {"2", "\r8.3.2027 9:30\rPorada\r1\rTrue\rFalse\r30\r\r"},
+    {"3", "\r10.3.2027\rPlatba\r5\rFalse\rFalse\r0\r\r"},
+    {"4", "\r24.3.1990\rNarodeniny Evy\r20\rFalse\rTrue\r0\r\r"},
+    {"5", "\r1.3.2027\rFaktúra\r0\rFalse\rFalse\r0\r\r"},
+};
+
+std::string Link(const std::string& key) { return " <a href=dravolin:kalendarzmaz:" + key + ">[zmeniť]</a>"; }
+
+}  // namespace
+
+TEST(TermRecord, EncodesTheStoredLayoutAndKeepsEveryRecordOnItsFields) {
+    TermFields t{"7.3.2027 9:30", "Zubár", 0, true, false, 30};
+    EXPECT_EQ(EncodeTerm(t), "\r7.3.2027 9:30\rZubár\r0\rTrue\rFalse\r30\r\r");
+    // An alarm that is off always stores 0 minutes.
+    EXPECT_EQ(EncodeTerm({"7.3.2027", "x", 3, false, true, 15}), "\r7.3.2027\rx\r3\rFalse\rTrue\r0\r\r");
+    // A pasted line break cannot shift the flags into the text.
+    const auto back = DecodeTerm(EncodeTerm({"7.3.2027", "a\r\nb", 2, true, true, 5}));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text, "a  b");
+    EXPECT_EQ(back->daysAhead, 2);
+    EXPECT_TRUE(back->alarm);
+    EXPECT_TRUE(back->yearly);
+    EXPECT_EQ(back->alarmMinutes, 5);
+}
+
+TEST(TermRecord, UnreadableValuesAreRefused) {
+    for (const char* bad : {"", "7.3.2027\rx\r0\rFalse\rFalse\r0\r\r", "\r7.3.2027\rx\r0\rFalse",
+                            "\r7.3.2027\rx\r40000\rFalse\rFalse\r0\r\r", "\r7.3.2027\rx\r0\rTrue\rFalse\rabc\r\r"})
+        EXPECT_FALSE(DecodeTerm(bad)) << bad;
+}
+
+TEST(TermKeys, ANewTermTakesTheSmallestEmptyKey) {
+    EXPECT_EQ(FreeTermKey({}), 1);
+    EXPECT_EQ(FreeTermKey({{"1", "a"}, {"2", "b"}, {"4", "c"}}), 3);
+    EXPECT_EQ(FreeTermKey({{"1", ""}, {"2", "b"}}), 1);
+}
+
+TEST(TermTimes, DerivedTimesAcrossMidnightLeapYearsAndYearlyTerms) {
+    struct Case {
+        const char* when;
+        bool alarm, yearly;
+        int minutes, year;
+        news::DayNumber day, end;
+        const char* time;
+        int64_t alarmMinute;
+    };
+    const Case cases[] = {
+        // A day without alarm lasts until 23:59:59.
+        {"7.3.2027", false, false, 0, 2027, At(2027, 3, 7), At(2027, 3, 7, 23, 59, 59), "", 0},
+        // An alarm at midnight keeps its time and may ring the day before.
+        {"8.3.2027 0:00", true, false, 10, 2027, At(2027, 3, 8), At(2027, 3, 8), "0:00", MinuteOf(At(2027, 3, 7, 23, 50))},
+        // A yearly 29 February falls on 28 February in other years, on 29 February in leap years.
+        {"29.2.2024 9:00", true, true, 0, 2027, At(2027, 2, 28), At(2027, 2, 28, 9), "9:00", MinuteOf(At(2027, 2, 28, 9))},
+        {"29.2.2024", false, true, 0, 2028, At(2028, 2, 29), At(2028, 2, 29, 23, 59, 59), "", 0},
+        // Minutes ahead reaching back over a month end and a year end.
+        {"1.1.2027 0:30", true, false, 45, 2027, At(2027, 1, 1), At(2027, 1, 1, 0, 30), "0:30", MinuteOf(At(2026, 12, 31, 23, 45))},
+        {"31.3.2027 9:05", true, false, 0, 2027, At(2027, 3, 31), At(2027, 3, 31, 9, 5), "9:05", MinuteOf(At(2027, 3, 31, 9, 5))},
+    };
+    for (const Case& c : cases) {
+        TermFields f{c.when, "x", 0, c.alarm, c.yearly, static_cast<int16_t>(c.minutes)};
+        const auto t = ComputeTimes(f, c.year);
+        ASSERT_TRUE(t) << c.when;
+        EXPECT_DOUBLE_EQ(t->day, c.day) << c.when;
+        EXPECT_NEAR(t->end, c.end, 1e-9) << c.when;
+        EXPECT_EQ(t->timeText, c.time) << c.when;
+        if (c.alarm) {
+            EXPECT_EQ(t->alarmMinute, c.alarmMinute) << c.when;
+        }
+    }
+    EXPECT_FALSE(ComputeTimes({"30.2.2027", "x", 0, false, false, 0}, 2027));
+}
+
+TEST(TermListing, SelectionSortPutsTheLaterOfEqualKeysFirstAndSubtractsAlarmMinutes) {
+    const Rows rows = {{"1", "\r9.3.2027\ra\r0\rFalse\rFalse\r0\r\r"},
+                       {"2", "\r9.3.2027\rb\r0\rFalse\rFalse\r0\r\r"},
+                       {"3", "\r9.3.2027 10:00\rc\r0\rTrue\rFalse\r90\r\r"},
+                       {"4", "junk"}};
+    std::string order;
+    for (const auto& t : SortedTerms({rows[0], rows[1], rows[3]}, At(2027, 3, 7), false)) order += t.key;
+    EXPECT_EQ(order, "21");
+    // The alarm minutes bring term 3 (10:00, 90 ahead) before the whole days, also by moment alone.
+    EXPECT_EQ(SortedTerms(rows, At(2027, 3, 7), false).front().key, "3");
+    EXPECT_EQ(SortedTerms(rows, At(2027, 3, 7), true).front().key, "3");
+}
+
+TEST(CalendarBlock, WorkedExampleOfFiveTerms) {
+    BlockContext c{At(2027, 3, 7, 10), false, kWeekdays, "", ""};
+    EXPECT_EQ(TermLines(kWorkedExample, c),
+              "<li>24.3.2027 (17) - Narodeniny Evy" + Link("4") +
+              "<li>Zmeškaný termín : 1.3.2027 - Faktúra" + Link("5") + "\r\n" +
+              "<li>dnes - Zubár" + Link("1") +
+              "<li>zajtra o 9:30 - Porada" + Link("2") +
+              "<li>streda - Platba" + Link("3"));
+    EXPECT_EQ(BlockCaption(c.now, kWeekdays), "nedeľa 7.3.2027</dvcaption>");
+    // "Všetky termíny" drops the missed prefix; the wrapper goes around the when-text only.
+    c.allTerms = true;
+    c.prefix = "<b>";
+    c.suffix = "</b>";
+    const std::string all = TermLines(kWorkedExample, c);
+    EXPECT_NE(all.find("<li><b>1.3.2027</b> - Faktúra" + Link("5") + "<li>"), std::string::npos) << all;
+}
+
+TEST(CalendarBlock, VisibilityWindowAroundTheDay) {
+    const Rows rows = {{"1", "\r20.3.2027\rA\r3\rFalse\rFalse\r0\r\r"},
+                       {"2", "\r20.3.2026\rB\r0\rFalse\rTrue\r0\r\r"},
+                       {"3", "\r7.3.2027 9:30\rC\r0\rTrue\rFalse\r0\r\r"}};
+    struct Case {
+        news::DayNumber now;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {At(2027, 3, 16, 23, 59, 59), ""},  // before the window
+        {At(2027, 3, 17), "<li>sobota - A"},
+        {At(2027, 3, 20, 23, 59, 59), "<li>dnes - A"},
+        // past: the plain term is missed, the yearly one waits for next year
+        {At(2027, 3, 21), "<li>Zmeškaný termín : 20.3.2027 - A"},
+    };
+    for (const Case& c : cases) {
+        const std::string lines = TermLines({rows[0]}, {c.now, false, kWeekdays, "", ""});
+        EXPECT_EQ(lines.substr(0, std::string(c.expected).size()), c.expected) << news::FormatDate(c.now);
+    }
+    // A past yearly term is hidden until its window of the next year.
+    EXPECT_EQ(TermLines({rows[1]}, {At(2027, 3, 21), false, kWeekdays, "", ""}), "");
+    EXPECT_EQ(TermLines({rows[1]}, {At(2027, 3, 20, 12), false, kWeekdays, "", ""}).substr(0, 14), "<li>dnes - B <");
+    // An alarm term is missed right after its time.
+    EXPECT_EQ(TermLines({rows[2]}, {At(2027, 3, 7, 9, 30), false, kWeekdays, "", ""}).substr(0, 20), "<li>dnes o 9:30 - C ");
+    EXPECT_EQ(TermLines({rows[2]}, {At(2027, 3, 7, 9, 30, 1), false, kWeekdays, "", ""}).substr(0, 22), "<li>Zmeškaný termín : ");
+}
+
+TEST(TermTable, ListsEveryTermForTheEditorPage) {
+    EXPECT_EQ(TermTable({}, At(2027, 3, 7)), "(žiadne položky)<br><br>");
+    const Rows rows = {{"2", "\r8.3.2027 9:30\rPorada\r1\rTrue\rFalse\r30\r\r"},
+                       {"4", "\r24.3.1990\rEva\r20\rFalse\rTrue\r0\r\r"}};
+    EXPECT_EQ(TermTable(rows, At(2027, 3, 7)),
+              "<table><tr><td><a href=dravolin:kalendar:4>24.3.</a></td><td> - Eva</td></tr>\r\n"
+              "<tr><td><a href=dravolin:kalendar:2>8.3.2027 o 9:30</a></td><td> - Porada</td></tr>\r\n</table><br>");
+}
+
+// --- alarms ---
+
+namespace {
+const Rows kMeeting = {{"1", "\r7.3.2027 9:30\rStretnutie\r0\rTrue\rFalse\r30\r\r"}};
+}
+
+TEST(Alarms, RingsOnceAtTheFirstCheckInItsMinute) {
+    AlarmBook book;
+    const auto pending = book.Pending(kMeeting, At(2027, 3, 7, 8, 40));
+    ASSERT_TRUE(pending);
+    EXPECT_DOUBLE_EQ(pending->at, At(2027, 3, 7, 9));
+    EXPECT_FALSE(book.TakeDue(kMeeting, At(2027, 3, 7, 8, 59, 59)));
+    const auto due = book.TakeDue(kMeeting, At(2027, 3, 7, 9, 0, 9));
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->text, "9:30 -\r\nStretnutie");
+    EXPECT_EQ(due->key, "1");
+    EXPECT_FALSE(book.TakeDue(kMeeting, At(2027, 3, 7, 9, 0, 19)));
+    EXPECT_FALSE(book.Pending(kMeeting, At(2027, 3, 7, 9, 0, 30)));
+}
+
+TEST(Alarms, EveryMinuteOfADayRingsForCommonLeadTimes) {
+    // Whole-minute comparison: no pair of time and lead time is lost to rounding.
+    for (int lead : {1, 5, 20, 30, 45, 90}) {
+        for (int m = 0; m < 24 * 60; m += 7) {
+            const std::string when = "7.3.2027 " + std::to_string(m / 60) + ":" + (m % 60 < 10 ? "0" : "") +
+                                     std::to_string(m % 60);
+            const Rows rows = {{"1", EncodeTerm({when, "t", 0, true, false, static_cast<int16_t>(lead)})}};
+            AlarmBook book;
+            const auto ring = At(2027, 3, 7) + (m - lead) / 1440.0;
+            book.Pending(rows, ring - 2.0 / 1440);
+            ASSERT_TRUE(book.TakeDue(rows, ring + 1.0 / 86400)) << when << " - " << lead;
+        }
+    }
+}
+
+TEST(Alarms, OverdueAlarmsRingLateButUnseenOnesStaySilent) {
+    AlarmBook busy;
+    busy.Pending(kMeeting, At(2027, 3, 7, 8, 59, 50));
+    // The program was busy across 9:00; the next check still shows the alarm, once.
+    EXPECT_TRUE(busy.TakeDue(kMeeting, At(2027, 3, 7, 9, 4)));
+    EXPECT_FALSE(busy.TakeDue(kMeeting, At(2027, 3, 7, 9, 5)));
+
+    // Started after the alarm minute, or the term written after it: silent.
+    AlarmBook late;
+    EXPECT_FALSE(late.TakeDue(kMeeting, At(2027, 3, 7, 9, 1)));
+    AlarmBook before;
+    before.Pending({}, At(2027, 3, 7, 8));
+    EXPECT_FALSE(before.TakeDue(kMeeting, At(2027, 3, 7, 9, 5)));
+}
+
+TEST(Alarms, ManyAlarmsInOneMinuteRingOneAfterTheOther) {
+    const Rows rows = {{"1", "\r7.3.2027 9:30\rA\r0\rTrue\rFalse\r30\r\r"},
+                       {"2", "\r7.3.2027 9:00\rB\r0\rTrue\rFalse\r0\r\r"},
+                       {"3", "\r7.3.2027 9:10\rC\r0\rTrue\rFalse\r10\r\r"},
+                       {"4", "\r7.3.2027 9:00\rD\r0\rFalse\rFalse\r0\r\r"}};
+    AlarmBook book;
+    book.Pending(rows, At(2027, 3, 7, 8));
+    std::string texts;
+    while (auto a = book.TakeDue(rows, At(2027, 3, 7, 9, 0, 5))) texts += a->key;
+    EXPECT_EQ(texts.size(), 3u);
+    EXPECT_FALSE(book.Pending(rows, At(2027, 3, 7, 9, 0, 6)));
+}
+
+TEST(Alarms, TheEarliestAlarmMomentIsPendingWhateverTheSortOrder) {
+    // The yearly term sorts first by its stored year; its alarm is still the later one.
+    const Rows rows = {{"1", "\r5.3.2020 10:00\rYearly\r0\rTrue\rTrue\r0\r\r"},
+                       {"2", "\r5.3.2027 10:30\rEarly\r0\rTrue\rFalse\r60\r\r"}};
+    AlarmBook book;
+    const auto p = book.Pending(rows, At(2027, 3, 5, 8));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->key, "2");
+    EXPECT_DOUBLE_EQ(p->at, At(2027, 3, 5, 9, 30));
+}
+
+TEST(Alarms, AcrossTheDayChangeAndAfterChanges) {
+    const Rows rows = {{"1", "\r8.3.2027 0:00\rMidnight\r0\rTrue\rFalse\r0\r\r"},
+                       {"2", "\r8.3.2027 0:01\rAfter\r0\rTrue\rFalse\r0\r\r"}};
+    AlarmBook book;
+    book.Pending(rows, At(2027, 3, 7, 23, 59, 50));
+    auto a = book.TakeDue(rows, At(2027, 3, 8, 0, 0, 5));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text, "0:00 -\r\nMidnight");
+    EXPECT_FALSE(book.TakeDue(rows, At(2027, 3, 8, 0, 0, 15)));
+    // Deleting the term forgets its alarm; moving a shown term to a new time rings again.
+    EXPECT_FALSE(book.Pending({}, At(2027, 3, 8, 0, 0, 20)));
+    const Rows moved = {{"1", "\r8.3.2027 0:03\rMidnight\r0\rTrue\rFalse\r0\r\r"}};
+    book.Pending(moved, At(2027, 3, 8, 0, 2));
+    EXPECT_TRUE(book.TakeDue(moved, At(2027, 3, 8, 0, 3)));
+}
