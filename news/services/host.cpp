@@ -4,12 +4,14 @@
 
 #include "dialogs.h"
 #include "freshness.h"
+#include "main_window.h"
 #include "pump.h"
 
 namespace dravolin {
 namespace {
 Host g_default;
 Host* g_host = &g_default;
+MainWindow* g_mainWindow = nullptr;
 }  // namespace
 
 void Host::Cakaj(long milliseconds) { vbrt::WaitWithEvents(milliseconds); }
@@ -32,5 +34,8 @@ news::DayNumber LocalNow() {
 
 Host& CurrentHost() { return *g_host; }
 void SetHost(Host* host) { g_host = host ? host : &g_default; }
+
+MainWindow* CurrentMainWindow() { return g_mainWindow; }
+void SetMainWindow(MainWindow* window) { g_mainWindow = window; }
 
 }  // namespace dravolin

@@ -30,6 +30,30 @@ std::string WithHttpPrefix(std::string_view url) {
     return std::string(kHttp) + std::string(url);
 }
 
+bool UpravURL(std::string& address) {
+    if (StartsWithNoCase(address, kHttp)) address.erase(0, kHttp.size());
+    const std::string_view a = address;
+    const bool refused = a.find('.') == std::string_view::npos || a.find(' ') != std::string_view::npos ||
+                         a.front() == '.' || a.back() == '.' || a.find(',') != std::string_view::npos ||
+                         a.find("//") != std::string_view::npos || a.find('@') != std::string_view::npos ||
+                         a.find(':') != std::string_view::npos;
+    if (refused) return false;
+    if (a.find('/') == std::string_view::npos) address += '/';
+    address.insert(0, kHttp);
+    return true;
+}
+
+std::string Domena(std::string& address) {
+    // A secure page's links must stay secure: "http://https:/" would name no server.
+    std::string_view scheme = kHttp;
+    if (StartsWithNoCase(address, "https://")) scheme = "https://";
+    if (StartsWithNoCase(address, scheme)) address.erase(0, scheme.size());
+    std::string rest = address;
+    const size_t slash = rest.rfind('/');
+    if (slash != std::string::npos) rest.resize(slash);
+    return std::string(scheme) + rest + "/";
+}
+
 std::optional<std::string> BrowserArgument(std::string_view url) {
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://") && !StartsWithNoCase(url, "mailto:"))
         return std::nullopt;

@@ -23,6 +23,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // a downloaded page must not start local programs). Quotes and control characters inside are
 // percent-encoded so that the address stays one argument.
 std::optional<std::string> BrowserArgument(std::string_view url);
+// Completes a typed web address in place: a leading "http://" (any case) is removed, then the
+// address is refused (false, left as it is from then on) when it holds no ".", a blank, ",", "//",
+// "@" or ":", or begins or ends with "."; otherwise "/" is appended when it holds none and
+// "http://" put in front.
+bool UpravURL(std::string& address);
+// The folder of an address: its scheme ("http://", or "https://" for a secure one) is removed in
+// the caller's variable, the rest is cut before its last "/", and the result is the scheme, that
+// rest and "/". A bare host name gives "http://host/".
+std::string Domena(std::string& address);
+
 // The program path quoted for a command line (surrounding quotes the user typed are not doubled).
 std::string QuotedProgram(std::string_view path);
 

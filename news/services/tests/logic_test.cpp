@@ -139,3 +139,50 @@ TEST(Sounds, OneMailSoundPerRoundNewsSoundOnlyAfterAChange) {
     silent.Act(1);
     EXPECT_TRUE(played.empty());
 }
+
+TEST(Url, TypedAddressesAreCompletedOrRefused) {
+    struct Case {
+        std::string typed;
+        bool accepted;
+        std::string after;  // the caller's variable afterwards
+    };
+    const Case cases[] = {
+        {"www.sme.sk", true, "http://www.sme.sk/"},
+        {"HTTP://www.sme.sk/spravy/", true, "http://www.sme.sk/spravy/"},
+        {"www.sme.sk/a.html", true, "http://www.sme.sk/a.html"},
+        {"localhost", false, "localhost"},
+        {"http://localhost", false, "localhost"},
+        {"www.sme .sk", false, "www.sme .sk"},
+        {".sme.sk", false, ".sme.sk"},
+        {"sme.sk.", false, "sme.sk."},
+        {"a,b.sk", false, "a,b.sk"},
+        {"a.sk//b", false, "a.sk//b"},
+        {"user@a.sk", false, "user@a.sk"},
+        {"a.sk:8080/", false, "a.sk:8080/"},
+        {"https://a.sk/", false, "https://a.sk/"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string address = c.typed;
+        EXPECT_EQ(UpravURL(address), c.accepted) << c.typed;
+        EXPECT_EQ(address, c.after) << c.typed;
+    }
+}
+
+TEST(Url, FolderOfAnAddress) {
+    struct Case {
+        std::string address, folder, after;
+    };
+    const Case cases[] = {
+        {"http://www.sme.sk/spravy/index.html", "http://www.sme.sk/spravy/", "www.sme.sk/spravy/index.html"},
+        {"HTTP://www.sme.sk", "http://www.sme.sk/", "www.sme.sk"},
+        {"www.sme.sk/", "http://www.sme.sk/", "www.sme.sk/"},
+        {"https://secure.sk/a/b", "https://secure.sk/a/", "secure.sk/a/b"},
+        {"", "http:///", ""},
+    };
+    for (const Case& c : cases) {
+        std::string address = c.address;
+        EXPECT_EQ(Domena(address), c.folder) << c.address;
+        EXPECT_EQ(address, c.after) << c.address;
+    }
+}
