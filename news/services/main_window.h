@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace htmlview {
 class HtmlView;
@@ -49,6 +51,14 @@ public:
     // The check mark of a menu item of the news window, by its name ("mNTermVsetky",
     // "mNPoznVsetky", "mNewOnly", ...); false for an unknown name.
     virtual bool MenuChecked(const std::string& /*itemName*/) { return false; }
+
+    // The notes' category items of the news window's menu (`mPKat`), in menu order: each item's
+    // caption and check mark. The menu only gains items during a run.
+    virtual std::vector<std::pair<std::string, bool>> CategoryItems() { return {}; }
+    // Adds a category item with its caption (the category, without diacritics when stripping is
+    // on) and its first check mark; category is the name as the note keys hold it.
+    virtual void AddCategoryItem(const std::string& /*caption*/, const std::string& /*category*/,
+                                 bool /*checked*/) {}
 };
 
 // The installed news window (nullptr until one is installed). Not owned.

@@ -73,6 +73,17 @@ int16_t GetSliderSetting(bool reload) {
     return g_slider;
 }
 
+namespace {
+int16_t OptionInRange(const char* key, int16_t low, int16_t high, int16_t fallback) {
+    const int16_t value = GetSettingInt("Options", key, fallback);
+    return value >= low && value <= high ? value : fallback;
+}
+}  // namespace
+
+int16_t mx14() { return OptionInRange("m14", 1, 30, 14); }
+int16_t mx2() { return OptionInRange("m2", 1, 15, 2); }
+int16_t getTimeOut() { return OptionInRange("timeout", 30, 3600, 60); }
+
 std::string GetUserId() {
     if (!g_userId.empty()) return g_userId;
     g_userId = GetSetting("General", "id", "");

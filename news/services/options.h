@@ -30,6 +30,13 @@ void StripFormCaptions(HWND window);
 // diacritics-free form (item data and selection kept).
 void StripComboItems(HWND combo);
 
+// The options dialog's range-checked getters, read from `Options` at every call: days between
+// template library downloads (`m14`, 1 to 30, else 14), days between info requests (`m2`, 1 to 15,
+// else 2) and the seconds a POP3 dialogue may take (`timeout`, 30 to 3600, else 60).
+int16_t mx14();
+int16_t mx2();
+int16_t getTimeOut();
+
 // Forgets the kept Slider value and installation number (for tests and after the settings key was
 // removed).
 void ForgetCachedOptions();

@@ -165,6 +165,28 @@ TEST_F(DravolinSettings, SliderIsCheckedAndKeptUntilReloaded) {
     EXPECT_EQ(dravolin::GetSliderSetting(true), 1);
 }
 
+TEST_F(DravolinSettings, OptionGettersFallBackOutsideTheirRange) {
+    struct Case {
+        const char* key;
+        const char* stored;  // nullptr: missing
+        int16_t (*getter)();
+        int expected;
+    };
+    const Case cases[] = {
+        {"m14", nullptr, dravolin::mx14, 14},        {"m14", "0", dravolin::mx14, 14},
+        {"m14", "31", dravolin::mx14, 14},           {"m14", "x", dravolin::mx14, 14},
+        {"m14", "30", dravolin::mx14, 30},           {"m2", "16", dravolin::mx2, 2},
+        {"m2", "1", dravolin::mx2, 1},               {"timeout", "3601", dravolin::getTimeOut, 60},
+        {"timeout", "29", dravolin::getTimeOut, 60}, {"timeout", "3600", dravolin::getTimeOut, 3600},
+        {"timeout", nullptr, dravolin::getTimeOut, 60},
+    };
+    for (const Case& c : cases) {
+        if (c.stored) dravolin::SaveSetting("Options", c.key, c.stored);
+        else dravolin::DeleteSetting("Options", c.key);
+        EXPECT_EQ(c.getter(), c.expected) << c.key << "=" << (c.stored ? c.stored : "(missing)");
+    }
+}
+
 TEST_F(DravolinSettings, InstallationNumberIsMadeOnceAndStored) {
     const std::string made = dravolin::GetUserId();
     const int number = std::stoi(made);
