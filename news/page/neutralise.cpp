@@ -4,6 +4,7 @@
 
 #include "cp1250.h"
 #include "tokenizer.h"
+#include "url.h"
 
 namespace news {
 namespace {
@@ -55,6 +56,11 @@ void AppendEscapedText(std::string& out, std::string_view text, bool all) {
         default: out += c;
         }
     }
+}
+
+std::string PageFolder(std::string_view pageAddress) {
+    std::string address(pageAddress);
+    return dravolin::Domena(address);
 }
 
 std::string SchemeAndHost(std::string_view base) {
@@ -212,23 +218,9 @@ std::string EncodeLinkAddress(std::string_view address) {
     return out;
 }
 
-std::string LinkBase(std::string_view pageAddress) {
-    std::string scheme = "http://";
-    std::string_view rest = pageAddress;
-    if (StartsNoCase(rest, "https://")) {
-        scheme = "https://";
-        rest.remove_prefix(8);
-    } else if (StartsNoCase(rest, "http://")) {
-        rest.remove_prefix(7);
-    }
-    size_t slash = rest.rfind('/');
-    if (slash != std::string_view::npos) rest = rest.substr(0, slash);
-    return scheme + std::string(rest) + "/";
-}
-
 std::string NeutraliseHtml(std::string_view html, std::string_view pageAddress) {
     using Kind = htmlview::Token::Kind;
-    const std::string base = pageAddress.empty() ? std::string() : LinkBase(pageAddress);
+    const std::string base = pageAddress.empty() ? std::string() : PageFolder(pageAddress);
     bool changed = false;
     const std::string work = WithoutUnclosedOpeners(html, changed);
     std::string out;

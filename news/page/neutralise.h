@@ -13,7 +13,7 @@ namespace news {
 // - every link becomes <a title=L href=L>: L is the first href's address, cut at the first quote,
 //   blank or control character; an address beginning with "http://", "https://" or "mailto" (in any
 //   case) is kept, one beginning with "/" goes behind the scheme and host of the page's folder and
-//   any other behind the page's folder ("http://host/dir/"), so no other scheme survives; with no
+//   any other behind the page's folder (Domena: "http://host/dir/"), so no other scheme survives; with no
 //   page address such a link loses its address. Quotes, "<", ">" and blanks in L are
 //   percent-encoded, so the unquoted attributes cannot break. A blank follows every "</a>";
 // - form fields, frames, embedded objects, BASE, META, LINK and AREA tags are dropped;
@@ -38,10 +38,5 @@ std::string EscapeAttribute(std::string_view text);
 // An address written as an unquoted attribute value (href=...) or shown as a link: blanks, control
 // characters, quotes, backquotes, "<" and ">" are percent-encoded; every other byte stays.
 std::string EncodeLinkAddress(std::string_view address);
-
-// The folder of a page's address that relative links are read against: "http://" (or "https://"
-// when the address has it), the address without its scheme and without everything from its last
-// "/" on, then "/". "www.a.sk/x/y.htm" gives "http://www.a.sk/x/".
-std::string LinkBase(std::string_view pageAddress);
 
 }  // namespace news

@@ -43,8 +43,7 @@ TEST(NeutraliseHtml, RelativeLinksFollowTheSchemeOfTheirPage) {
     EXPECT_EQ(NeutraliseHtml("<a href=x.htm>x</a>", "https://s.sk/a/b.htm"),
               "<a title=https://s.sk/a/x.htm href=https://s.sk/a/x.htm>x</a> ");
     EXPECT_EQ(NeutraliseHtml("<a href=/r>x</a>", "https://s.sk/a/b.htm"), "<a title=https://s.sk/r href=https://s.sk/r>x</a> ");
-    EXPECT_EQ(news::LinkBase("www.a.sk"), "http://www.a.sk/");
-    EXPECT_EQ(news::LinkBase("HTTP://www.a.sk/x/y/z.htm"), "http://www.a.sk/x/y/");
+    EXPECT_EQ(NeutraliseHtml("<a href=x>x</a>", "www.a.sk"), "<a title=http://www.a.sk/x href=http://www.a.sk/x>x</a> ");
 }
 
 // Every way a captured item has been seen to carry a command link, a field or a block tag into the
