@@ -1,0 +1,122 @@
+#include "template_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "template_engine.h"
+
+using namespace news;
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kPage1 =
+    "<p>intro</p><table><tr><td>Title A</td><td>Date A</td></tr><tr><td>Title B</td><td>Date B</td></tr></table>";
+const std::string kPage2 =
+    "<table><tr><td class=x><a href=a1.htm>First</a><br>one</td></tr><tr><td class=x><a href=a2.htm>Second</a><br>two</td>"
+    "</tr></table>";
+const std::string kList1 = "<li>\0Title A\0</td>\0<td>\0Date A\0"s;
+const std::string kList2 = "<li>\0<a href=a1.htm>\0First\0</a>\0<li>\0<a href=a2.htm>\0Second\0</a>\0"s;
+
+struct Made {
+    std::string templ, format;
+    std::vector<int> progress;
+};
+
+Made Make(const std::string& page, const std::string& list) {
+    Made m;
+    m.templ = MakeTemplate(page, list, m.format, [&](int v) { m.progress.push_back(v); });
+    return m;
+}
+
+}  // namespace
+
+TEST(MakeTemplate, WorkedExampleOneParagraph) {
+    const Made m = Make(kPage1, kList1);
+    EXPECT_EQ(m.templ, "{*}<p>{*}<td>{$}</td>{$}</td>");
+    EXPECT_EQ(m.format, "<li>{$}{$}");
+    EXPECT_EQ(m.progress, std::vector<int>{100});
+    // Runs of NUL read as one.
+    const Made runs = Make(kPage1, "<li>\0\0\0Title A\0\0</td>\0<td>\0\0Date A\0\0"s);
+    EXPECT_EQ(runs.templ, m.templ);
+    EXPECT_EQ(runs.format, m.format);
+}
+
+TEST(MakeTemplate, WorkedExampleTwoLinkedParagraphs) {
+    const Made m = Make(kPage2, kList2);
+    EXPECT_EQ(m.templ, "{*}<table{*}>{*}<tr>{$}<br{*}>{*}</td>{*}<tr>{$}<br");
+    EXPECT_EQ(m.format, "<li>{$}<li>{$}");
+    EXPECT_EQ(m.progress, (std::vector<int>{75, 100}));
+}
+
+TEST(MakeTemplate, TheDerivedPairCutsTheItemsOut) {
+    Made m = Make(kPage1, kList1);
+    EXPECT_EQ(ApplyTemplate(kPage1, m.templ, m.format), "\r\n<li>Title A\r\n Date A");
+    m = Make(kPage2, kList2);
+    EXPECT_EQ(ApplyTemplate(kPage2, m.templ, m.format),
+              "\r\n<li><a href=a1.htm>First</a>\r\n<li><a href=a2.htm>Second</a>");
+}
+
+TEST(MakeTemplate, LayoutTagsAreFoundIgnoringCase) {
+    EXPECT_EQ(CollectLayoutTags("<TD>x</Td>"), (std::vector<std::string>{"<td>", "</td>"}));
+    EXPECT_EQ(CollectLayoutTags(kPage2), (std::vector<std::string>{"<table", "</table>", "<br", "<tr>", "</tr>", "</td>"}));
+    EXPECT_EQ(CollectLayoutTags("<b>x</b>"), std::vector<std::string>{});
+}
+
+TEST(MakeTemplate, AParagraphNotFoundEmptiesThePageForTheRest) {
+    const Made m = Make(kPage1, "<li>\0Nowhere\0<li>\0Title B\0"s);
+    EXPECT_EQ(m.templ, "{*}<p>{*}</table>{$}{$}");
+    EXPECT_EQ(m.format, "<li>{$}<li>{$}");
+}
+
+TEST(MakeTemplate, ALongMissingPieceLeavesItsLast21CharactersForTheForwardPass) {
+    // The 41 characters are not in the page. The paragraph then reads on from the part beyond
+    // the piece's first half, which is in the page and so stretches the paragraph's span to the
+    // next row.
+    const std::string missing = "zzzzzzzzzzzzzzzzzzzz" "Date A</td></tr><tr><";
+    ASSERT_EQ(missing.size(), 41u);
+    const Made m = Make(kPage1, "<li>\0Title A\0"s + missing + "\0"s);
+    EXPECT_EQ(m.templ, "{*}<p>{*}<td>{$}</td>{$}</td>{$}</td>");
+    EXPECT_EQ(m.format, "<li>{$}{$}{$}");
+}
+
+TEST(MakeTemplate, FailuresGiveNoTemplate) {
+    struct Case {
+        const char* what;
+        std::string page, list;
+    } cases[] = {
+        {"no <li> in the list", kPage1, "\0Title A\0"s},
+        {"an empty last paragraph", kPage1, "<li>\0Title A\0<li>"s},
+        {"two empty paragraphs", kPage1, "<li><li>"s},
+        {"no layout tag in the page", "<b>Title A</b> Date", "<li>\0Title A\0"s},
+    };
+    for (const Case& c : cases) {
+        std::string format = "old";
+        EXPECT_EQ(MakeTemplate(c.page, c.list, format), "") << c.what;
+        EXPECT_EQ(format, "") << c.what;
+    }
+    // The empty last paragraph is reached after both progress steps.
+    EXPECT_EQ(Make(kPage1, "<li>\0Title A\0<li>"s).progress, (std::vector<int>{75, 100}));
+    // An empty paragraph in the middle is harmless.
+    EXPECT_NE(Make(kPage1, "<li><li>\0Title A\0"s).templ, "");
+}
+
+TEST(NthParagraph, CountsLiIgnoringCase) {
+    EXPECT_EQ(NthParagraph("<li>a<LI>b<li>c", 2), "b");
+    EXPECT_EQ(NthParagraph("<li>a<LI>b<li>c", 3), "c");
+    EXPECT_EQ(NthParagraph("<li>a", 2), "");
+}
+
+TEST(StripLineBreaks, RemovesEveryCrAndLf) { EXPECT_EQ(StripLineBreaks("a\r\nb\rc\nd"), "abcd"); }
+
+TEST(MakeTemplate, LargePagesTakeTimeInProportion) {
+    // Thousands of cells and paragraphs whose pieces the page mostly lacks.
+    std::string page = "<table>";
+    for (int i = 0; i < 20000; ++i) page += "<tr><td>cell " + std::to_string(i) + "</td></tr>";
+    page += "</table>";
+    std::string list;
+    for (int i = 0; i < 2000; ++i) list += "<li>\0cell "s + std::to_string(i * 10) + "\0nowhere " + std::to_string(i) + "\0"s;
+    std::string format;
+    EXPECT_NE(MakeTemplate(page, list, format), "");
+}
