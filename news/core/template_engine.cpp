@@ -209,7 +209,7 @@ std::string ApplyTemplate(std::string_view page, std::string& templ, std::string
     return Apply(page, templ, format, false);
 }
 
-std::string ApplyWizardTemplate(std::string_view page, std::string& templ, std::string& format) {
+std::string ApplyWizardTemplate(std::string_view page, std::string templ, std::string format) {
     return Apply(page, templ, format, true);
 }
 

@@ -16,8 +16,9 @@ std::string ApplyTemplate(std::string_view page, std::string& templ, std::string
 
 // The template wizard's variant: every capture stands between NUL characters, removed tags become
 // NUL characters, no charset repair and no "&nbsp;" or "> " clean-up. A rejected template gives
-// "Nesprávna šablóna !" (no "<li>") and empties the display format.
-std::string ApplyWizardTemplate(std::string_view page, std::string& templ, std::string& format);
+// "Nesprávna šablóna !" (no "<li>"). The wizard only reads the preview, so the pair is taken by
+// value: the caller's template and display format stay as they were.
+std::string ApplyWizardTemplate(std::string_view page, std::string templ, std::string format);
 
 // Non-overlapping occurrences of part in text, ignoring case; 0 for an empty part.
 int CountOccurrences(std::string_view text, std::string_view part);

@@ -138,13 +138,14 @@ TEST(ApplyTemplate, MissingLiteralsGiveEmptyCaptures) {
 }
 
 TEST(ApplyWizardTemplate, MarksCapturesAndTagsWithNul) {
-    std::string templ = "<B>{$}</B>", format = "<li>{$}\r\n";
+    const std::string templ = "<B>{$}</B>", format = "<li>{$}\r\n";
     const std::string out = ApplyWizardTemplate("<b>x<i>ą</i></b>", templ, format);
     EXPECT_EQ(out, std::string("\r\n<li>\0x\0ą\0\0", 12));
-    EXPECT_EQ(templ, "<b>{$}</b>");
-    EXPECT_EQ(format, "<li>{$}");
+    // The wizard's boxes are not touched.
+    EXPECT_EQ(templ, "<B>{$}</B>");
+    EXPECT_EQ(format, "<li>{$}\r\n");
 
-    std::string missing = "#{*}<b>{$}</b>", wizardFormat = "<li>{$}";
+    const std::string missing = "#{*}<b>{$}</b>", wizardFormat = "<li>{$}";
     EXPECT_EQ(ApplyWizardTemplate("<b>x</b>", missing, wizardFormat), "Nesprávna šablóna !");
-    EXPECT_EQ(wizardFormat, "");
+    EXPECT_EQ(wizardFormat, "<li>{$}");
 }

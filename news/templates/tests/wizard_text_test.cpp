@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "template_engine.h"
+#include "template_maker.h"
+
 using namespace news;
 using namespace std::string_literals;
 
@@ -72,4 +75,18 @@ TEST(StripTrailingTags, CutsTagsAtTheEnd) {
     EXPECT_EQ(StripTrailingTags("First</A><br>"), "First");
     EXPECT_EQ(StripTrailingTags("a>"), "a>");
     EXPECT_EQ(StripTrailingTags("<b>x</b>y"), "<b>x</b>y");
+}
+
+TEST(EditParagraphs, AnExistingTemplateComesBackFromItsOwnParagraphs) {
+    // Editing an existing template: its preview's items, handed to the maker unchanged, give the
+    // template and display format back.
+    const std::string page =
+        "<table><tr><td class=x><a href=a1.htm>First</a><br>one</td></tr><tr><td class=x><a href=a2.htm>Second</a><br>two</td>"
+        "</tr></table>";
+    const std::string templ = "{*}<table{*}>{*}<tr>{$}<br{*}>{*}</td>{*}<tr>{$}<br";
+    const std::vector<std::string> items = PreviewItems(ApplyWizardTemplate(page, templ, "<li>{$}<li>{$}"));
+    ASSERT_EQ(items.size(), 2u);
+    std::string format;
+    EXPECT_EQ(MakeTemplate(page, ChosenParagraphList(items), format), templ);
+    EXPECT_EQ(format, "<li>{$}<li>{$}");
 }
