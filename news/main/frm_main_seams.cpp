@@ -1,0 +1,71 @@
+// The bodies of the news window's plug-in points. Each group edits only the body of its own
+// functions. A body that does nothing yet says what the program does without that group.
+#include "frm_main_seams.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "frm_main.h"
+#include "menu_ids.h"
+
+namespace dravolin {
+
+// ---- Window and menus: without a menu bar the window has only its page, tray icon and timers.
+void WireGroupsAtCreation(FrmMain&) {}
+void AfterStartupOptions(FrmMain&) {}
+void ApplyFirstSkin(FrmMain&) {}
+// Until the menus are wired: the commands of the refresh and the exit, which the tray's and the
+// window's menus send.
+void RouteMenuCommand(FrmMain& form, int id) {
+    switch (id) {
+        case menus::kObnov: form.Obnov("menu"); break;
+        case menus::kOMaily: form.Obnov("mail"); break;
+        case menus::kOKal: form.Obnov("skn"); break;
+        case menus::kExit:
+        case menus::kExit1: form.ExitProgram();
+        default: break;
+    }
+}
+void RouteMenuOpening(FrmMain&, HMENU) {}
+void RefreshMenusEnabled(FrmMain&, bool) {}
+void OnTopChanged(FrmMain&, bool) {}
+bool MenuCheckedByGroups(FrmMain&, const std::string&) { return false; }
+void ShowTrayMenu(FrmMain&) {}
+void ShowOnlineMenu(FrmMain&) {}
+void StatusForOtherWindow(FrmMain&, HWND, std::string&, int) {}
+
+// ---- Timers: without them only the change to online starts a refresh.
+void PeriodicTick(FrmMain&, bool) {}
+void AlarmTick(FrmMain&) {}
+
+// ---- Page events: every click but on a form field is cancelled, so that no link opens.
+bool PageClick(FrmMain& form) {
+    htmlview::Document* doc = form.View() ? form.View()->document() : nullptr;
+    htmlview::Node* active = doc ? doc->activeElement() : nullptr;
+    return active && active->is("INPUT");
+}
+bool PageContextMenu(FrmMain&) { return false; }
+void PageMouseMove(FrmMain&) {}
+void PageKeyDown(FrmMain&) {}
+
+// ---- The refresh: without the mail group a mailbox shows no lines; without the calendar there is
+// no calendar block; without the library nothing is exchanged with the home server.
+std::string CheckMailbox(FrmMain&, const news::WatchEntry&) { return {}; }
+std::string WithoutMailLists(const std::string& body) { return body; }
+void WriteMailLog() {}
+void FillNoteCategories(FrmMain&) {}
+std::string CalendarText(FrmMain&) { return {}; }
+void HomeExchange(FrmMain&, bool) {}
+void UploadOwnTemplates(FrmMain&) {}
+
+int DrawOneInFive() {
+    static const bool seeded = (std::srand(static_cast<unsigned>(std::time(nullptr))), true);
+    (void)seeded;
+    return std::rand() % 5;
+}
+
+std::string RewriteLinks(FrmMain&, const std::string& html, const std::string&) { return html; }
+
+void RenderBlocks(FrmMain&, std::string&, const std::string&, const std::string&) {}
+
+}  // namespace dravolin

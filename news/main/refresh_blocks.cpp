@@ -1,0 +1,103 @@
+#include "refresh_blocks.h"
+
+#include "text_helpers.h"
+#include "url.h"
+
+namespace dravolin {
+
+char DisplayDigit(const news::WatchEntry& entry, bool shorten) {
+    return static_cast<char>((shorten ? '5' : '1') + (entry.ibanove != 0 ? 1 : 0));
+}
+
+std::string EntryPrefix(const news::WatchEntry& entry) { return entry.prefixKind == 2 ? entry.prefix : std::string(); }
+
+bool IsMailboxEntry(const news::WatchEntry& entry) { return entry.nazov.find('@') != std::string::npos; }
+
+std::string CaptionAddress(std::string_view url) {
+    const std::string full = WithHttpPrefix(url);
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(full.size());
+    for (const char c : full) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`') {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string EscapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+std::string CaptionLink(const std::string& url) {
+    const std::string u = CaptionAddress(url);
+    return " <a title=" + u + " href=" + u + ">[..]</a>";
+}
+}  // namespace
+
+std::string PageBlock(char digit, const std::string& prefix, const std::string& name, const std::string& url,
+                      const std::string& items) {
+    return "\r\n<dvcaption" + std::string(1, digit) + ">" + prefix + EscapeText(name) + CaptionLink(url) + "</dvcaption>\r\n" +
+           items + "\r\n";
+}
+
+std::string PageMessageBlock(const std::string& prefix, const std::string& name, const std::string& url,
+                             const std::string& line) {
+    return "\r\n<dvcaption>" + prefix + EscapeText(name) + CaptionLink(url) + "</dvcaption>\r\n" + line + "\r\n";
+}
+
+std::string MailBlock(char digit, const std::string& prefix, const std::string& name, const std::string& mails) {
+    return "\r\n<dvcaption" + std::string(1, digit) + ">" + prefix + EscapeText(name) + "</dvcaption>" + mails + "\r\n";
+}
+
+std::string OfflineMailBlock(const std::string& prefix, const std::string& name) {
+    return "\r\n<dvcaption>" + prefix + EscapeText(name) + "</dvcaption><li>Maily sa nedajú stiahnuť, pretože ste offline.\r\n";
+}
+
+std::string FailedDownloadLine(const std::string& url) {
+    return "<li>Nepodarilo sa stiahnuť stránku <a href=" + CaptionAddress(url) + ">" + EscapeText(url) + "</a>";
+}
+
+std::string OfflinePageLine(const std::string& url) {
+    return "<li>Stránka <a href=" + CaptionAddress(url) + ">" + EscapeText(url) +
+           "</a> nie je prístupná, pretože ste offline.";
+}
+
+std::vector<std::pair<std::string, std::string>> ComparisonWrites(const std::string& plain,
+                                                                  const std::string& plainStored,
+                                                                  const std::string& storedCollapsed,
+                                                                  const std::string& today,
+                                                                  const std::string& storedDate) {
+    std::vector<std::pair<std::string, std::string>> writes;
+    if (plain != plainStored) {
+        if (today != storedDate) {
+            writes.emplace_back("oldct.htm", storedCollapsed);
+            writes.emplace_back("oldct.htm-date", today);
+        }
+        writes.emplace_back("todct.htm", storedCollapsed);
+    }
+    writes.emplace_back("ct.htm", news::CollapseWhitespace(plain));
+    return writes;
+}
+
+bool IsFullRefreshMode(std::string_view mode) { return mode.empty() || mode == "menu"; }
+
+}  // namespace dravolin

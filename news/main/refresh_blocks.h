@@ -1,0 +1,62 @@
+// The text of one refresh: the block of each entry (caption tag pair, then its items or one
+// message line), the message lines, and which comparison copies a full refresh stores. The page
+// composition reads these blocks back, so their bytes are fixed. Portable.
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "records.h"
+
+namespace dravolin {
+
+// The display digit of an entry's block: '1' (only new items), '5' when shortening is on, one
+// more when the entry always shows all items (ibanove not 0).
+char DisplayDigit(const news::WatchEntry& entry, bool shorten);
+// The entry's own HTML in front of its caption: its prefix when the prefix kind is 2.
+std::string EntryPrefix(const news::WatchEntry& entry);
+// A mailbox entry's name holds "@".
+bool IsMailboxEntry(const news::WatchEntry& entry);
+
+// The name is outside text (a library record may have set it): the blocks escape it. The address
+// as it may stand in a caption is shown as it is fetched
+// (with "http://" in front when it has no scheme) and percent-encodes every blank, control,
+// quote and angle bracket, so that it can stand unquoted in an attribute; every address the
+// editor accepts stays byte for byte as it was. The visible text of a link is escaped.
+std::string CaptionAddress(std::string_view url);
+std::string EscapeText(std::string_view text);
+
+// CR LF "<dvcaption" D ">" P N " <a title=" U " href=" U ">[..]</a></dvcaption>" CR LF items CR LF
+std::string PageBlock(char digit, const std::string& prefix, const std::string& name, const std::string& url,
+                      const std::string& items);
+// The same without digit, and with one message line instead of items.
+std::string PageMessageBlock(const std::string& prefix, const std::string& name, const std::string& url,
+                             const std::string& line);
+// CR LF "<dvcaption" D ">" P N "</dvcaption>" mails CR LF
+std::string MailBlock(char digit, const std::string& prefix, const std::string& name, const std::string& mails);
+std::string OfflineMailBlock(const std::string& prefix, const std::string& name);
+
+// The message lines of a page block.
+inline constexpr char kBadTemplateLine[] = "<li>Nesprávna šablóna !";
+inline constexpr char kNoTemplateOfflineLine[] =
+    "<li>Ste offline. Aby ste mohli nastaviť šablónu, musíte sa pripojiť na internet.";
+inline constexpr char kChangeReportLine[] =
+    "<li>Stránka bola stiahnutá, spôsob zobrazenia nastavíte v menu Nastavenia\\Pridať..\\editovať";
+std::string FailedDownloadLine(const std::string& url);
+std::string OfflinePageLine(const std::string& url);
+
+// The comparison copies a full refresh ("" or "menu") stores, in one write: plain is the new body
+// without mail lists, plainStored the stored "ct.htm" without mail lists, storedCollapsed the stored
+// "ct.htm" with its white space collapsed. "ct.htm" always; "todct.htm" when the page changed;
+// "oldct.htm" and its date when it changed on a day other than storedDate.
+std::vector<std::pair<std::string, std::string>> ComparisonWrites(const std::string& plain,
+                                                                  const std::string& plainStored,
+                                                                  const std::string& storedCollapsed,
+                                                                  const std::string& today,
+                                                                  const std::string& storedDate);
+
+// True for the modes that build and store the page ("" and "menu").
+bool IsFullRefreshMode(std::string_view mode);
+
+}  // namespace dravolin

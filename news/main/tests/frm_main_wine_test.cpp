@@ -1,0 +1,162 @@
+// The news window made in this process: placement in twips, always-on-top around nested dialogs,
+// the page written through "temp.htm" and the layout of view, status bar and progress bar.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "dravolin_settings.h"
+#include "files.h"
+#include "frm_main.h"
+#include "htmlview_control.h"
+#include "testkit.h"
+#include "window_placement.h"
+
+namespace dravolin {
+namespace {
+
+class FrmMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = testkit::ProgramDir() + "frm_main_test";
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        news::SetProgramFolder(folder_);
+        DeleteSection("General");
+        DeleteSection("Skin");
+        form_ = std::make_unique<FrmMain>(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(form_->Create());
+    }
+    void TearDown() override {
+        form_.reset();
+        DeleteSection("General");
+        DeleteSection("Skin");
+        DeleteFileA((folder_ + "\\temp.htm").c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+    bool Topmost() const { return (GetWindowLongA(form_->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+    std::string folder_;
+    std::unique_ptr<FrmMain> form_;
+};
+
+TEST_F(FrmMainTest, PlacementIsStoredAndReadInTwips) {
+    HWND w = form_->Handle();
+    ASSERT_EQ(TwipsPerPixelX(), 15);
+    MoveWindow(w, 100, 50, 353, 443, FALSE);
+    SaveFormPlacement(w);
+    EXPECT_EQ(GetSetting("General", "Dravolin.left"), "1500");
+    EXPECT_EQ(GetSetting("General", "Dravolin.top"), "750");
+    EXPECT_EQ(GetSetting("General", "Dravolin.width"), "5295");
+    EXPECT_EQ(GetSetting("General", "Dravolin.height"), "6645");
+
+    // The editor's caption is stored without its diacritics.
+    SetWindowTextA(w, "Dravolin - Editovať");
+    SaveFormPlacement(w);
+    EXPECT_EQ(GetSetting("General", "Dravolin - Editovat.width"), "5295");
+    SetWindowTextA(w, "Dravolin");
+
+    // A stored value wins over the argument; one that is no number keeps the window's own; a missing
+    // one takes the argument. Twips beyond 16 bits (a wide screen) read back.
+    SaveSetting("General", "Dravolin.left", "40005");
+    SaveSetting("General", "Dravolin.top", "abc");
+    DeleteSetting("General", "Dravolin.width");
+    int left = 3000, top = 3000, width = 6000, height = 0;
+    LoadFormPlacement(w, left, top, width, height);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 2667);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 443);
+
+    // A maximised window is not stored.
+    DeleteSection("General");
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    SaveFormPlacement(w);
+    EXPECT_EQ(GetSetting("General", "Dravolin.left"), "");
+    ShowWindow(w, SW_HIDE);
+}
+
+TEST_F(FrmMainTest, LoadFormPlacementZeroRules) {
+    HWND w = form_->Handle();
+    MoveWindow(w, 10, 20, 300, 200, FALSE);
+    // A 0 top is replaced only when the left was 0 too: here the left is given, so top 0 stays 0.
+    int left = 1500, top = 0, width = 0, height = 0;
+    LoadFormPlacement(w, left, top, width, height);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(width, 4500);
+    EXPECT_EQ(height, 3000);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 0);
+}
+
+TEST_F(FrmMainTest, NestedDialogsKeepAlwaysOnTop) {
+    form_->mOntop_Click();
+    EXPECT_TRUE(Topmost());
+    EXPECT_EQ(GetSetting("General", "ontop"), "True");
+    form_->SuspendTopmost(0);  // a dialog
+    EXPECT_FALSE(Topmost());
+    form_->SuspendTopmost(0);  // a message box inside it
+    form_->SuspendTopmost(-1);
+    EXPECT_FALSE(Topmost()) << "the dialog is still open";
+    form_->SuspendTopmost(-1);
+    EXPECT_TRUE(Topmost());
+    EXPECT_TRUE(form_->MenuChecked("mOntop"));
+    EXPECT_EQ(GetSetting("General", "ontop"), "True") << "suspending never stores the choice";
+
+    form_->mOntop_Click();
+    EXPECT_FALSE(Topmost());
+    EXPECT_EQ(GetSetting("General", "ontop"), "False");
+    form_->SuspendTopmost(0);
+    form_->SuspendTopmost(-1);
+    form_->SuspendTopmost(-1);  // unmatched: nothing
+    EXPECT_FALSE(Topmost());
+}
+
+TEST_F(FrmMainTest, OutputWritesThePageFileInTheSkinFrameAndShowsIt) {
+    SaveSetting("Skin", "header", "<html><body><p>HLAVA</p>");
+    SaveSetting("Skin", "footer", "<p>PÄTA</p></body></html>");
+    const std::string path = folder_ + "\\temp.htm";
+    // Bytes are bytes: a NUL in a page does not cut it.
+    const std::string body = std::string("<p>a\0b</p>", 9);
+    form_->Output(body);
+    EXPECT_EQ(news::ReadWholeFile(path), "<html><body><p>HLAVA</p>" + body + "<p>PÄTA</p></body></html>");
+    htmlview::Document* doc = form_->View()->document();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(doc->body()->innerText().find("HLAVA"), std::string::npos);
+    EXPECT_NE(form_->View()->LocationURL().find("temp.htm"), std::string::npos);
+}
+
+TEST_F(FrmMainTest, ResizeLaysOutViewAndStatusBar) {
+    HWND w = form_->Handle();
+    MoveWindow(w, 0, 0, 400, 300, FALSE);
+    form_->Form_Resize();
+    RECT client{}, view{};
+    GetClientRect(w, &client);
+    GetWindowRect(form_->View()->hwnd(), &view);
+    EXPECT_EQ(view.right - view.left, client.right);
+    EXPECT_EQ(view.bottom - view.top, client.bottom);
+
+    form_->ShowStatusBar(true);
+    form_->Form_Resize();
+    RECT bar{};
+    GetWindowRect(form_->StatusBar(), &bar);
+    GetWindowRect(form_->View()->hwnd(), &view);
+    EXPECT_EQ(view.bottom - view.top, client.bottom - (bar.bottom - bar.top));
+    int parts[3] = {};
+    ASSERT_EQ(SendMessageA(form_->StatusBar(), SB_GETPARTS, 3, reinterpret_cast<LPARAM>(parts)), 3);
+    EXPECT_EQ(parts[2], -1);
+    EXPECT_EQ(parts[1] - parts[0], client.right - parts[1]) << "panels 2 and 3 are equally wide";
+
+    std::string text = "online";
+    form_->SetStatus(text, 2);
+    EXPECT_EQ(form_->StatusText(2), "online");
+}
+
+}  // namespace
+}  // namespace dravolin

@@ -1,0 +1,117 @@
+#include "window_placement.h"
+
+#include <cmath>
+#include <optional>
+
+#include "convert.h"
+#include "dravolin_settings.h"
+#include "files.h"
+#include "host.h"
+#include "htmlview_control.h"
+#include "options.h"
+#include "text_helpers.h"
+
+namespace dravolin {
+namespace {
+
+int Dpi(int index) {
+    HDC screen = GetDC(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen, index) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+int ToPixels(int twips, int perPixel) { return static_cast<int>(std::lround(static_cast<double>(twips) / perPixel)); }
+
+// A stored placement value as a 32-bit number (rounded half to even), or nothing.
+std::optional<int> StoredTwips(const std::string& key) {
+    const std::string text = GetSetting("General", key);
+    if (text.empty()) return std::nullopt;
+    const std::optional<double> value = vbrt::ToNumber(text);
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > 2.0e9) return std::nullopt;
+    return static_cast<int>(std::nearbyint(*value));
+}
+
+}  // namespace
+
+int TwipsPerPixelX() { return 1440 / Dpi(LOGPIXELSX); }
+int TwipsPerPixelY() { return 1440 / Dpi(LOGPIXELSY); }
+int ScreenWidthTwips() { return GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX(); }
+int ScreenHeightTwips() { return GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY(); }
+
+TwipsRect WindowTwips(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    return {r.left * tx, r.top * ty, (r.right - r.left) * tx, (r.bottom - r.top) * ty};
+}
+
+void MoveWindowTwips(HWND window, const TwipsRect& rect) {
+    const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    MoveWindow(window, ToPixels(rect.left, tx), ToPixels(rect.top, ty), ToPixels(rect.width, tx),
+               ToPixels(rect.height, ty), TRUE);
+}
+
+std::string PlacementKey(HWND window) {
+    char caption[512] = {};
+    const int n = GetWindowTextA(window, caption, sizeof caption);
+    return news::StripDiacritics(std::string(caption, n > 0 ? static_cast<size_t>(n) : 0));
+}
+
+void SaveFormPlacement(HWND window) {
+    if (!window || IsIconic(window) || IsZoomed(window)) return;
+    const std::string key = PlacementKey(window);
+    const TwipsRect r = WindowTwips(window);
+    SaveSetting("General", key + ".left", std::to_string(r.left));
+    SaveSetting("General", key + ".top", std::to_string(r.top));
+    SaveSetting("General", key + ".height", std::to_string(r.height));
+    SaveSetting("General", key + ".width", std::to_string(r.width));
+}
+
+void LoadFormPlacement(HWND window, int& left, int& top, int& width, int& height) {
+    if (!window) return;
+    const TwipsRect current = WindowTwips(window);
+    if (left == 0) {
+        left = current.left;
+        if (top == 0) top = current.top;
+    }
+    if (width == 0) {
+        width = current.width;
+        if (height == 0) height = current.height;
+    }
+    const std::string key = PlacementKey(window);
+    // A missing value takes the argument; one that is there but no number keeps the window's own.
+    auto pick = [&](const char* suffix, int argument, int own) {
+        if (GetSetting("General", key + suffix).empty()) return argument;
+        return StoredTwips(key + suffix).value_or(own);
+    };
+    TwipsRect target;
+    target.left = pick(".left", left, current.left);
+    target.top = pick(".top", top, current.top);
+    target.height = pick(".height", height, current.height);
+    target.width = pick(".width", width, current.width);
+    MoveWindowTwips(window, target);
+    if (GetSetting("Options", "niediakritika") == "1") StripFormCaptions(window);
+}
+
+std::string PageFilePath() { return news::InProgramFolder("temp.htm"); }
+
+bool WritePageFile(const std::string& html, bool waitFirst) {
+    const std::string path = PageFilePath();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (waitFirst) CurrentHost().Cakaj(10);
+        if (DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
+        if (!waitFirst) CurrentHost().Cakaj(10);
+    }
+    // A file that stayed locked is replaced through a temporary file.
+    return news::ReplaceFileContents(path, html);
+}
+
+void ShowHtml(htmlview::HtmlView* view, const std::string& html) {
+    WritePageFile(html, false);
+    if (!view) return;
+    view->setOffline(true);
+    view->Navigate(PageFilePath());
+}
+
+}  // namespace dravolin
