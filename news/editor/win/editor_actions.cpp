@@ -1,0 +1,178 @@
+#include "editor_actions.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "dom.h"
+#include "dravolin_settings.h"
+#include "edit_form.h"
+#include "entry_editor.h"
+#include "files.h"
+#include "host.h"
+#include "htmlview_control.h"
+#include "page_state.h"
+#include "records.h"
+#include "scramble.h"
+#include "store.h"
+
+namespace dravolin::editor {
+namespace {
+
+constexpr unsigned kYesNo = MB_YESNO;
+constexpr char kPasswordSection[] = "pass";
+// How long EditEntry waits for its page before it gives up (the view loads synchronously, so the
+// first look normally finds it).
+constexpr int kPageWaitSlices = 300;
+
+news::DayNumber Today() { return std::floor(CurrentHost().Now()); }
+
+// The entry file for a rewrite: false when it is there but cannot be read, so that a rewrite never
+// replaces entries it could not see.
+bool ReadEntries(std::vector<news::WatchEntry>& entries) {
+    std::string bytes;
+    if (!news::ReadFileIfPresent(news::EntryFilePath(true), bytes)) return false;
+    entries = news::DecodeWatchEntries(bytes);
+    return true;
+}
+
+bool WriteEntries(const std::vector<news::WatchEntry>& entries) {
+    return news::WriteEntryFile(news::EntryFilePath(true), entries);
+}
+
+htmlview::Document* ShownDocument(MainWindow& window) {
+    htmlview::HtmlView* view = window.View();
+    return view ? view->document() : nullptr;
+}
+
+std::string PasswordOf(const std::string& name) {
+    try {
+        return news::Unscramble(GetSetting(kPasswordSection, name), "");
+    } catch (const std::invalid_argument&) {
+        return {};
+    }
+}
+
+bool StorePassword(const std::string& name, const std::string& password) {
+    try {
+        return SaveSetting(kPasswordSection, name, news::Scramble(password, ""));
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
+void Show(MainWindow& window, std::string text, unsigned buttons = 0) { window.Msg(text, buttons); }
+
+// Back to the entry section of the editor's main page, as the page's own link leads there.
+void ShowEntrySection(MainWindow& window) {
+    FillEditPage(window);
+    window.Cakaj(20);
+    if (htmlview::Document* doc = ShownDocument(window)) {
+        for (htmlview::Node* link : doc->getElementsByTagName("A")) {
+            if (link->innerText() == kBackToEntriesLink) {
+                link->click();
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void FillEditPage(MainWindow& window) {
+    std::vector<news::WatchEntry> entries;
+    ReadEntries(entries);
+    const std::string terms = Seams().termsTable ? Seams().termsTable() : std::string();
+    const std::string page = ComposeEditPage(news::StoreGet(false, "edit"), EntryTable(entries), terms);
+    NoteEditorPageShown(PageKind::EditorList);
+    window.Output(page);
+}
+
+bool AddPage(MainWindow& window, std::string& name, std::string& url) {
+    std::vector<news::WatchEntry> entries;
+    if (!ReadEntries(entries)) return false;
+    const std::string message = CheckNewPage(name, url, entries);
+    if (!message.empty()) {
+        Show(window, message);
+        return false;
+    }
+    entries.push_back(NewPageEntry(name, url, Today()));
+    if (!WriteEntries(entries)) return false;
+    FillEditPage(window);
+    return true;
+}
+
+void AddMailAccount(MainWindow& window, std::string& email, std::string& server, std::string& user,
+                    std::string& password) {
+    std::vector<news::WatchEntry> entries;
+    if (!ReadEntries(entries)) return;
+    const std::string message = CheckNewMailbox(email, server, user, password, entries, Seams().isWebmailAccount);
+    if (!message.empty()) {
+        Show(window, message);
+        return;
+    }
+    if (!StorePassword(email, password)) return;
+    entries.push_back(NewMailboxEntry(email, server, user, Today()));
+    if (!WriteEntries(entries)) return;
+    FillEditPage(window);
+}
+
+void EditEntry(MainWindow& window, int16_t number) {
+    std::vector<news::WatchEntry> entries;
+    if (!ReadEntries(entries) || number < 1 || static_cast<size_t>(number) > entries.size()) return;
+    const news::WatchEntry entry = entries[number - 1];
+    if (entry.nazov.empty()) return;
+    NoteEditorPageShown(PageKind::EditorEntry);
+    window.Output(news::StoreGet(false, IsMailbox(entry) ? "editmail" : "editweb"));
+    htmlview::Document* doc = nullptr;
+    for (int i = 0; i < kPageWaitSlices; ++i) {
+        doc = ShownDocument(window);
+        if (doc && HasBackEditLink(*doc)) break;
+        doc = nullptr;
+        window.Cakaj(10);
+    }
+    if (!doc) return;  // not the entry page: its fields stay empty and nothing can be saved from it
+    FillEditForm(*doc, entry, number, IsMailbox(entry) ? PasswordOf(entry.nazov) : std::string());
+}
+
+void SaveEditedEntry(MainWindow& window, int16_t number) {
+    htmlview::Document* doc = ShownDocument(window);
+    std::vector<news::WatchEntry> entries;
+    if (!doc || !ReadEntries(entries)) return;
+    const SavePlan plan = PlanSave(entries, number, ReadEditForm(*doc), Today(), Seams().isWebmailAccount);
+    switch (plan.outcome) {
+        case SavePlan::Outcome::Ignored:
+            return;
+        case SavePlan::Outcome::Rejected:
+            Show(window, plan.message);
+            return;
+        case SavePlan::Outcome::Unchanged:
+            break;
+        case SavePlan::Outcome::Changed: {
+            std::string question = "Chcete uložiť zmeny?";
+            if (window.Msg(question, kYesNo) != IDYES) break;
+            if (!WriteEntries(plan.entries)) break;
+            if (plan.mailbox) {
+                if (plan.oldName != plan.newName) DeleteSetting(kPasswordSection, plan.oldName);
+                StorePassword(plan.newName, plan.password);
+            }
+            break;
+        }
+    }
+    ShowEntrySection(window);
+}
+
+void DeleteEntry(MainWindow& window, int16_t number) {
+    std::vector<news::WatchEntry> entries;
+    if (!ReadEntries(entries)) return;
+    const auto plan = PlanDelete(entries, number);
+    if (!plan) return;
+    std::string question = DeleteQuestion(plan->removed);
+    if (window.Msg(question, kYesNo) != IDYES) return;
+    if (!WriteEntries(plan->entries)) return;
+    // A mailbox's password goes with it (names of mailboxes are unique).
+    if (IsMailbox(plan->removed)) DeleteSetting(kPasswordSection, plan->removed.nazov);
+    ShowEntrySection(window);
+}
+
+}  // namespace dravolin::editor
