@@ -258,6 +258,8 @@ void FrmMain::BindPageEvents() {
     doc->onerror = [](const std::string&, const std::string&, long) {};  // no script runs; nothing to report
 }
 
+void FrmMain::FillEditPage() { ShowEditPage(*this); }
+
 bool FrmMain::OnPageClick() { return PageClick(*this); }
 bool FrmMain::OnPageContextMenu() { return PageContextMenu(*this); }
 void FrmMain::OnPageMouseMove() { PageMouseMove(*this); }

@@ -50,6 +50,7 @@ public:
     void Output(const std::string& html) override;
     void SuspendTopmost(int state) override;
     bool MenuChecked(const std::string& itemName) override;
+    void FillEditPage() override;
 
     // The refresh; mode becomes "" when a re-render found nothing stored and built the page.
     void Refresh(std::string& mode);

@@ -184,8 +184,10 @@ void FrmMain::Refresh(std::string& mode) {
         SetStatus(state, 2);
     });
 
+    bool firstRun = false;
     Step([&] {
         if (!body.empty()) return;
+        firstRun = true;
         if (!news::ReadFileBytes(news::EntryFilePath(true))) body = news::StoreGet(false, "intro");
         if (body.empty()) body = news::StoreGet(false, "prazdne") + news::StoreGet(false, "intro");
     });
@@ -222,6 +224,7 @@ void FrmMain::Refresh(std::string& mode) {
     Step([&] { WriteMailLog(); });
     Step([&] {
         RenderBlocks(*this, body, news::StoreGet(true, "oldct.htm"), storedCollapsed);
+        PageShown(*this, firstRun);
         Output(body);
     });
 

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "editor_actions.h"
 #include "frm_main.h"
+#include "page_events.h"
+#include "page_state.h"
 #include "menu_ids.h"
 
 namespace dravolin {
@@ -38,15 +41,13 @@ void StatusForOtherWindow(FrmMain&, HWND, std::string&, int) {}
 void PeriodicTick(FrmMain&, bool) {}
 void AlarmTick(FrmMain&) {}
 
-// ---- Page events: every click but on a form field is cancelled, so that no link opens.
-bool PageClick(FrmMain& form) {
-    htmlview::Document* doc = form.View() ? form.View()->document() : nullptr;
-    htmlview::Node* active = doc ? doc->activeElement() : nullptr;
-    return active && active->is("INPUT");
-}
-bool PageContextMenu(FrmMain&) { return false; }
-void PageMouseMove(FrmMain&) {}
-void PageKeyDown(FrmMain&) {}
+// ---- Page events: the editor group's handlers (commands, menus, keys) and its editor page.
+bool PageClick(FrmMain& form) { return editor::PageClick(form); }
+bool PageContextMenu(FrmMain& form) { return editor::PageContextMenu(form); }
+void PageMouseMove(FrmMain& form) { editor::PageMouseMove(form); }
+void PageKeyDown(FrmMain& form) { editor::PageKeyDown(form); }
+void PageShown(FrmMain&, bool firstRun) { editor::NoteNewsPageShown(firstRun); }
+void ShowEditPage(FrmMain& form) { editor::FillEditPage(form); }
 
 // ---- The refresh: without the mail group a mailbox shows no lines; without the calendar there is
 // no calendar block; without the library nothing is exchanged with the home server.

@@ -46,6 +46,10 @@ bool PageClick(FrmMain& form);
 bool PageContextMenu(FrmMain& form);
 void PageMouseMove(FrmMain& form);
 void PageKeyDown(FrmMain& form);
+// The refresh shows its page: the first-run page (no entry file, or no entry enabled) or the news.
+void PageShown(FrmMain& form, bool firstRun);
+// The entry editor's main page (FillEditPage).
+void ShowEditPage(FrmMain& form);
 
 // ---- The refresh ----
 // A mailbox entry while online: its mail lines ("<li>" items; the block is built by the refresh).
