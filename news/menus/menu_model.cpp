@@ -121,6 +121,10 @@ bool MenuModel::SetVisible(unsigned id, bool on) {
     return true;
 }
 
+void MenuModel::SetCaption(unsigned id, const std::string& caption) {
+    if (MenuItem* m = Find(id)) m->caption = caption;
+}
+
 bool MenuModel::Toggle(unsigned id) {
     MenuItem* m = Find(id);
     if (!m) return false;
@@ -155,7 +159,7 @@ void MenuModel::ClearSkins() {
     SetVisible(kSkinsBase, true);
 }
 
-unsigned MenuModel::AddArrayElement(unsigned base, const std::string& caption, bool checked) {
+unsigned MenuModel::AddArrayElement(unsigned base, const std::string& caption, bool checked, const std::string& key) {
     // Insert behind the array's last element so that the items stay in menu order.
     size_t last = 0;
     int count = 0;
@@ -172,18 +176,19 @@ unsigned MenuModel::AddArrayElement(unsigned base, const std::string& caption, b
     element.enabled = true;
     element.visible = true;
     element.checked = checked;
+    element.key = key;
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(last + 1), element);
     return element.id;
 }
 
 unsigned MenuModel::AddSkin(const std::string& caption, bool checked) {
-    const unsigned id = AddArrayElement(kSkinsBase, caption, checked);
+    const unsigned id = AddArrayElement(kSkinsBase, caption, checked, caption);
     if (id) SetVisible(kSkinsBase, false);
     return id;
 }
 
-unsigned MenuModel::AddCategory(const std::string& caption, bool checked) {
-    return AddArrayElement(kPKatBase, caption, checked);
+unsigned MenuModel::AddCategory(const std::string& caption, bool checked, const std::string& category) {
+    return AddArrayElement(kPKatBase, caption, checked, category.empty() ? caption : category);
 }
 
 std::vector<const MenuItem*> MenuModel::ArrayElements(unsigned base) const {

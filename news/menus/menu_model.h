@@ -25,6 +25,7 @@ struct MenuItem {
     unsigned parent = 0;  // id of the enclosing menu, 0 for bar items and pop-up menus
     ItemKind kind = ItemKind::Command;
     int arrayIndex = -1;  // element number within an item array, -1 for ordinary items
+    std::string key;      // a note category's name as the notes hold it (its caption may be stripped)
     bool visible = true;
     bool enabled = true;
     bool checked = false;
@@ -53,6 +54,7 @@ public:
     void SetEnabled(unsigned id, bool on);
     // True when the visibility changed (the Win32 menus then need rebuilding).
     bool SetVisible(unsigned id, bool on);
+    void SetCaption(unsigned id, const std::string& caption);
     // Inverts the check mark and returns the new state.
     bool Toggle(unsigned id);
 
@@ -73,11 +75,11 @@ public:
     std::vector<const MenuItem*> Skins() const;  // elements 1.., in order
 
     // The note categories: elements are only ever added (element 0 stays as designed).
-    unsigned AddCategory(const std::string& caption, bool checked);
+    unsigned AddCategory(const std::string& caption, bool checked, const std::string& category = "");
     std::vector<const MenuItem*> Categories() const;  // elements 1.., in order
 
 private:
-    unsigned AddArrayElement(unsigned base, const std::string& caption, bool checked);
+    unsigned AddArrayElement(unsigned base, const std::string& caption, bool checked, const std::string& key);
     std::vector<const MenuItem*> ArrayElements(unsigned base) const;
     std::vector<MenuItem> items_;
 };

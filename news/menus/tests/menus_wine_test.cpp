@@ -1,0 +1,544 @@
+// The news window's menus, status line, skins, timers and notification icon in-process, on a small
+// test window of our own that implements the window's services (menus cannot be read from another
+// process under Wine).
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "active_form.h"
+#include "app.h"
+#include "dravolin_settings.h"
+#include "files.h"
+#include "menu_ids.h"
+#include "launch.h"
+#include "news_menus.h"
+#include "online.h"
+#include "settings.h"
+#include "status_line.h"
+#include "testkit.h"
+
+using namespace dravolin::menus;
+
+namespace {
+
+class TestWindow;
+TestWindow* g_window = nullptr;
+LRESULT CALLBACK TestProc(HWND, UINT, WPARAM, LPARAM);
+
+// The news window as far as the menus see it: a real window with a status bar; the refresh and
+// the mode switch are recorded.
+class TestWindow : public MenuHost {
+public:
+    TestWindow() : menus(*this) {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = TestProc;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.lpszClassName = "DravolinMenusTestWindow";
+            RegisterClassA(&wc);
+            registered = true;
+        }
+        g_window = this;
+        window = CreateWindowExA(0, "DravolinMenusTestWindow", "Dravolin", WS_OVERLAPPEDWINDOW, 100, 100, 400, 450,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        statusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+        int parts[] = {200, 300, -1};
+        SendMessageA(statusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+        vbrt::SetMainForm(window);
+        menus.Attach(window);
+    }
+    ~TestWindow() override {
+        DestroyWindow(window);
+        vbrt::SetMainForm(nullptr);
+        g_window = nullptr;
+    }
+
+    HWND Window() override { return window; }
+    HWND StatusBar() override { return statusBar; }
+    void Obnov(const std::string& mode) override { calls.push_back("obnov " + mode); }
+    bool RefreshBusy() override { return busy; }
+    bool FullRefreshFlag() override { return false; }
+    bool MailRefreshFlag() override { return false; }
+    void SuspendTopmost(int state) override { calls.push_back("topmost " + std::to_string(state)); }
+    void SaveFormPlacement() override { calls.push_back("placement"); }
+    void Terminate() override { calls.push_back("terminate"); }
+    void FormResize() override {}
+    void FocusView() override {}
+    void ShowView(bool) override {}
+    void ShowStatusBar(bool show) override { ShowWindow(statusBar, show ? SW_SHOW : SW_HIDE); }
+    void OpenEditWindow(bool editor) override {
+        calls.push_back(editor ? "editor" : "news page");
+        SetWindowTextA(window, editor ? "Dravolin - Editovať" : "Dravolin");
+    }
+    void FillEditPage() override { calls.push_back("fill edit page"); }
+    void ClearMailDeleteList() override { calls.push_back("clear mail list"); }
+    int ItemLimit() override { return 400; }
+    void SetItemLimit(int) override {}
+    news::DayNumber Now() override { return now; }
+
+    HWND window = nullptr, statusBar = nullptr;
+    NewsMenus menus;
+    bool busy = false;
+    news::DayNumber now = 46000.5;
+    std::vector<std::string> calls;
+};
+
+LRESULT CALLBACK TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_window && g_window->window == hwnd) {
+        switch (message) {
+            case WM_COMMAND:
+                if (g_window->menus.OnCommand(LOWORD(wParam))) return 0;
+                break;
+            case WM_INITMENUPOPUP: g_window->menus.OnInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
+            case WM_TIMER:
+                if (g_window->menus.OnTimer(wParam)) return 0;
+                break;
+            case WM_CLOSE:
+                if (g_window->menus.OnClose()) return 0;
+                break;
+            default:
+                if (message == dravolin::kTrayCallbackMessage) {
+                    g_window->menus.OnTrayMessage(lParam);
+                    return 0;
+                }
+        }
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The text of a menu's items, one line each, nested items indented, states marked:
+// "-" disabled, "v" checked.
+void Dump(HMENU menu, int depth, std::string& out) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_SUBMENU;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
+        out += std::string(static_cast<size_t>(depth) * 2, ' ');
+        out += (info.fType & MFT_SEPARATOR) ? std::string("----") : std::string(text);
+        if (info.fState & MFS_GRAYED) out += " -";
+        if (info.fState & MFS_CHECKED) out += " v";
+        out += "\n";
+        if (info.hSubMenu) Dump(info.hSubMenu, depth + 1, out);
+    }
+}
+
+std::string MenuDump(HWND window) {
+    std::string out;
+    Dump(GetMenu(window), 0, out);
+    return out;
+}
+
+HMENU SubMenuByCaption(HMENU menu, const std::string& caption) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[256] = "";
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        if (caption == text) return GetSubMenu(menu, i);
+    }
+    return nullptr;
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Presses OK on every message box titled "Dravolin" that the action opens; their texts in order.
+std::vector<std::string> g_answered;
+int g_sightings = 0;
+void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowA("#32770", "Dravolin");
+    if (!box || !IsWindowVisible(box)) return;
+    if (++g_sightings < 4) return;  // left open a little while
+    g_sightings = 0;
+    g_answered.push_back(testkit::WindowText(GetDlgItem(box, 0xFFFF)));
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+}
+std::vector<std::string> AnswerMessageBoxes(const std::function<void()>& action) {
+    g_answered.clear();
+    g_sightings = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerTick);
+    action();
+    KillTimer(nullptr, timer);
+    return g_answered;
+}
+std::string AnswerMessageBox(const std::function<void()>& action) {
+    const auto texts = AnswerMessageBoxes(action);
+    return texts.empty() ? "(no message box)" : texts.back();
+}
+
+void CALLBACK EndMenuTick(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+int g_ticks = 0;
+void CALLBACK TimerTickTick(HWND, UINT, UINT_PTR, DWORD) {
+    ++g_ticks;
+    if (g_window) g_window->menus.Timer_Timer();
+}
+
+class Menus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vbrt::StartActiveFormTracking();
+        vbrt::app::SetTitle("Dravolin");
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder = std::string(temp) + "dravolin_menus_test";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        CreateDirectoryA((folder + "\\skins").c_str(), nullptr);
+        news::SetProgramFolder(folder);
+        ResetStatusStripping();
+    }
+    void TearDown() override {
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+        for (const char* name : {"skins\\a.ini", "skins\\b.ini", "skins\\h.htm", "skins\\c.htm", "skins\\l.htm",
+                                 "maillog.txt", "synclog.txt"})
+            DeleteFileA((folder + "\\" + name).c_str());
+        RemoveDirectoryA((folder + "\\skins").c_str());
+        RemoveDirectoryA(folder.c_str());
+        news::SetProgramFolder("");
+    }
+    std::string folder;
+};
+
+TEST_F(Menus, TreeAsDesigned) {
+    TestWindow w;
+    EXPECT_EQ(MenuDump(w.window),
+              "Okno\n"
+              "  Vždy navrchu\n"
+              "  Minimalizovať\n"
+              "  Ukončiť\n"
+              "Obnoviť..\n"
+              "  Všetko\n"
+              "  E-Maily\n"
+              "  Refresh\tF5\n"
+              "Nastavenie\n"
+              "  Editovať...\n"
+              "  Pridať / blokovať\n"
+              "  Iba nové\n"
+              "  Poznámky / Termíny\n"
+              "    Pridať poznámku\n"
+              "    Pridať termín\n"
+              "    Všetky poznámky v\n"
+              "    Všetky termíny\n"
+              "    ----\n"
+              "    (prázdne) -\n"
+              "  ----\n"
+              "  Zmeniť vzhľad\n"
+              "    (prázdne) -\n"
+              "    ----\n"
+              "    Viac na internete...\n"
+              "  Vlastnosti programu\n"
+              "Pomoc\n"
+              "  Obsah\tF1\n"
+              "  Web\n"
+              "  Bug Report\n"
+              "  Logs\n"
+              "    maillog\n"
+              "    synclog\n"
+              "  ----\n"
+              "  O programe...\n");
+}
+
+TEST_F(Menus, EditorModeAndBackAndNoBlindToggle) {
+    TestWindow w;
+    w.menus.EnableMenus(true);  // already on the news page: nothing happens
+    EXPECT_TRUE(w.calls.empty());
+    w.menus.OnCommand(kEdit);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"fill edit page", "editor"}));
+    EXPECT_EQ(MenuDump(w.window),
+              "Okno\n"
+              "  Vždy navrchu\n"
+              "  Minimalizovať\n"
+              "  Ukončiť -\n"
+              "Pomoc\n");
+    // The exit items do nothing in the editor, the news page's items neither (F5 included).
+    w.calls.clear();
+    for (unsigned id : {kExit, kExit1, kObnov, kOKal}) w.menus.OnCommand(id);
+    MSG f5{w.window, WM_KEYDOWN, VK_F5, 0, 0, {}};
+    EXPECT_TRUE(w.menus.OnShortcutKey(f5));
+    EXPECT_TRUE(w.calls.empty());
+    w.menus.EnableMenus(false);  // a second switch into the editor is ignored
+    EXPECT_TRUE(w.calls.empty());
+    w.menus.BackToMain();
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"news page", "obnov skn"}));
+    EXPECT_EQ(testkit::WindowText(w.window), "Dravolin");
+    EXPECT_EQ(GetMenuItemCount(GetMenu(w.window)), 4);
+    w.calls.clear();
+    EXPECT_TRUE(w.menus.OnShortcutKey(f5));
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"obnov skn"}));
+}
+
+TEST_F(Menus, SettingsMenuOpeningFillsSkinsUnlessARefreshRuns) {
+    Write(folder + "\\skins\\a.ini", "[Jednoduchý]\r\nheader=h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n[Tmavý & tichý]\r\nheader=h.htm\r\n");
+    Write(folder + "\\skins\\b.ini", "[Obrázkový]\r\nheader=h.htm\r\n");
+    dravolin::SaveSetting("Skin", "Active", "Obrázkový");
+    TestWindow w;
+    HMENU settings = SubMenuByCaption(GetMenu(w.window), "Nastavenie");
+    w.busy = true;
+    w.menus.SetRefreshRunning(true);
+    SendMessageA(w.window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(settings), 1);
+    settings = SubMenuByCaption(GetMenu(w.window), "Nastavenie");
+    std::string dump;
+    Dump(settings, 0, dump);
+    EXPECT_NE(dump.find("Editovať... -\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Zmeniť vzhľad -\n  (prázdne) -\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("Pridať / blokovať -"), std::string::npos) << dump;
+    MENUITEMINFOA bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = MIIM_STATE;
+    GetMenuItemInfoA(GetMenu(w.window), 2, TRUE, &bar);
+    EXPECT_TRUE(bar.fState & MFS_GRAYED);
+
+    w.busy = false;
+    w.menus.SetRefreshRunning(false);
+    SendMessageA(w.window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(settings), 1);
+    dump.clear();
+    Dump(SubMenuByCaption(GetMenu(w.window), "Nastavenie"), 0, dump);
+    EXPECT_NE(dump.find("Zmeniť vzhľad\n"
+                        "  Jednoduchý\n"
+                        "  Tmavý && tichý\n"
+                        "  Obrázkový v\n"
+                        "  ----\n"), std::string::npos) << dump;
+}
+
+TEST_F(Menus, ChoosingASkinStoresItsFragmentsAndRendersAgain) {
+    Write(folder + "\\skins\\a.ini", "[Prvý]\r\nheader=h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n"
+                                     "[Druhý]\r\nheader=h.htm\r\ncaption=chýba.htm\r\nli=l.htm\r\n");
+    Write(folder + "\\skins\\h.htm", "<body>HLAVA<Dravolin-Middle>PÄTA</body>");
+    Write(folder + "\\skins\\c.htm", "<b><dravolin-caption></b><dravolin-lis><br>");
+    Write(folder + "\\skins\\l.htm", "<li><dravolin-li>");
+    TestWindow w;
+    // Start-up with no skin chosen applies the first one.
+    w.menus.mSkins_Click(0);
+    EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Prvý");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "<body>HLAVA");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "footer"), "PÄTA</body>");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "caption-ft"), "<br>");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "semili", "?"), "");
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"obnov skn"}));
+
+    // The second one's caption file is missing: the message, the header stays stored, the name
+    // and the page do not change.
+    dravolin::SaveSetting("Skin", "header", "staré");
+    w.menus.FillSkinsMenu();
+    w.calls.clear();
+    const std::string text = AnswerMessageBox([&] { SendMessageA(w.window, WM_COMMAND, kSkinsBase + 2, 0); });
+    EXPECT_EQ(text, "Chyba pri čítaní súboru skins.ini");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "<body>HLAVA");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Prvý");
+    EXPECT_EQ(std::count(w.calls.begin(), w.calls.end(), "obnov skn"), 0);
+    EXPECT_EQ(std::count(w.calls.begin(), w.calls.end(), "topmost 0"), std::count(w.calls.begin(), w.calls.end(), "topmost -1"));
+}
+
+TEST_F(Menus, AlwaysOnTopStoredAsTrueFalse) {
+    TestWindow w;
+    w.menus.OnCommand(kOntop);
+    EXPECT_TRUE(GetWindowLongA(w.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "True");
+    EXPECT_TRUE(w.menus.MenuChecked("mOntop"));
+    w.menus.OnCommand(kOntop);
+    EXPECT_FALSE(GetWindowLongA(w.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "False");
+    // Start-up with "True" stored starts on top.
+    dravolin::SaveSetting("General", "ontop", "True");
+    TestWindow again;
+    again.menus.LoadMenuSettings();
+    EXPECT_TRUE(GetWindowLongA(again.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(Menus, StoredToggles) {
+    TestWindow w;
+    w.menus.OnCommand(kNewOnly);
+    EXPECT_EQ(dravolin::GetSetting("Options", "NewOnly"), "True");
+    w.menus.OnCommand(kNPoznVsetky);
+    EXPECT_EQ(dravolin::GetSetting("Options", "PoznVsetky"), "False");
+    w.menus.OnCommand(kNTermVsetky);
+    EXPECT_TRUE(w.menus.MenuChecked("mNTermVsetky"));
+    w.menus.AddCategoryItem("Prace", "Práce", true);
+    w.menus.AddCategoryItem("Heslá", "Heslá", false);
+    w.menus.OnCommand(kPKatBase + 1);
+    w.menus.OnCommand(kPKatBase + 2);
+    EXPECT_EQ(dravolin::GetSetting("General", "Práce"), "False");
+    EXPECT_EQ(dravolin::GetSetting("General", "Heslá", "nothing"), "nothing");
+    EXPECT_EQ(w.menus.CategoryItems(),
+              (std::vector<std::pair<std::string, bool>>{{"(prázdne)", false}, {"Prace", false}, {"Heslá", true}}));
+    EXPECT_EQ(std::count(w.calls.begin(), w.calls.end(), "obnov skn"), 5);
+    for (auto [id, net] : {std::pair{kmOnline, "online"}, {kmOffline, "offline"}, {kmAuto, "auto"}}) {
+        w.menus.OnCommand(id);
+        EXPECT_EQ(dravolin::GetSetting("Options", "net"), net);
+    }
+}
+
+TEST_F(Menus, MessagesStatusLineAndStripping) {
+    TestWindow w;
+    std::string text = "Žltý kôš";
+    EXPECT_EQ(AnswerMessageBox([&] { w.menus.Msg(text); }), "Žltý kôš");
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"topmost 0", "topmost -1"}));
+    dravolin::SaveSetting("Options", "niediakritika", "1");
+    EXPECT_EQ(AnswerMessageBox([&] { w.menus.Msg(text); }), "Zlty kos");
+    EXPECT_EQ(text, "Zlty kos");  // the caller's text too
+
+    std::string status = "Sťahuje sa";
+    w.menus.SetStatus(status);  // the first call decides: stripping is on
+    EXPECT_EQ(StatusText(w.statusBar, 1), "Stahuje sa");
+    dravolin::SaveSetting("Options", "niediakritika", "0");
+    status = "Sťahuje sa";
+    w.menus.SetStatus(status, 2);
+    EXPECT_EQ(StatusText(w.statusBar, 2), "Stahuje sa");  // until a restart
+
+    // Progress texts go to the window in front, captions compared without diacritics.
+    std::string progress = "12 kB";
+    SetForegroundWindow(w.window);
+    vbrt::NoteFormActivated(w.window);
+    w.menus.SetStatus1(progress, 3);
+    EXPECT_EQ(StatusText(w.statusBar, 3), "12 kB");
+    HWND tester = CreateWindowExA(0, "DravolinMenusTestWindow", "Testovanie sablony", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  0, 0, 300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND testerBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, tester, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+    vbrt::NoteFormActivated(tester);
+    progress = "34 kB";
+    w.menus.SetStatus1(progress);
+    EXPECT_EQ(StatusText(testerBar, 1), "34 kB");
+    EXPECT_EQ(StatusText(w.statusBar, 1), "Stahuje sa");
+    DestroyWindow(tester);
+}
+
+TEST_F(Menus, NotificationIconShowsHidesAndOffersTheRightItem) {
+    TestWindow w;
+    SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(IsWindowVisible(w.window));
+    SendMessageA(w.window, WM_CLOSE, 0, 0);  // the close box only hides
+    EXPECT_TRUE(IsWindow(w.window));
+    EXPECT_FALSE(IsWindowVisible(w.window));
+    SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(IsWindowVisible(w.window));
+    SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(IsWindowVisible(w.window));
+
+    // A right click pops the menu up (closed again here): hidden offers "Zobraziť".
+    auto rightClick = [&] {
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, EndMenuTick);
+        SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_RBUTTONUP);
+        KillTimer(nullptr, timer);
+    };
+    rightClick();
+    EXPECT_TRUE(w.menus.Model().Visible(kZobraz));
+    EXPECT_FALSE(w.menus.Model().Visible(kMini1));
+    ShowWindow(w.window, SW_SHOW);
+    rightClick();
+    EXPECT_FALSE(w.menus.Model().Visible(kZobraz));
+    EXPECT_TRUE(w.menus.Model().Visible(kMini1));
+    w.menus.OnCommand(kMini1);
+    EXPECT_FALSE(IsWindowVisible(w.window));
+    w.menus.OnCommand(kZobraz);
+    EXPECT_TRUE(IsWindowVisible(w.window));
+
+    // While the template tester runs, the icon's messages are ignored.
+    w.menus.Model().SetEnabled(kZobraz, false);
+    SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(IsWindowVisible(w.window));
+    w.menus.Model().SetEnabled(kZobraz, true);
+
+    w.menus.OnCommand(kObnov1);
+    w.menus.OnCommand(kExit1);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"clear mail list", "obnov menu", "placement", "terminate"}));
+}
+
+TEST_F(Menus, RefreshTimerFollowsTheOnlineStateBehindTheGate) {
+    TestWindow w;
+    vbrt::NoteFormActivated(w.window);
+    dravolin::SaveSetting("Options", "net", "online");
+    w.menus.Timer_Timer();
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"obnov "}));
+    EXPECT_EQ(StatusText(w.statusBar, 2), "online");
+    for (int i = 0; i < 5; ++i) w.menus.Timer_Timer();
+    EXPECT_EQ(w.menus.Ticker().pageSeconds(), 5);
+    // A message box in front: nothing counts.
+    g_ticks = 0;
+    AnswerMessageBox([&] {
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, TimerTickTick);
+        std::string text = "čakám";
+        Sleep(100);
+        w.menus.Msg(text);
+        KillTimer(nullptr, timer);
+    });
+    // (A tick may still count while the box is being created, before it is activated.)
+    EXPECT_LE(w.menus.Ticker().pageSeconds(), 6);
+    EXPECT_GE(g_ticks, 3);
+    dravolin::SaveSetting("Options", "net", "offline");
+    w.menus.Timer_Timer();
+    EXPECT_EQ(StatusText(w.statusBar, 2), "offline");
+}
+
+TEST_F(Menus, AlarmTimerShowsTheCalendarsAlarms) {
+    TestWindow w;
+    std::vector<double> pending{w.now, w.now};
+    w.menus.Seams().pendingAlarmTime = [&] { return pending.empty() ? 0.0 : pending.front(); };
+    w.menus.Seams().takeAlarmText = [&] {
+        pending.erase(pending.begin());
+        return std::string("12:00 - obed");
+    };
+    EXPECT_EQ(AnswerMessageBoxes([&] { w.menus.tAlarm_Timer(); }),
+              (std::vector<std::string>{"12:00 - obed", "12:00 - obed"}));
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"topmost 0", "topmost -1", "topmost 0", "topmost -1", "obnov skn"}));
+}
+
+TEST_F(Menus, LogsOpenInNotepadOnlyWhenNotEmpty) {
+    TestWindow w;
+    Write(folder + "\\maillog.txt", "+OK ready\r\n");
+    Write(folder + "\\synclog.txt", "");
+    HMENU help = SubMenuByCaption(GetMenu(w.window), "Pomoc");
+    HMENU logs = SubMenuByCaption(help, "Logs");
+    SendMessageA(w.window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(logs), 3);
+    std::string dump;
+    Dump(logs, 0, dump);
+    EXPECT_EQ(dump, "maillog\nsynclog -\n");
+    w.menus.OnCommand(kLsync);  // disabled: nothing
+    w.menus.OnCommand(kLmail);
+    HWND notepad = nullptr;
+    for (int i = 0; i < 100 && !notepad; ++i) {
+        Sleep(100);
+        struct Find {
+            static BOOL CALLBACK Each(HWND hwnd, LPARAM found) {
+                if (IsWindowVisible(hwnd) && testkit::WindowText(hwnd).find("maillog") != std::string::npos) {
+                    *reinterpret_cast<HWND*>(found) = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            }
+        };
+        EnumWindows(Find::Each, reinterpret_cast<LPARAM>(&notepad));
+    }
+    ASSERT_NE(notepad, nullptr);
+    PostMessageA(notepad, WM_CLOSE, 0, 0);
+    EXPECT_NE(NotepadCommandLine("C:\\a b\\maillog.txt").find("\\notepad.exe\" \"C:\\a b\\maillog.txt\""), std::string::npos);
+}
+
+TEST_F(Menus, SeamsOfOtherWindowsAreBracketedAndEmptyOnesDoNothing) {
+    TestWindow w;
+    for (unsigned id : {kPridBlok, kNPridPozn, kNPridTerm, kOptions}) w.menus.OnCommand(id);
+    EXPECT_TRUE(w.calls.empty());
+    std::vector<std::string> opened;
+    w.menus.Seams().showBlockChooser = [&] { opened.push_back("chooser"); };
+    w.menus.Seams().newNote = [&](const std::string& text) { opened.push_back("note '" + text + "'"); };
+    w.menus.Seams().newTerm = [&] { opened.push_back("term"); };
+    for (unsigned id : {kPridBlok, kNPridPozn, kNPridTerm}) w.menus.OnCommand(id);
+    EXPECT_EQ(opened, (std::vector<std::string>{"chooser", "note ''", "term"}));
+    EXPECT_EQ(w.calls.size(), 6u);
+    EXPECT_EQ(w.calls.front(), "topmost 0");
+    EXPECT_EQ(w.calls.back(), "topmost -1");
+    EXPECT_NE(BugReportText().find("napíšte na chyby@dravolin.example - subject bug report. \r\nAk to"), std::string::npos);
+}
+
+}  // namespace
