@@ -48,6 +48,8 @@ public:
     virtual void SetItemLimit(int limit) = 0;
     // The current local date and time (tests move it).
     virtual news::DayNumber Now() = 0;
+    // The status line's panel (1 to 3); by default straight into StatusBar().
+    virtual void SetStatus(std::string& text, int panel);
 };
 
 struct MenuSeams {

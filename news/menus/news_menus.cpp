@@ -88,12 +88,13 @@ std::string AboutText() {
            "\r\n\r\nĎakujeme všetkým, ktorí posielajú šablóny a hlásia chyby.";
 }
 
-NewsMenus::NewsMenus(MenuHost& host) : host_(host), menus_(model_) {}
+NewsMenus::NewsMenus(MenuHost& host, UINT_PTR refreshTimerId, UINT_PTR alarmTimerId)
+    : host_(host), menus_(model_), refreshTimerId_(refreshTimerId), alarmTimerId_(alarmTimerId) {}
 
 void NewsMenus::Attach(HWND window) {
     window_ = window;
     menus_.Attach(window);
-    SetTimer(window, kAlarmTimerId, 10000, nullptr);
+    SetTimer(window, alarmTimerId_, 10000, nullptr);
 }
 
 void NewsMenus::LoadMenuSettings() {
@@ -305,11 +306,11 @@ void NewsMenus::mSkins_Click(int index) {
 }
 
 bool NewsMenus::OnTimer(UINT_PTR timerId) {
-    if (timerId == kRefreshTimerId) {
+    if (timerId == refreshTimerId_) {
         Timer_Timer();
         return true;
     }
-    if (timerId == kAlarmTimerId) {
+    if (timerId == alarmTimerId_) {
         tAlarm_Timer();
         return true;
     }
@@ -329,9 +330,9 @@ void NewsMenus::tAlarm_Timer() {
 void NewsMenus::EnableRefreshTimer(bool on) {
     if (!window_) return;
     if (on) {
-        SetTimer(window_, kRefreshTimerId, 1000, nullptr);
+        SetTimer(window_, refreshTimerId_, 1000, nullptr);
     } else {
-        KillTimer(window_, kRefreshTimerId);
+        KillTimer(window_, refreshTimerId_);
     }
 }
 
@@ -367,7 +368,7 @@ void NewsMenus::SetRefreshRunning(bool running) {
 
 int NewsMenus::Msg(std::string& text, unsigned buttons) { return menus::Msg(host_, text, buttons); }
 
-void NewsMenus::SetStatus(std::string& text, int panel) { menus::SetStatus(host_.StatusBar(), text, panel); }
+void NewsMenus::SetStatus(std::string& text, int panel) { host_.SetStatus(text, panel); }
 
 void NewsMenus::SetStatus1(std::string& text, int panel) { menus::SetStatus1(host_.StatusBar(), seams_, text, panel); }
 

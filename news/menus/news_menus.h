@@ -21,7 +21,8 @@ inline constexpr UINT_PTR kAlarmTimerId = 0x4D32;    // "tAlarm", 10 s
 
 class NewsMenus {
 public:
-    explicit NewsMenus(MenuHost& host);
+    // The timers' ids on the window (the window may have set them up already).
+    explicit NewsMenus(MenuHost& host, UINT_PTR refreshTimerId = kRefreshTimerId, UINT_PTR alarmTimerId = kAlarmTimerId);
     NewsMenus(const NewsMenus&) = delete;
     NewsMenus& operator=(const NewsMenus&) = delete;
 
@@ -101,6 +102,7 @@ private:
     HWND window_ = nullptr;
     std::string entryListSnapshot_;
     LPARAM trayMessage_ = 0;
+    UINT_PTR refreshTimerId_, alarmTimerId_;
 };
 
 // The texts of the help menu's message boxes.

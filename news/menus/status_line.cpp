@@ -49,12 +49,21 @@ void SetStatus1(HWND mainStatusBar, const MenuSeams& seams, std::string& text, i
     const std::string caption = Caption(active);
     if (SameCaption(caption, "Dravolin")) {
         PutPanel(mainStatusBar, panel, text);
-    } else if (SameCaption(caption, "Testovanie šablóny")) {
+    } else {
+        StatusToOtherWindow(active, seams, text);
+    }
+}
+
+void StatusToOtherWindow(HWND active, const MenuSeams& seams, const std::string& text) {
+    const std::string caption = Caption(active);
+    if (SameCaption(caption, "Testovanie šablóny")) {
         PutPanel(FindWindowExA(active, nullptr, STATUSCLASSNAMEA, nullptr), 1, text);
     } else if (SameCaption(caption, "Stiahnuť šablónu z internetu") || SameCaption(caption, "Hľadanie šablón na internete")) {
         if (seams.libraryComment) seams.libraryComment("Sťahuje sa stránka.. " + text);
     }
 }
+
+void MenuHost::SetStatus(std::string& text, int panel) { menus::SetStatus(StatusBar(), text, panel); }
 
 int Msg(MenuHost& host, std::string& text, unsigned buttons) {
     if (StrippingOn()) text = news::StripDiacritics(text);

@@ -18,6 +18,9 @@ void ResetStatusStripping();
 // A progress text for the window in front: the main window's status bar panel, the tester's
 // status bar, or the template library's progress label. Stripping is read at every call.
 void SetStatus1(HWND mainStatusBar, const MenuSeams& seams, std::string& text, int panel = 1);
+// The same for a window in front that is not the main window (text already stripped): the
+// tester's status bar or the library's label; nothing for any other window.
+void StatusToOtherWindow(HWND active, const MenuSeams& seams, const std::string& text);
 
 // The message box with the application's title, always-on-top suspended while it is open. The
 // text is stripped in place when `Options` `niediakritika` is "1". Returns the button pressed.

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -523,6 +524,26 @@ TEST_F(Menus, LogsOpenInNotepadOnlyWhenNotEmpty) {
     ASSERT_NE(notepad, nullptr);
     PostMessageA(notepad, WM_CLOSE, 0, 0);
     EXPECT_NE(NotepadCommandLine("C:\\a b\\maillog.txt").find("\\notepad.exe\" \"C:\\a b\\maillog.txt\""), std::string::npos);
+}
+
+TEST_F(Menus, HelpOpensTheProgramsHelpFileInTheHelpViewer) {
+    TestWindow w;
+    std::string file = std::string("Z:") + HELP_FILE;
+    std::replace(file.begin(), file.end(), '/', '\\');
+    vbrt::app::SetHelpFile(file);
+    w.menus.OnCommand(kHContents);
+    HWND viewer = testkit::WaitForWindow("Dravolin - pomocník", 15000);
+    ASSERT_NE(viewer, nullptr);
+    DWORD process = 0;
+    GetWindowThreadProcessId(viewer, &process);
+    PostMessageA(viewer, WM_CLOSE, 0, 0);
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+    if (handle) {
+        WaitForSingleObject(handle, 10000);
+        CloseHandle(handle);
+    }
+    EXPECT_EQ(HelpCommandLine("C:\\Program Files\\Dravolin\\help\\dravolin.CHM").substr(0, 1), "\"");
+    vbrt::app::SetHelpFile("");
 }
 
 TEST_F(Menus, SeamsOfOtherWindowsAreBracketedAndEmptyOnesDoNothing) {
