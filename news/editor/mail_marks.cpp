@@ -46,11 +46,17 @@ bool IsOwnMailBoxName(std::string_view name, const std::vector<news::WatchEntry>
 }
 
 std::string TickedMailNames(const htmlview::Document& doc, const std::vector<news::WatchEntry>& entries) {
+    const std::vector<htmlview::Node*> inputs = doc.getElementsByTagName("INPUT");
     std::string list;
-    for (const htmlview::Node* input : doc.getElementsByTagName("INPUT")) {
-        if (input->type() != "checkbox" || !input->checked()) continue;
+    for (const htmlview::Node* input : inputs) {
+        // The mailbox check writes its boxes unticked: one that came ticked is not the program's.
+        if (input->type() != "checkbox" || !input->checked() || input->hasAttribute("checked")) continue;
         const std::string name = input->name();
-        if (IsOwnMailBoxName(name, entries)) list += name + "\r\n";
+        if (!IsOwnMailBoxName(name, entries)) continue;
+        // A second field of the same name means one of them is not the program's: neither counts.
+        size_t same = 0;
+        for (const htmlview::Node* other : inputs) same += other->name() == name;
+        if (same == 1) list += name + "\r\n";
     }
     return list;
 }

@@ -16,7 +16,8 @@ class Document;
 namespace dravolin::editor {
 
 // The names of the ticked boxes of the user's enabled POP3 mailboxes, each followed by CR LF, in
-// document order.
+// document order. A box that the page's markup ticked (the program never writes one so), or whose
+// name another field of the page also carries, does not count.
 std::string TickedMailNames(const htmlview::Document& doc, const std::vector<news::WatchEntry>& entries);
 
 // True when name has the form of a mail box's name and its login and server belong to one of the

@@ -72,6 +72,9 @@ constexpr char kMailPage[] =
     "<li><input type=checkbox name=\"@jan@pop.a.sk@1@1&#13;&#10;@jan@pop.a.sk@2@2\"> two lines in one"
     "<li><input type=checkbox name=@jan@pop.a.sk@x@1> not a size"
     "<li><input type=checkbox name=@jan@POP.A.SK@7@4> server case"
+    "<li><input type=checkbox checked name=@jan@pop.a.sk@8@5> planted, pre-ticked"
+    "<li><input type=checkbox name=@jan@pop.a.sk@9@6> one of two"
+    "<li><input type=text name=@jan@pop.a.sk@9@6> planted twin"
     "<li><input type=radio name=@jan@pop.a.sk@1@5 checked> radio"
     "<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a></ul>";
 
