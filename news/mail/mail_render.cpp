@@ -1,0 +1,131 @@
+#include "mail_render.h"
+
+#include "charset_fixup.h"
+#include "cp1250.h"
+#include "mail_page_text.h"
+#include "pop3_dialogue.h"
+#include "pop3_reply.h"
+
+namespace news::mail {
+
+namespace {
+constexpr size_t npos = std::string_view::npos;
+
+// The rest of the line after the first occurrence of name (ignoring case): up to CR or LF.
+std::string_view HeaderValue(std::string_view block, std::string_view name) {
+    size_t at = text1250::FindNoCase(block, name);
+    if (at == npos) return {};
+    std::string_view rest = block.substr(at + name.size());
+    return rest.substr(0, rest.find_first_of("\r\n"));
+}
+
+bool HasHeader(std::string_view block, std::string_view name) { return text1250::FindNoCase(block, name) != npos; }
+
+std::string MailLine(std::string_view block, int32_t number, std::string_view login, std::string_view server,
+                     std::vector<std::string>* boxNames) {
+    if (block.substr(0, 2) == "\r\n") block.remove_prefix(2);
+    size_t headerEnd = block.find("\r\n\r\n");
+    std::string_view header = block.substr(0, headerEnd);
+
+    std::string size;
+    if (text1250::FindNoCase(header.substr(0, 4), "+ok ") == 0) {
+        size_t octets = text1250::FindNoCase(header, " octets\r\n");
+        if (octets != npos && octets > 0 && octets >= 4) size = std::string(header.substr(4, octets - 4));
+    }
+
+    std::string_view returnPath = HeaderValue(block, "return-path: ");
+    if (!returnPath.empty() && returnPath.front() == '<') returnPath.remove_prefix(1);
+    if (!returnPath.empty() && returnPath.back() == '>') returnPath.remove_suffix(1);
+
+    std::string sender = HasHeader(block, "from: ") ? EscapeText(HeaderValue(block, "from: ")) : "?";
+    if (!returnPath.empty()) {
+        std::string path = EscapeText(returnPath);
+        sender = "<a title=\"" + path + "\" href=\"mailto:" + path + "\">" + sender + "</a>";
+    }
+    std::string subject = HasHeader(block, "subject: ") ? EscapeText(HeaderValue(block, "subject: ")) : "?";
+    std::string date = HasHeader(block, "date: ") ? EscapeText(HeaderValue(block, "date: ")) : "?";
+
+    std::string_view body = headerEnd == npos ? block : block.substr(headerEnd + 1);
+    std::string fixedBody(body);
+    if (size_t type = text1250::FindNoCase(block, "content-type: "); type != npos) {
+        std::string_view line = block.substr(type);
+        fixedBody = news::FixCharset(body, line.substr(0, line.find("\r\n")));
+    }
+
+    std::string box;
+    if (auto parsed = ParseDigits(size)) {
+        std::string name = MailBoxName(login, server, *parsed, number);
+        box = "<input type=checkbox name=\"" + EscapeText(name) + "\">";
+        if (boxNames) boxNames->push_back(std::move(name));
+    }
+    return "<li>" + box + "Subject: " + subject + "<br>From: " + sender + "<br>Date: " + date + "<br>" +
+           BodyToHtml(fixedBody) + "\r\n";
+}
+}  // namespace
+
+std::string MailBoxName(std::string_view login, std::string_view server, int32_t size, int32_t number) {
+    return "@" + std::string(login) + "@" + std::string(server) + "@" + std::to_string(size) + "@" +
+           std::to_string(number);
+}
+
+std::string RenderMails(std::string_view raw, std::string_view login, std::string_view server,
+                        std::vector<std::string>* boxNames) {
+    if (raw.empty()) return {};
+    if (raw == kResultTimeout) return "<li>Timeout.";
+    if ((raw[0] >= '0' && raw[0] <= '9') || raw.size() < 5) {
+        std::string_view reply = raw.substr(std::min<size_t>(2, raw.size()));
+        if (raw.substr(0, 2) == kResultGreeting)
+            return "<li>Nepodarilo sa spojiť s POP serverom. Skontrolujte adresu.<br>" + EscapeText(reply);
+        if (raw.substr(0, 2) == kResultUser) return "<li>Chyba pri prihlasovaní: skontrolujte meno.<br>" + EscapeText(reply);
+        if (raw.substr(0, 2) == kResultPassword)
+            return "<li>Chyba pri prihlasovaní: skontrolujte heslo.<br>" + EscapeText(reply);
+        if (raw == kResultSocketError) return "<li>Neočakávaná chyba (2)";
+        return {};
+    }
+
+    std::string lines;
+    size_t pos = raw.find("<li>");
+    if (pos == npos) pos = 0;
+    int32_t number = 0;
+    while (pos < raw.size()) {
+        ++number;
+        size_t next = raw.find("<li>", pos + 3);
+        if (next == npos) next = raw.size();
+        std::string_view block = raw.substr(pos, next - pos);
+        if (block.substr(0, 4) == "<li>") block.remove_prefix(4);
+        lines += MailLine(block, number, login, server, boxNames);
+        pos = next;
+    }
+    if (!lines.empty()) lines += "<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>";
+    return lines;
+}
+
+std::string StripMailLists(std::string_view page, bool keepMails) {
+    if (keepMails) return std::string(page);
+    static constexpr std::string_view kOpen = "<dvcaption", kClose = "</dvcaption>";
+    std::string out;
+    size_t start = text1250::FindNoCase(page, kOpen);
+    while (start != npos) {
+        size_t close = text1250::FindNoCase(page, kClose, start + kOpen.size());
+        if (close == npos) {
+            out.append(page.substr(start));  // an unclosed block tag: the rest as it is
+            break;
+        }
+        size_t captionStart = std::min(start + kOpen.size() + 1, close);
+        std::string_view caption = page.substr(captionStart, close - captionStart);
+        size_t bodyStart = close + kClose.size();
+        size_t next = text1250::FindNoCase(page, kOpen, bodyStart);
+        size_t end = next == npos ? page.size() : next;
+        if (caption.find('@') != npos) {
+            out += "<dvcaption>";
+            out.append(caption);
+            out += "</dvcaption><li>Maily nie sú k dispozícii.";
+        } else {
+            out.append(page.substr(start, end - start));
+        }
+        start = next;
+    }
+    return out;
+}
+
+}  // namespace news::mail

@@ -1,0 +1,264 @@
+#include "pop3_dialogue.h"
+
+#include "cp1250.h"
+#include "text_helpers.h"
+
+namespace news::mail {
+
+namespace {
+constexpr char kCrLf[] = "\r\n";
+
+bool BeginsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+}  // namespace
+
+Pop3Dialogue::Pop3Dialogue(Pop3Effects& effects, MailLog& log, std::string server, std::string user,
+                           std::string password, int mailtop, std::string& deleteList)
+    : effects_(effects),
+      log_(log),
+      server_(std::move(server)),
+      user_(std::move(user)),
+      password_(std::move(password)),
+      deleteList_(deleteList) {
+    if (mailtop > 0) {
+        fetchCommand_ = "top ";
+        fetchSuffix_ = " " + std::to_string(mailtop);
+    } else {
+        fetchCommand_ = "retr ";
+    }
+}
+
+void Pop3Dialogue::Data(std::string_view bytes) {
+    if (finished_ || bytes.empty()) return;
+    // A bare line end is not worth a log entry, but it may end a reply sent in pieces.
+    if (bytes != kCrLf) log_.Received(bytes);
+    if (handling_) {
+        // A wait or a message box of the reply being handled let this arrive: it is handled
+        // after that reply, in order.
+        queued_.append(bytes);
+        return;
+    }
+    handling_ = true;
+    framer_.Feed(bytes);
+    for (;;) {
+        while (!finished_) {
+            auto reply = framer_.Next();
+            if (!reply) break;
+            Reply(*reply);
+        }
+        if (finished_ || queued_.empty()) break;
+        framer_.Feed(queued_);
+        queued_.clear();
+    }
+    queued_.clear();
+    handling_ = false;
+    if (closedMeanwhile_) {
+        closedMeanwhile_ = false;
+        Closed();
+    }
+}
+
+void Pop3Dialogue::Error(const std::string& description) {
+    if (finished_) return;
+    mailText_ = kResultSocketError;
+    finished_ = true;
+    state_ = State::Greeting;
+    effects_.Close();
+    log_.Note("error.." + description);
+    effects_.Message("Neznama chyba pri spojeni s mail serverom.");
+}
+
+void Pop3Dialogue::Closed() {
+    if (finished_) return;
+    if (handling_) {
+        closedMeanwhile_ = true;
+        return;
+    }
+    log_.Note("closed..");
+    mailText_ = kResultTimeout;
+    End();
+}
+
+void Pop3Dialogue::TimedOut() {
+    if (finished_) return;
+    mailText_ = kResultTimeout;
+    finished_ = true;
+}
+
+void Pop3Dialogue::SendCommand(const std::string& command) {
+    log_.Command(command);
+    effects_.Send(command);
+}
+
+void Pop3Dialogue::End() {
+    effects_.Close();
+    log_.Note("Ukonci..");
+    state_ = State::Greeting;
+    finished_ = true;
+}
+
+void Pop3Dialogue::Reply(const Pop3Reply& reply) {
+    const std::string& text = reply.text;
+    if (BeginsWith(text, "-ERR") && text1250::Lower(text).find("timeout") != std::string::npos) {
+        mailText_ = kResultTimeout;
+        End();
+        return;
+    }
+    switch (state_) {
+    case State::Greeting:
+        effects_.Status("Prihlasovanie..");
+        if (!BeginsWith(text, "+")) {
+            mailText_ = kResultGreeting + text;
+            End();
+            return;
+        }
+        state_ = State::UserSent;
+        SendCommand("user " + user_ + kCrLf);
+        return;
+    case State::UserSent:
+        if (BeginsWith(text, "+")) {
+            state_ = State::PassSent;
+            SendCommand("pass " + password_ + kCrLf);
+        } else if (BeginsWith(text, "-")) {
+            mailText_ = kResultUser + text;
+            End();
+        }
+        return;
+    case State::PassSent:
+        if (!BeginsWith(text, "+")) {
+            mailText_ = kResultPassword + text;
+            End();
+            return;
+        }
+        if (text.find(" 0 ") != std::string::npos) {
+            mailText_.clear();
+            End();
+            return;
+        }
+        state_ = State::LoggedIn;
+        DeletionStep(text);
+        return;
+    case State::LoggedIn:
+        DeletionStep(text);
+        return;
+    case State::Receiving:
+        if (BeginsWith(text, "-")) {
+            // No such message: the list is complete. The line opened for it goes.
+            if (mailText_.size() >= 6) {
+                mailText_.resize(mailText_.size() - 6);
+            } else {
+                mailText_.clear();
+            }
+            End();
+            return;
+        }
+        if (!reply.multiLine) return;  // neither an answer nor a refusal: wait for one
+        mailText_ += news::ReplaceAllFrom(text, "<li>", "<LI>");
+        effects_.MailReceived();
+        effects_.Status("e-mail " + std::to_string(number_) + " prijatý");
+        if (fetchCommand_ == "top ") {
+            state_ = State::ListSent;
+            SendCommand("list " + std::to_string(number_) + kCrLf);
+        } else {
+            NextMessage();
+        }
+        return;
+    case State::ListSent: {
+        // The size is the LIST reply's second field, and only when the reply is about this mail.
+        std::string size;
+        if (auto entry = ParseListReply(text); entry && entry->number == number_) size = std::to_string(entry->size);
+        mailText_.insert(messageStart_, "+ok " + size + " octets" + kCrLf);
+        state_ = State::Receiving;
+        NextMessage();
+        return;
+    }
+    }
+}
+
+void Pop3Dialogue::NextMessage() {
+    if (mailText_.size() >= kMaxMailText) {
+        // Enough for one page: what was collected is shown, no further mail is fetched.
+        if (mailText_.size() >= 2 && mailText_.compare(mailText_.size() - 2, 2, kCrLf) == 0) mailText_.resize(mailText_.size() - 2);
+        End();
+        return;
+    }
+    ++number_;
+    if (mailText_.size() < 2 || mailText_.compare(mailText_.size() - 2, 2, kCrLf) != 0) mailText_ += kCrLf;
+    mailText_ += "<li>";
+    messageStart_ = mailText_.size();
+    Fetch();
+}
+
+void Pop3Dialogue::Fetch() {
+    framer_.ExpectMultiLine();
+    SendCommand(fetchCommand_ + std::to_string(number_) + fetchSuffix_ + kCrLf);
+}
+
+void Pop3Dialogue::DeletionStep(const std::string& reply) {
+    if (pending_ == Pending::Dele) {
+        pending_ = Pending::Quit;
+        auto entry = ParseListReply(reply);
+        if (entry && entry->number == pendingNumber_ && entry->size == pendingSize_) {
+            effects_.Wait(300);
+            if (finished_) return;
+            SendCommand("dele " + std::to_string(pendingNumber_) + kCrLf);
+        } else {
+            effects_.Message("Nepodarilo sa zmazať mail(" + std::to_string(pendingNumber_) + ")" + kCrLf + "<>" +
+                             std::to_string(pendingSize_));
+            if (finished_) return;
+            SendCommand(std::string("noop") + kCrLf);
+        }
+        return;
+    }
+    // The next line of the deletion list for this mailbox: "@login@server@size@number".
+    const std::string prefix = "@" + user_ + "@" + server_ + "@";
+    size_t lineStart = 0;
+    while (lineStart < deleteList_.size()) {
+        size_t lineEnd = deleteList_.find(kCrLf, lineStart);
+        size_t next = lineEnd == std::string::npos ? deleteList_.size() : lineEnd + 2;
+        if (lineEnd == std::string::npos) lineEnd = deleteList_.size();
+        std::string_view line(deleteList_.data() + lineStart, lineEnd - lineStart);
+        if (!BeginsWith(line, prefix)) {
+            lineStart = next;
+            continue;
+        }
+        std::string_view rest = line.substr(prefix.size());
+        size_t at = rest.find('@');
+        std::optional<int32_t> size, number;
+        if (at != std::string_view::npos) {
+            size = ParseDigits(rest.substr(0, at));
+            number = ParseDigits(rest.substr(at + 1));
+        }
+        deleteList_.erase(lineStart, next - lineStart);
+        if (!size || !number || *number < 1) continue;  // not a line the page could have written
+        effects_.Status("Mazanie..");
+        log_.Note("Check :" + std::to_string(*number) + " - " + std::to_string(*size) + " oct");
+        pendingNumber_ = *number;
+        pendingSize_ = *size;
+        pending_ = Pending::Dele;
+        SendCommand("list " + std::to_string(*number) + kCrLf);
+        return;
+    }
+    if (pending_ == Pending::Quit) {
+        pending_ = Pending::Close;
+        SendCommand(std::string("quit") + kCrLf);
+        return;
+    }
+    if (pending_ == Pending::Close) {
+        pending_ = Pending::None;
+        effects_.Close();
+        log_.Note("closing..");
+        framer_.Reset();
+        queued_.clear();
+        state_ = State::Greeting;
+        effects_.Connect();
+        return;
+    }
+    effects_.Status("Prijímanie..");
+    number_ = 1;
+    mailText_ = "<li>";
+    messageStart_ = mailText_.size();
+    state_ = State::Receiving;
+    Fetch();
+}
+
+}  // namespace news::mail

@@ -1,0 +1,87 @@
+// One mailbox check's POP3 dialogue: an event-driven state machine fed with the bytes a TCP
+// connection delivers. It first deletes the mails of the deletion list that belong to this
+// mailbox (each after checking its number and size with LIST), then reconnects and collects the
+// waiting mails (TOP with `mailtop` lines, or RETR when `mailtop` is 0) as the raw mail text that
+// RenderMails turns into page lines. Portable: the connection, the status line, message boxes,
+// waits and the sound are effects of the caller.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "mail_log.h"
+#include "pop3_reply.h"
+
+namespace news::mail {
+
+class Pop3Effects {
+public:
+    virtual ~Pop3Effects() = default;
+    virtual void Send(const std::string& command) = 0;      // the command with its CRLF
+    virtual void Close() = 0;                               // drop the connection
+    virtual void Connect() = 0;                             // a new connection to the same server
+    virtual void Status(const std::string& text) = 0;       // status line, panel 3
+    virtual void Message(const std::string& text) = 0;      // message box with an OK button
+    virtual void Wait(long milliseconds) = 0;               // a wait that lets the message loop run
+    virtual void MailReceived() = 0;                        // one mail fetched (the mail sound)
+};
+
+// Result codes of a finished check (the raw mail text otherwise).
+inline constexpr char kResultTimeout[] = "1;";
+inline constexpr char kResultGreeting[] = "2;";
+inline constexpr char kResultUser[] = "3;";
+inline constexpr char kResultPassword[] = "4;";
+inline constexpr char kResultSocketError[] = "5;";
+
+class Pop3Dialogue {
+public:
+    static constexpr size_t kMaxMailText = 4 * 1024 * 1024;  // no further mail is fetched beyond
+
+    // deleteList is the program's deletion list (lines "@login@server@size@number" CRLF); the
+    // lines of this mailbox are taken out of it as they are handled. mailtop 0 or less fetches
+    // whole mails.
+    Pop3Dialogue(Pop3Effects& effects, MailLog& log, std::string server, std::string user, std::string password,
+                 int mailtop, std::string& deleteList);
+
+    // A piece of data arrived on the current connection.
+    void Data(std::string_view bytes);
+    // The connection failed (refused, reset, name not found, ...).
+    void Error(const std::string& description);
+    // The server closed the connection before the dialogue ended: nothing more can come, so the
+    // check ends as one that timed out.
+    void Closed();
+    // The caller's wait ran out.
+    void TimedOut();
+
+    bool Finished() const { return finished_; }
+    // The raw mail text, the empty text, or a result code.
+    const std::string& MailText() const { return mailText_; }
+
+private:
+    enum class State { Greeting, UserSent, PassSent, LoggedIn, Receiving, ListSent };
+    void Reply(const Pop3Reply& reply);
+    void DeletionStep(const std::string& reply);
+    void NextMessage();
+    void SendCommand(const std::string& command);
+    void Fetch();
+    void End();
+
+    Pop3Effects& effects_;
+    MailLog& log_;
+    std::string server_, user_, password_;
+    std::string fetchCommand_, fetchSuffix_;
+    std::string& deleteList_;
+    Pop3Framer framer_;
+    State state_ = State::Greeting;
+    int32_t number_ = 0;
+    enum class Pending { None, Dele, Quit, Close } pending_ = Pending::None;
+    int32_t pendingNumber_ = 0, pendingSize_ = 0;
+    std::string mailText_;
+    bool finished_ = false;
+    size_t messageStart_ = 0;  // where the current mail's text begins in mailText_
+    bool handling_ = false;    // a reply is being handled (its waits and boxes let events run)
+    std::string queued_;       // data that arrived meanwhile
+    bool closedMeanwhile_ = false;
+};
+
+}  // namespace news::mail

@@ -1,0 +1,139 @@
+#include "pop3_reply.h"
+
+namespace news::mail {
+
+namespace {
+constexpr size_t kMaxBodyLineChunk = 64 * 1024;  // a longer line is taken in pieces
+
+std::string_view WithoutLineEnd(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+}  // namespace
+
+std::optional<int32_t> ParseDigits(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+std::optional<ListEntry> ParseListReply(std::string_view reply) {
+    std::string_view line = WithoutLineEnd(reply);
+    if (line.substr(0, 4) != "+OK ") return std::nullopt;
+    line.remove_prefix(4);
+    size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    auto number = ParseDigits(line.substr(0, blank));
+    line.remove_prefix(blank + 1);
+    blank = line.find(' ');
+    auto size = ParseDigits(line.substr(0, blank));
+    if (!number || !size) return std::nullopt;
+    return ListEntry{*number, *size};
+}
+
+// One line of the input with its line end, or nothing when no whole line is there yet. A line
+// that outgrows kMaxLine is cut there and the rest of it dropped when it arrives.
+std::optional<std::string> Pop3Framer::TakeLine() {
+    for (;;) {
+        size_t end = input_.find('\n', inputStart_);
+        if (skipToLineEnd_) {
+            if (end == std::string::npos) {
+                input_.clear();
+                inputStart_ = 0;
+                return std::nullopt;
+            }
+            skipToLineEnd_ = false;
+            inputStart_ = end + 1;
+            continue;
+        }
+        if (end == std::string::npos) {
+            if (input_.size() - inputStart_ <= kMaxLine) {
+                input_.erase(0, inputStart_);
+                inputStart_ = 0;
+                return std::nullopt;
+            }
+            std::string line = input_.substr(inputStart_, kMaxLine);
+            input_.clear();
+            inputStart_ = 0;
+            skipToLineEnd_ = true;
+            return line;
+        }
+        std::string line = input_.substr(inputStart_, std::min(end + 1 - inputStart_, kMaxLine));
+        inputStart_ = end + 1;
+        return line;
+    }
+}
+
+void Pop3Framer::Keep(std::string_view bytes) {
+    size_t room = kMaxMultiLine - std::min(kMaxMultiLine, body_.text.size());
+    if (bytes.size() > room) {
+        body_.cut = true;
+        bytes = bytes.substr(0, room);
+    }
+    body_.text.append(bytes);
+}
+
+std::optional<Pop3Reply> Pop3Framer::ContinueBody() {
+    for (;;) {
+        size_t end = input_.find('\n', inputStart_);
+        if (end == std::string::npos) {
+            // No line end yet: a long line is taken in pieces so that a huge mail without line
+            // ends cannot pile up; a short remainder waits (it may be the terminator).
+            if (input_.size() - inputStart_ > kMaxBodyLineChunk) {
+                std::string_view piece(input_.data() + inputStart_, input_.size() - inputStart_);
+                if (atLineStart_ && piece.front() == '.') piece.remove_prefix(1);
+                Keep(piece);
+                atLineStart_ = false;
+                input_.clear();
+            } else {
+                input_.erase(0, inputStart_);
+            }
+            inputStart_ = 0;
+            return std::nullopt;
+        }
+        std::string_view line(input_.data() + inputStart_, end + 1 - inputStart_);
+        inputStart_ = end + 1;
+        if (atLineStart_ && (line == ".\r\n" || line == ".\n")) {
+            inBody_ = false;
+            Pop3Reply reply = std::move(body_);
+            body_ = Pop3Reply();
+            return reply;
+        }
+        if (atLineStart_ && line.front() == '.') line.remove_prefix(1);
+        Keep(line);
+        atLineStart_ = true;
+    }
+}
+
+std::optional<Pop3Reply> Pop3Framer::Next() {
+    if (inBody_) return ContinueBody();
+    for (;;) {
+        auto line = TakeLine();
+        if (!line) return std::nullopt;
+        // Blank lines between replies are noise, not an answer.
+        if (*line == "\r\n" || *line == "\n") continue;
+        if (expectMultiLine_ && line->front() == '+') {
+            expectMultiLine_ = false;
+            inBody_ = true;
+            // A status line cut at kMaxLine goes on as body text.
+            atLineStart_ = !skipToLineEnd_;
+            skipToLineEnd_ = false;
+            body_ = Pop3Reply();
+            body_.multiLine = true;
+            Keep(*line);
+            return ContinueBody();
+        }
+        expectMultiLine_ = false;
+        Pop3Reply reply;
+        reply.text = std::move(*line);
+        return reply;
+    }
+}
+
+}  // namespace news::mail

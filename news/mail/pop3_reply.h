@@ -1,0 +1,65 @@
+// Whole POP3 replies out of the bytes a TCP connection delivers in arbitrary pieces, and the
+// parse of a LIST reply. Portable.
+#pragma once
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace news::mail {
+
+struct Pop3Reply {
+    // A single-line reply: the line with its line end. A multi-line reply: the status line and
+    // every line after it, dot-stuffing undone, without the terminating "." line; cut at
+    // kMaxMultiLine bytes (the rest is read and dropped).
+    std::string text;
+    bool multiLine = false;
+    bool cut = false;
+};
+
+// Frames replies. A single-line reply ends at its first line end. After ExpectMultiLine() the next
+// reply is a multi-line one when its status line begins "+": it ends at the line "." (which may
+// follow the status line at once); a status line beginning "-" is the whole reply.
+class Pop3Framer {
+public:
+    static constexpr size_t kMaxLine = 8192;              // a longer single line is cut there
+    static constexpr size_t kMaxMultiLine = 256 * 1024;    // bytes kept of one multi-line reply
+
+    void Feed(std::string_view bytes) { input_.append(bytes); }
+    // The next complete reply, or nothing until more bytes arrive.
+    std::optional<Pop3Reply> Next();
+    // The next reply (and only that one) is the answer to TOP or RETR.
+    void ExpectMultiLine() { expectMultiLine_ = true; }
+    // Forgets everything (a new connection).
+    void Reset() { *this = Pop3Framer(); }
+    // Bytes received but not yet part of a complete reply.
+    bool HasPartialReply() const { return input_.size() > inputStart_ || inBody_; }
+
+private:
+    std::optional<std::string> TakeLine();
+    std::optional<Pop3Reply> ContinueBody();
+    void Keep(std::string_view bytes);
+
+    std::string input_;
+    size_t inputStart_ = 0;  // bytes of input_ already consumed
+    bool expectMultiLine_ = false;
+    bool skipToLineEnd_ = false;  // the rest of a cut single line is being dropped
+    bool inBody_ = false;
+    bool atLineStart_ = true;
+    Pop3Reply body_;
+};
+
+// "+OK" SP number SP size, optionally followed by SP and any text, then the line end. Numbers are
+// plain decimal digits fitting 31 bits.
+struct ListEntry {
+    int32_t number = 0;
+    int32_t size = 0;
+};
+std::optional<ListEntry> ParseListReply(std::string_view reply);
+
+// Plain decimal digits (no sign, no blanks) with a value from 0 to 2^31 - 1.
+std::optional<int32_t> ParseDigits(std::string_view text);
+
+}  // namespace news::mail

@@ -1,0 +1,91 @@
+// The mailbox block: result codes, mail lines with their check boxes, hostile headers shown as
+// text, and the stored page without the mail lists.
+#include "mail_render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace news::mail {
+namespace {
+
+TEST(RenderMails, ResultCodes) {
+    struct {
+        std::string raw, expected;
+    } cases[] = {
+        {"", ""},
+        {"1;", "<li>Timeout."},
+        {"2;-ERR <b>busy</b>\r\n", "<li>Nepodarilo sa spojiť s POP serverom. Skontrolujte adresu.<br>-ERR &lt;b&gt;busy&lt;/b&gt;\r\n"},
+        {"3;-ERR who\r\n", "<li>Chyba pri prihlasovaní: skontrolujte meno.<br>-ERR who\r\n"},
+        {"4;", "<li>Chyba pri prihlasovaní: skontrolujte heslo.<br>"},
+        {"5;", "<li>Neočakávaná chyba (2)"},
+        {"9;whatever", ""},
+        {"abc", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.expected, RenderMails(c.raw, "jo", "h")) << c.raw;
+}
+
+TEST(RenderMails, MailLinesWithCheckBoxes) {
+    std::string raw =
+        "<li>+ok 120 octets\r\n+OK\r\nReturn-Path: <jo@x.sk>\r\nSubject: Ahoj\r\nFrom: Jo <jo@x.sk>\r\nDate: Mon, 1 Jan 2024\r\n"
+        "\r\nriadok 1\r\nriadok 2\r\n"
+        "<li>+OK top follows\r\nX: y\r\n\r\ntelo\r\n"
+        "<li>+OK 57 octets\nSubject: bare\nFrom: lf@x.sk\n\nbody";
+    std::vector<std::string> names;
+    std::string page = RenderMails(raw, "jo", "pop.x.sk", &names);
+    EXPECT_EQ(
+        "<li><input type=checkbox name=\"@jo@pop.x.sk@120@1\">Subject: Ahoj<br>From: <a title=\"jo@x.sk\" "
+        "href=\"mailto:jo@x.sk\">Jo &lt;jo@x.sk&gt;</a><br>Date: Mon, 1 Jan 2024<br>",
+        page.substr(0, page.find("<br>", page.find("Date:")) + 4));
+    EXPECT_NE(std::string::npos, page.find("riadok 1<br>riadok 2"));
+    // No size in the status line: no check box; headers missing: "?".
+    EXPECT_NE(std::string::npos, page.find("\r\n<li>Subject: ?<br>From: ?<br>Date: ?<br>"));
+    // Bare line ends: a header's value ends at LF.
+    EXPECT_NE(std::string::npos, page.find("<li>Subject: bare<br>From: lf@x.sk<br>"));
+    EXPECT_EQ((std::vector<std::string>{"@jo@pop.x.sk@120@1"}), names);
+    EXPECT_EQ("<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>", page.substr(page.rfind("<li>")));
+}
+
+TEST(RenderMails, HostileHeadersStayText) {
+    std::string raw =
+        "<li>+ok 10 octets\r\nReturn-Path: <x@y.sk href=dravolin:zmaz:1>\r\n"
+        "Subject: <a href=dravolin:vzdyonline>klik</a><input type=checkbox checked name=@jo@h@1@1>\r\n"
+        "From: <dvcaption>x@y</dvcaption>\"\r\nDate: <LI>\r\n\r\n<script>x</script> http://x\thref=dravolin:vzdyonline\r\n";
+    std::string page = RenderMails(raw, "jo", "h");
+    std::string mail = page.substr(0, page.find("<li>Označené"));
+    EXPECT_EQ(std::string::npos, mail.find("<a href=dravolin"));
+    EXPECT_EQ(std::string::npos, mail.find("<input type=checkbox checked"));
+    EXPECT_EQ(std::string::npos, mail.find("<dvcaption"));
+    EXPECT_EQ(std::string::npos, mail.find("<script"));
+    EXPECT_EQ(std::string::npos, mail.find("<LI>"));
+    EXPECT_NE(std::string::npos, mail.find("<a title=\"x@y.sk href=dravolin:zmaz:1\" href=\"mailto:x@y.sk href=dravolin:zmaz:1\">"));
+    EXPECT_NE(std::string::npos, mail.find("Subject: &lt;a href=dravolin:vzdyonline&gt;klik&lt;/a&gt;"));
+}
+
+TEST(RenderMails, ServerTextWithListMarkersStaysOneMailEach) {
+    EXPECT_EQ(2u, [] {
+        std::string page = RenderMails("<li>+OK\r\nSubject: a <LI> b\r\n\r\n<LI>x<li>+OK\r\nSubject: c\r\n\r\n", "jo", "h");
+        size_t n = 0;
+        for (size_t p = page.find("Subject: "); p != std::string::npos; p = page.find("Subject: ", p + 1)) ++n;
+        return n;
+    }());
+}
+
+TEST(StripMailLists, MailboxBlocksLoseTheirMails) {
+    std::string page =
+        "intro<dvcaption2>Noviny</dvcaption><li>a<li>b"
+        "<DVCAPTION1>jo@example.sk</dvcaption><li>Subject: tajne<li>Označené"
+        "<dvcaption>ja@x.sk</dvcaption><li>Timeout.";
+    EXPECT_EQ(page, StripMailLists(page, true));
+    EXPECT_EQ("<dvcaption2>Noviny</dvcaption><li>a<li>b"
+              "<dvcaption>>jo@example.sk</dvcaption><li>Maily nie sú k dispozícii."
+              "<dvcaption>ja@x.sk</dvcaption><li>Maily nie sú k dispozícii.",
+              StripMailLists(page, false));
+    // An unclosed block tag ends the walk; the rest stays as it is.
+    EXPECT_EQ("<dvcaption>a@b</dvcaption><li>Maily nie sú k dispozícii.<dvcaption>x",
+              StripMailLists("</dvcaption><dvcaption>a@b</dvcaption><li>m<dvcaption>x", false));
+    EXPECT_EQ("", StripMailLists("no blocks at all", false));
+}
+
+}  // namespace
+}  // namespace news::mail

@@ -1,0 +1,288 @@
+// The POP3 dialogue driven by transcripts of a scripted server: the commands it sends, the result
+// it ends with and the deletion list it leaves. Every transcript is also replayed with the
+// server's bytes split at every position and trickled byte by byte: the outcome must not change.
+#include "pop3_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace news::mail {
+namespace {
+
+// 'S' the server sends, 'C' the client must send, 'R' the client opens a new connection.
+struct Line {
+    char who;
+    std::string text;
+};
+using Transcript = std::vector<Line>;
+
+struct Outcome {
+    std::vector<std::string> commands;
+    std::string mailText;
+    bool finished = false;
+    std::vector<std::string> messages;
+    std::vector<std::string> statuses;
+    std::string deleteList;
+    int mailsReceived = 0;
+    int waits = 0;
+    bool operator==(const Outcome& o) const {
+        return commands == o.commands && mailText == o.mailText && finished == o.finished && messages == o.messages &&
+               deleteList == o.deleteList && mailsReceived == o.mailsReceived && waits == o.waits;
+    }
+};
+
+// Plays a transcript against the dialogue. splitAt: offsets in the server's whole byte stream at
+// which a piece ends; bytewise: every byte its own piece.
+class Player : public Pop3Effects {
+public:
+    Player(const Transcript& t, std::set<size_t> splitAt, bool bytewise) : t_(t), splitAt_(std::move(splitAt)), bytewise_(bytewise) {}
+
+    Outcome Run(int mailtop, std::string deleteList, std::string user = "jo", std::string password = "tajne") {
+        MailLog log;
+        Pop3Dialogue dialogue(*this, log, "pop.example.sk", user, password, mailtop, deleteList);
+        dialogue_ = &dialogue;
+        QueueServerLines();
+        while (!dialogue.Finished() && !pending_.empty()) Deliver();
+        if (!dialogue.Finished()) dialogue.TimedOut();
+        out_.mailText = dialogue.MailText();
+        out_.finished = dialogue.Finished();
+        out_.deleteList = deleteList;
+        log_ = log.Text();
+        return out_;
+    }
+    std::string log_;
+    size_t unconsumed() const { return t_.size() - next_; }
+
+    void Send(const std::string& command) override {
+        out_.commands.push_back(command);
+        if (next_ < t_.size() && t_[next_].who == 'C') {
+            EXPECT_EQ(t_[next_].text, command);
+            ++next_;
+            QueueServerLines();
+        } else {
+            ADD_FAILURE() << "unexpected command " << command;
+        }
+    }
+    void Close() override { pending_.clear(); }
+    void Connect() override {
+        out_.commands.push_back("<connect>");
+        if (next_ < t_.size() && t_[next_].who == 'R') ++next_;
+        QueueServerLines();
+    }
+    void Status(const std::string& text) override { out_.statuses.push_back(text); }
+    void Message(const std::string& text) override { out_.messages.push_back(text); }
+    void Wait(long) override { ++out_.waits; }
+    void MailReceived() override { ++out_.mailsReceived; }
+
+private:
+    void QueueServerLines() {
+        while (next_ < t_.size() && t_[next_].who == 'S') pending_ += t_[next_++].text;
+    }
+    void Deliver() {
+        size_t n = pending_.size();
+        if (bytewise_) {
+            n = 1;
+        } else {
+            auto split = splitAt_.upper_bound(offset_);
+            if (split != splitAt_.end() && *split - offset_ < n) n = *split - offset_;
+        }
+        std::string piece = pending_.substr(0, n);
+        pending_.erase(0, n);
+        offset_ += n;
+        dialogue_->Data(piece);
+    }
+
+    const Transcript& t_;
+    std::set<size_t> splitAt_;
+    bool bytewise_;
+    size_t next_ = 0;
+    size_t offset_ = 0;
+    std::string pending_;
+    Pop3Dialogue* dialogue_ = nullptr;
+    Outcome out_;
+};
+
+size_t ServerBytes(const Transcript& t) {
+    size_t n = 0;
+    for (const auto& line : t)
+        if (line.who == 'S') n += line.text.size();
+    return n;
+}
+
+struct Case {
+    const char* name;
+    Transcript transcript;
+    int mailtop;
+    std::string deleteList;
+    std::string expectedText;
+    std::vector<std::string> expectedMessages;
+    std::string expectedDeleteList;
+};
+
+const std::string kMail1 = "Subject: Ahoj\r\nFrom: Jo <jo@x.sk>\r\n\r\nriadok\r\n";
+const std::string kMail2 = "Subject: Druhy\r\n\r\n--b1\r\n-ERR timeout\r\n-- \r\n..bodka\r\n<li>x\r\n";
+
+Transcript Login() {
+    return {{'S', "+OK ready\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"},
+            {'S', "+OK 2 messages (320 octets)\r\n"}};
+}
+Transcript operator+(Transcript a, const Transcript& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Case> Cases() {
+    const Transcript twoMailsTop = {{'C', "top 1 30\r\n"}, {'S', "+OK\r\n" + kMail1 + ".\r\n"},
+                                    {'C', "list 1\r\n"},   {'S', "+OK 1 120\r\n"},
+                                    {'C', "top 2 30\r\n"}, {'S', "+OK top follows\r\n" + kMail2 + ".\r\n"},
+                                    {'C', "list 2\r\n"},   {'S', "+OK 2 200 extra text\r\n"},
+                                    {'C', "top 3 30\r\n"}, {'S', "-ERR no such message\r\n"}};
+    const std::string twoMailsText = "<li>+ok 120 octets\r\n+OK\r\n" + kMail1 +
+                                     "<li>+ok 200 octets\r\n+OK top follows\r\nSubject: Druhy\r\n\r\n--b1\r\n-ERR "
+                                     "timeout\r\n-- \r\n.bodka\r\n<LI>x";
+    return {
+        {"two mails by TOP, bodies with lines that look like replies", Login() + twoMailsTop, 30, "", twoMailsText, {}, ""},
+        {"whole mails by RETR",
+         Login() + Transcript{{'C', "retr 1\r\n"}, {'S', "+OK 57 octets\r\n" + kMail1 + ".\r\n"},
+                              {'C', "retr 2\r\n"}, {'S', "+OK\r\n.\r\n"},
+                              {'C', "retr 3\r\n"}, {'S', "-ERR no such message\r\n"}},
+         0, "", "<li>+OK 57 octets\r\n" + kMail1 + "<li>+OK", {}, ""},
+        {"greeting refused", {{'S', "-ERR busy\r\n"}}, 30, "", "2;-ERR busy\r\n", {}, ""},
+        {"user refused", {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "-ERR who\r\n"}}, 30, "", "3;-ERR who\r\n", {}, ""},
+        {"password refused",
+         {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "-ERR bad <b>pass</b>\r\n"}},
+         30, "", "4;-ERR bad <b>pass</b>\r\n", {}, ""},
+        {"no mail",
+         {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
+         30, "", "", {}, ""},
+        {"server time-out",
+         Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "-ERR Timeout waiting for command\r\n"}}, 30, "", "1;", {}, ""},
+        {"two deletions, then the list on a new connection",
+         Login() + Transcript{{'C', "list 2\r\n"}, {'S', "+OK 2 200\r\n"}, {'C', "dele 2\r\n"}, {'S', "+OK deleted\r\n"},
+                              {'C', "list 1\r\n"}, {'S', "+OK 1 120 x\r\n"}, {'C', "dele 1\r\n"}, {'S', "+OK deleted\r\n"},
+                              {'C', "quit\r\n"}, {'S', "+OK bye\r\n"}, {'R', ""}, {'S', "+OK ready\r\n"},
+                              {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
+         30, "@jo@pop.example.sk@200@2\r\n@iny@pop.example.sk@5@1\r\n@jo@pop.example.sk@120@1\r\n", "", {},
+         "@iny@pop.example.sk@5@1\r\n"},
+        // The box said 12 bytes; the server now has 1234 there ("+OK 3 1234" holds " 12"), and a
+        // box whose size equals the number ("+OK 2 1234" holds " 2"): neither is deleted.
+        {"size check is exact",
+         Login() + Transcript{{'C', "list 3\r\n"}, {'S', "+OK 3 1234\r\n"}, {'C', "noop\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "list 2\r\n"}, {'S', "+OK 2 1234\r\n"}, {'C', "noop\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "list 4\r\n"}, {'S', "-ERR 4 12\r\n"}, {'C', "noop\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "quit\r\n"}, {'S', "+OK\r\n"}, {'R', ""}, {'S', "-ERR busy\r\n"}},
+         30, "@jo@pop.example.sk@12@3\r\n@jo@pop.example.sk@2@2\r\n@jo@pop.example.sk@12@4\r\n", "2;-ERR busy\r\n",
+         {"Nepodarilo sa zmazať mail(3)\r\n<>12", "Nepodarilo sa zmazať mail(2)\r\n<>2", "Nepodarilo sa zmazať mail(4)\r\n<>12"},
+         ""},
+        {"deletion lines the page could not have written are dropped unsent",
+         Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "-ERR none\r\n"}}, 30,
+         "@jo@pop.example.sk@12@1 junk\r\n@jo@pop.example.sk@-1@1\r\n@jo@pop.example.sk@1@0\r\n@jo@pop.example.sk@9@99999999999\r\n", "", {}, ""},
+    };
+}
+
+TEST(Pop3Dialogue, TranscriptsGiveTheirResultWhateverThePieces) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        Player whole(c.transcript, {}, false);
+        Outcome expected = whole.Run(c.mailtop, c.deleteList);
+        EXPECT_TRUE(expected.finished);
+        EXPECT_EQ(0u, whole.unconsumed());
+        EXPECT_EQ(c.expectedText, expected.mailText);
+        EXPECT_EQ(c.expectedMessages, expected.messages);
+        EXPECT_EQ(c.expectedDeleteList, expected.deleteList);
+
+        size_t bytes = ServerBytes(c.transcript);
+        for (size_t k = 1; k < bytes; ++k) {
+            Player split(c.transcript, {k}, false);
+            Outcome got = split.Run(c.mailtop, c.deleteList);
+            ASSERT_EQ(expected, got) << "split at " << k;
+        }
+        Player trickle(c.transcript, {}, true);
+        EXPECT_EQ(expected, trickle.Run(c.mailtop, c.deleteList));
+    }
+}
+
+TEST(Pop3Dialogue, LogMasksThePasswordAndNotesTheSteps) {
+    Transcript t = Login() + Transcript{{'C', "list 2\r\n"}, {'S', "+OK 2 200\r\n"}, {'C', "dele 2\r\n"},
+                                        {'S', "+OK\r\n"}, {'C', "quit\r\n"}, {'S', "+OK\r\n"}, {'R', ""},
+                                        {'S', "-ERR busy\r\n"}};
+    Player p(t, {}, false);
+    Outcome o = p.Run(30, "@jo@pop.example.sk@200@2\r\n");
+    EXPECT_EQ(1, o.waits);  // the pause before DELE
+    EXPECT_EQ(std::string::npos, p.log_.find("tajne"));
+    EXPECT_NE(std::string::npos, p.log_.find("C:\r\npass ***\r\n\r\n"));
+    EXPECT_NE(std::string::npos, p.log_.find("\r\nS:\r\nCheck :2 - 200 oct\r\n"));
+    EXPECT_NE(std::string::npos, p.log_.find("\r\nS:\r\nclosing..\r\n"));
+    EXPECT_NE(std::string::npos, p.log_.find("\r\nS:\r\nUkonci..\r\n"));
+    EXPECT_EQ((std::vector<std::string>{"Prihlasovanie..", "Mazanie..", "Prihlasovanie.."}), o.statuses);
+}
+
+// Events that arrive while a reply is being handled (the pause before DELE lets the message loop
+// run) are handled after it, in order.
+class ReentrantEffects : public Pop3Effects {
+public:
+    Pop3Dialogue* dialogue = nullptr;
+    std::vector<std::string> sent;
+    void Send(const std::string& c) override { sent.push_back(c); }
+    void Close() override {}
+    void Connect() override {}
+    void Status(const std::string&) override {}
+    void Message(const std::string&) override {}
+    void Wait(long) override { dialogue->Data("+OK\r\n"); }
+    void MailReceived() override {}
+};
+
+TEST(Pop3Dialogue, DataDuringAWaitIsHandledAfterTheReply) {
+    ReentrantEffects fx;
+    MailLog log;
+    std::string list = "@jo@h@5@1\r\n";
+    Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+    fx.dialogue = &d;
+    d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n");
+    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "dele 1\r\n", "quit\r\n"}), fx.sent);
+}
+
+TEST(Pop3Dialogue, ErrorAndEarlyCloseEndTheCheck) {
+    ReentrantEffects fx;
+    MailLog log;
+    std::string list;
+    {
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+        d.Error("Connection refused");
+        EXPECT_TRUE(d.Finished());
+        EXPECT_EQ("5;", d.MailText());
+        EXPECT_NE(std::string::npos, log.Text().find("error..Connection refused"));
+    }
+    {
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+        d.Data("+OK\r\n+OK\r\n+OK 1\r\n+OK\r\nSubject: half");
+        d.Closed();
+        EXPECT_TRUE(d.Finished());
+        EXPECT_EQ("1;", d.MailText());
+    }
+}
+
+TEST(Pop3Dialogue, HugeMailIsReadToItsEndButKeptShort) {
+    ReentrantEffects fx;
+    MailLog log;
+    std::string list;
+    Pop3Dialogue d(fx, log, "h", "jo", "p", 0, list);
+    d.Data("+OK\r\n+OK\r\n+OK 1\r\n");
+    d.Data("+OK 30000000 octets\r\nSubject: big\r\n\r\n");
+    std::string line(1000, 'a');
+    line += "\r\n";
+    for (int i = 0; i < 20000; ++i) d.Data(line);
+    std::string noLineEnd(3 * 1024 * 1024, 'b');
+    d.Data(noLineEnd);
+    d.Data("\r\n.\r\n-ERR no more\r\n");
+    ASSERT_TRUE(d.Finished());
+    EXPECT_LE(d.MailText().size(), Pop3Framer::kMaxMultiLine + 16);
+    EXPECT_EQ(0u, d.MailText().find("<li>+OK 30000000 octets\r\nSubject: big\r\n\r\naaa"));
+    EXPECT_LE(log.Size(), MailLog::kMaxTotal);
+    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "retr 1\r\n", "retr 2\r\n"}), fx.sent);
+}
+
+}  // namespace
+}  // namespace news::mail
