@@ -1,0 +1,42 @@
+// Outside bytes through every reader of this folder: the POP3 dialogue fed in pieces (the first
+// byte chooses the piece size and the fetch mode), the mailbox block, the stored-page form and
+// the webmail pages. Nothing may crash, hang or grow without bound.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "mail_render.h"
+#include "pop3_dialogue.h"
+#include "webmail.h"
+
+namespace {
+class Effects : public news::mail::Pop3Effects {
+public:
+    void Send(const std::string&) override {}
+    void Close() override {}
+    void Connect() override {}
+    void Status(const std::string&) override {}
+    void Message(const std::string&) override {}
+    void Wait(long) override {}
+    void MailReceived() override {}
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const size_t piece = 1 + data[0] % 17;
+    Effects effects;
+    news::mail::MailLog log;
+    std::string deleteList = "@jo@h@5@1\r\n@jo@h@7@2\r\n";
+    news::mail::Pop3Dialogue dialogue(effects, log, "h", "jo", "p", data[0] & 0x80 ? 0 : 30, deleteList);
+    for (size_t at = 0; at < input.size() && !dialogue.Finished(); at += piece) dialogue.Data(input.substr(at, piece));
+    dialogue.Closed();
+    news::mail::RenderMails(dialogue.MailText(), "jo", "h");
+    news::mail::RenderMails(input, "jo", "h");
+    news::mail::StripMailLists(input, false);
+    std::string page = input;
+    news::mail::FindInboxLink(page, "webmail.example");
+    news::mail::ParseInbox(input, "http://www.webmail.example/email/inbox.php");
+    return 0;
+}
