@@ -2,9 +2,10 @@
 
 #include "charset_fixup.h"
 #include "cp1250.h"
-#include "mail_page_text.h"
+#include "neutralise.h"
 #include "pop3_dialogue.h"
 #include "pop3_reply.h"
+#include "text_to_html.h"
 
 namespace news::mail {
 
@@ -37,13 +38,13 @@ std::string MailLine(std::string_view block, int32_t number, std::string_view lo
     if (!returnPath.empty() && returnPath.front() == '<') returnPath.remove_prefix(1);
     if (!returnPath.empty() && returnPath.back() == '>') returnPath.remove_suffix(1);
 
-    std::string sender = HasHeader(block, "from: ") ? EscapeText(HeaderValue(block, "from: ")) : "?";
+    std::string sender = HasHeader(block, "from: ") ? news::EscapeText(HeaderValue(block, "from: ")) : "?";
     if (!returnPath.empty()) {
-        std::string path = EscapeText(returnPath);
+        std::string path = news::EscapeAttribute(returnPath);
         sender = "<a title=\"" + path + "\" href=\"mailto:" + path + "\">" + sender + "</a>";
     }
-    std::string subject = HasHeader(block, "subject: ") ? EscapeText(HeaderValue(block, "subject: ")) : "?";
-    std::string date = HasHeader(block, "date: ") ? EscapeText(HeaderValue(block, "date: ")) : "?";
+    std::string subject = HasHeader(block, "subject: ") ? news::EscapeText(HeaderValue(block, "subject: ")) : "?";
+    std::string date = HasHeader(block, "date: ") ? news::EscapeText(HeaderValue(block, "date: ")) : "?";
 
     std::string_view body = headerEnd == npos ? block : block.substr(headerEnd + 1);
     std::string fixedBody(body);
@@ -55,11 +56,11 @@ std::string MailLine(std::string_view block, int32_t number, std::string_view lo
     std::string box;
     if (auto parsed = ParseDigits(size)) {
         std::string name = MailBoxName(login, server, *parsed, number);
-        box = "<input type=checkbox name=\"" + EscapeText(name) + "\">";
+        box = "<input type=checkbox name=\"" + news::EscapeAttribute(name) + "\">";
         if (boxNames) boxNames->push_back(std::move(name));
     }
     return "<li>" + box + "Subject: " + subject + "<br>From: " + sender + "<br>Date: " + date + "<br>" +
-           BodyToHtml(fixedBody) + "\r\n";
+           news::NahradZahtml(fixedBody) + "\r\n";
 }
 }  // namespace
 
@@ -75,10 +76,10 @@ std::string RenderMails(std::string_view raw, std::string_view login, std::strin
     if ((raw[0] >= '0' && raw[0] <= '9') || raw.size() < 5) {
         std::string_view reply = raw.substr(std::min<size_t>(2, raw.size()));
         if (raw.substr(0, 2) == kResultGreeting)
-            return "<li>Nepodarilo sa spojiť s POP serverom. Skontrolujte adresu.<br>" + EscapeText(reply);
-        if (raw.substr(0, 2) == kResultUser) return "<li>Chyba pri prihlasovaní: skontrolujte meno.<br>" + EscapeText(reply);
+            return "<li>Nepodarilo sa spojiť s POP serverom. Skontrolujte adresu.<br>" + news::EscapeText(reply);
+        if (raw.substr(0, 2) == kResultUser) return "<li>Chyba pri prihlasovaní: skontrolujte meno.<br>" + news::EscapeText(reply);
         if (raw.substr(0, 2) == kResultPassword)
-            return "<li>Chyba pri prihlasovaní: skontrolujte heslo.<br>" + EscapeText(reply);
+            return "<li>Chyba pri prihlasovaní: skontrolujte heslo.<br>" + news::EscapeText(reply);
         if (raw == kResultSocketError) return "<li>Neočakávaná chyba (2)";
         return {};
     }

@@ -1,8 +1,9 @@
 #include "webmail.h"
 
 #include "cp1250.h"
-#include "mail_page_text.h"
+#include "neutralise.h"
 #include "text_helpers.h"
+#include "url.h"
 #include "webmail_service.h"
 
 namespace news::mail {
@@ -11,9 +12,6 @@ namespace {
 constexpr size_t npos = std::string_view::npos;
 constexpr std::string_view kRow = "<tr valign=middle>";
 
-bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text1250::EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 // The host of an http(s) address, without a port.
 std::string_view AddressHost(std::string_view address) {
@@ -29,57 +27,8 @@ std::string_view AddressHost(std::string_view address) {
     return rest;
 }
 
-// HTML text taken out of a page: tags removed, stray angle brackets escaped; character references
-// stay (the text is HTML already).
-std::string TextOfHtml(std::string_view html) {
-    std::string text;
-    size_t pos = 0;
-    while (pos < html.size()) {
-        size_t open = html.find('<', pos);
-        size_t close = open == npos ? npos : html.find('>', open);
-        if (close == npos) {
-            text.append(html.substr(pos));
-            break;
-        }
-        text.append(html.substr(pos, open - pos));
-        pos = close + 1;
-    }
-    std::string out;
-    for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
-
-// A link of the inbox made absolute against the inbox address: "/path" behind its scheme and
-// host, any other relative link behind its folder.
-// A link with another scheme ("dravolin:", "javascript:", ...) gives the empty text.
-std::string AbsoluteLink(std::string_view link, std::string_view base) {
-    if (BeginsWithNoCase(link, "http://") || BeginsWithNoCase(link, "https://")) return std::string(link);
-    if (size_t colon = link.find(':'); colon != npos && colon < link.find_first_of("/?#")) return {};
-    size_t scheme = base.find("://");
-    size_t pathStart = scheme == npos ? npos : base.find('/', scheme + 3);
-    if (!link.empty() && link.front() == '/') return std::string(base.substr(0, pathStart)) + std::string(link);
-    if (pathStart == npos) return std::string(base) + "/" + std::string(link);
-    return std::string(base.substr(0, base.rfind('/') + 1)) + std::string(link);
-}
-
-// The value of the first href in a tag's text: up to the next blank, one leading quote dropped,
-// cut at the first quote.
-std::string_view HrefValue(std::string_view tag) {
-    size_t at = text1250::FindNoCase(tag, "href=");
-    if (at == npos) return {};
-    std::string_view value = tag.substr(at + 5);
-    value = value.substr(0, value.find_first_of(" \t\r\n>"));
-    if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.remove_prefix(1);
-    return value.substr(0, value.find_first_of("\"'"));
-}
-
 std::string OpenInBrowserLink(std::string_view inbox) {
-    return "Otvoriť v <a href=\"" + EscapeText(inbox) + "\">prehliadači</a>";
+    return "Otvoriť v <a href=\"" + news::EscapeAttribute(inbox) + "\">prehliadači</a>";
 }
 }  // namespace
 
@@ -112,7 +61,7 @@ std::string WebmailLoginForm(std::string_view login, std::string_view password) 
 }
 
 bool IsPlainWebAddress(std::string_view address) {
-    if (!BeginsWithNoCase(address, "http://") && !BeginsWithNoCase(address, "https://")) return false;
+    if (!dravolin::StartsWithNoCase(address, "http://") && !dravolin::StartsWithNoCase(address, "https://")) return false;
     for (unsigned char c : address)
         if (c <= ' ' || c == 127 || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`') return false;
     return !AddressHost(address).empty();
@@ -129,8 +78,7 @@ InboxLink FindInboxLink(std::string& page, std::string_view domain) {
     size_t blank = rest.find(' ');
     if (blank == npos || blank == 0) return InboxLink::Failed;
     std::string address(rest.substr(0, blank - 1));
-    if (!IsPlainWebAddress(address) || !text1250::EqualsNoCase(AddressHost(address), CurrentWebmailService().host))
-        return InboxLink::Unusable;
+    if (!IsPlainWebAddress(address) || !text1250::EqualsNoCase(AddressHost(address), CurrentWebmailService().host)) return InboxLink::Unusable;
     page = std::move(address);
     return InboxLink::Found;
 }
@@ -168,14 +116,11 @@ InboxRows ParseInbox(std::string_view page, std::string_view inboxAddress) {
         size_t linkStart = rest.find("<a ");
         size_t linkEnd = linkStart == npos ? npos : rest.find("</a>", linkStart);
         if (linkEnd == npos) return {failure, 0};
-        std::string_view element = rest.substr(linkStart, linkEnd + 4 - linkStart);
-        size_t tagEnd = element.find('>');
-        std::string subject = TextOfHtml(element.substr(tagEnd + 1, element.size() - 4 - (tagEnd + 1)));
-        std::string target = AbsoluteLink(HrefValue(element.substr(0, tagEnd)), inboxAddress);
-        std::string link = IsPlainWebAddress(target) ? "<a href=\"" + EscapeText(target) + "\">" + subject + "</a>" : subject;
-        lines += "<li>" + TextOfHtml(sender) + " " + link + "\r\n";
+        lines += "<li>" + std::string(sender) + " " + std::string(rest.substr(linkStart, linkEnd + 4 - linkStart)) + "\r\n";
         ++result.mails;
     }
+    // The rows are the service's HTML: made inert and their links absolute like any downloaded item.
+    lines = news::OsetriLinky(lines, inboxAddress);
     result.lines = lines + "<li>" + OpenInBrowserLink(inboxAddress);
     return result;
 }

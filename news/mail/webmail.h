@@ -1,6 +1,6 @@
 // Reading the webmail service's pages: the login reply and the inbox. Portable; every search is
-// case-sensitive, as the service's pages are fixed. Outside HTML never reaches the news page as
-// markup: the lines are rebuilt from the pieces read (text escaped, links checked and quoted).
+// case-sensitive, as the service's pages are fixed. The service's HTML reaches the news page only
+// through the neutraliser, and its inbox address only when it is a plain web address on its host.
 #pragma once
 #include <string>
 #include <string_view>
@@ -23,7 +23,8 @@ enum class InboxLink {
     Unusable,   // the address is not an http(s) address on the service's host
     Failed,     // no address could be read at all
 };
-// The inbox address of a login reply: the value of its last "href=" (quoted, followed by a blank).
+// The inbox address of a login reply: the value of its last "href=" (quoted, followed by a blank),
+// accepted only on the service's host.
 InboxLink FindInboxLink(std::string& page, std::string_view domain);
 
 struct InboxRows {

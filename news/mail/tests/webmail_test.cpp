@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "webmail_service.h"
 
 namespace news::mail {
@@ -66,9 +68,12 @@ TEST(Webmail, InboxRows) {
                                      Row("Cy", "<a href='http://www.webmail.example/r?id=3'>Tretí</a>") + footer,
                                  inbox);
     EXPECT_EQ(3, three.mails);
-    EXPECT_EQ("<li>Ana <a href=\"http://www.webmail.example/email/read.php?id=1\">Ahoj</a>\r\n"
-              "<li>Bo <a href=\"http://www.webmail.example/email/read.php?id=2\">Druhy</a>\r\n"
-              "<li>Cy <a href=\"http://www.webmail.example/r?id=3\">Tretí</a>\r\n" + open,
+    EXPECT_EQ("<li>Ana <a title=http://www.webmail.example/email/read.php?id=1 "
+              "href=http://www.webmail.example/email/read.php?id=1>Ahoj</a> \r\n"
+              "<li>Bo <a title=http://www.webmail.example/email/read.php?id=2 "
+              "href=http://www.webmail.example/email/read.php?id=2>Druhy</a> \r\n"
+              "<li>Cy <a title=http://www.webmail.example/r?id=3 href=http://www.webmail.example/r?id=3>Tretí</a> \r\n" +
+                  open,
               three.lines);
 
     EXPECT_EQ("<li>Žiadne maily<br>" + open.substr(4), ParseInbox(header + footer, inbox).lines);
@@ -81,7 +86,7 @@ TEST(Webmail, InboxRows) {
     EXPECT_EQ(0, cut.mails);
 }
 
-TEST(Webmail, HostileRowsAreRebuiltAsText) {
+TEST(Webmail, HostileRowsAreMadeInert) {
     const std::string inbox = "http://www.webmail.example/email/inbox.php?sid=S";
     std::string page = "<tr valign=middle>h" +
                        Row("x<dvcaption0", "<a href=dravolin:zmaz:1>zmaz</a>") +
@@ -90,9 +95,11 @@ TEST(Webmail, HostileRowsAreRebuiltAsText) {
                        "</table><tr valign=middle>";
     InboxRows rows = ParseInbox(page, inbox);
     EXPECT_EQ(2, rows.mails);
-    EXPECT_EQ("<li>x&lt;dvcaption0 zmaz\r\n"
-              "<li>Jo <a href=\"http://www.webmail.example/email/read.php?id=2\">in</a>\r\n",
-              rows.lines.substr(0, rows.lines.find("<li>Otvoriť")));
+    EXPECT_FALSE(std::regex_search(rows.lines, std::regex("<a[^<>]*href=[\"']?dravolin", std::regex::icase)));
+    EXPECT_EQ(std::string::npos, rows.lines.find("<input"));
+    EXPECT_EQ(std::string::npos, rows.lines.find("<dvcaption"));
+    EXPECT_EQ(0u, rows.lines.find("<li>x&lt;dvcaption0 "));
+    EXPECT_NE(std::string::npos, rows.lines.find("\r\n<li>Jo <a title=http://www.webmail.example/email/read.php?id=2 "));
 }
 
 }  // namespace

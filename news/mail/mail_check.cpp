@@ -1,0 +1,104 @@
+#include "mail_check.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include "cp1250.h"
+#include "dravolin_settings.h"
+#include "files.h"
+#include "host.h"
+#include "mail_delete_list.h"
+#include "mail_log.h"
+#include "mail_render.h"
+#include "options.h"
+#include "pop3_dialogue.h"
+#include "sounds.h"
+#include "tcp_client.h"
+#include "url.h"
+#include "webmail_check.h"
+
+namespace news::mail {
+
+namespace {
+uint16_t g_port = 110;
+
+// One check: the dialogue's effects go to the connection and the main window's services; the
+// connection's events go to the dialogue.
+class MailCheck : public Pop3Effects, public TcpEvents {
+public:
+    MailCheck(const std::string& server, const std::string& login, const std::string& password, int mailtop)
+        : server_(server), client_(*this), dialogue_(*this, ProgramMailLog(), server, login, password, mailtop, MailDeleteList()) {}
+
+    bool Start() { return client_.Connect(server_, g_port); }
+    Pop3Dialogue& Dialogue() { return dialogue_; }
+
+    void Send(const std::string& command) override { client_.Send(command); }
+    void Close() override { client_.Close(); }
+    void Connect() override {
+        if (!client_.Connect(server_, g_port)) dialogue_.Error("no socket");
+    }
+    void Status(const std::string& text) override {
+        std::string t = text;
+        dravolin::CurrentHost().SetStatus1(t, 3);
+    }
+    void Message(const std::string& text) override {
+        std::string t = text;
+        dravolin::CurrentHost().Msg(t);
+    }
+    void Wait(long milliseconds) override { dravolin::CurrentHost().Cakaj(milliseconds); }
+    void MailReceived() override { dravolin::PlayMailSound(1); }
+
+    void OnData(std::string_view bytes) override { dialogue_.Data(bytes); }
+    void OnError(int, const std::string& description) override { dialogue_.Error(description); }
+    void OnClosed() override { dialogue_.Closed(); }
+
+private:
+    std::string server_;
+    TcpClient client_;
+    Pop3Dialogue dialogue_;
+};
+
+bool HasLineBreakOrNul(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+}  // namespace
+
+void SetPop3PortForTests(uint16_t port) { g_port = port; }
+
+std::string VypisMaily(const std::string& address, const std::string& password, std::string& server) {
+    const size_t at = address.find('@');
+    const std::string login = address.substr(0, at);
+    const std::string domain = at == std::string::npos ? std::string() : address.substr(at + 1);
+    if (text1250::Lower(server) == "webmail") return CheckWebmail(domain, login, password);
+
+    // A line break in the name or password would send commands of its own: no connection at all.
+    if (HasLineBreakOrNul(login)) return RenderMails(kResultUser, login, server);
+    if (HasLineBreakOrNul(password)) return RenderMails(kResultPassword, login, server);
+
+    if (dravolin::StartsWithNoCase(server, "http://")) server.erase(0, 7);
+    if (!server.empty() && server.back() == '/') server.pop_back();
+
+    int mailtop = dravolin::GetSettingInt("Options", "mailtop", 30);
+    MailCheck check(server, login, password, mailtop < 0 ? 0 : mailtop);
+    if (!check.Start()) return "<li>Neočakávaná chyba (1)";
+    const DWORD seconds = static_cast<DWORD>(dravolin::getTimeOut());
+    const DWORD start = GetTickCount();
+    ProgramMailLog().Note("<<<<" + server + ">>>>");
+    do {
+        dravolin::CurrentHost().Cakaj(1000);
+    } while (!check.Dialogue().Finished() && (GetTickCount() - start) / 1000 <= seconds);
+    ProgramMailLog().Note("------------------");
+    check.Close();
+    check.Dialogue().TimedOut();  // a dialogue still running has run out of time
+
+    std::vector<std::string> names;
+    std::string lines = RenderMails(check.Dialogue().MailText(), login, server, &names);
+    RememberWrittenMailBoxes(names);
+    return lines;
+}
+
+bool WriteMailLog() { return news::ReplaceFileContents(news::InProgramFolder("maillog.txt"), ProgramMailLog().Text()); }
+
+std::string bezMailov(const std::string& page) {
+    return StripMailLists(page, dravolin::GetSetting("Options", "MailSave") == "1");
+}
+
+}  // namespace news::mail

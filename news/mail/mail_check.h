@@ -1,0 +1,25 @@
+// The mailbox check that the refresh runs for each mailbox entry, and the log and stored-page
+// helpers that go with it. Windows (the POP3 dialogue runs over a TcpClient while the main window's
+// wait lets events in).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace news::mail {
+
+// The mailbox's block lines: address is the entry's e-mail address (login = the part before its
+// first "@"), password the unscrambled stored password, server the entry's POP3 server ("http://"
+// and one trailing "/" are removed in place) or "webmail". Returns after the dialogue ended or
+// timed out (`Options` `timeout`).
+std::string VypisMaily(const std::string& address, const std::string& password, std::string& server);
+
+// Writes the dialogue log of this run to "maillog.txt" in the program's folder (whole, replaced).
+bool WriteMailLog();
+
+// The composed page as stored: mail lists removed unless `Options` `MailSave` is "1".
+std::string bezMailov(const std::string& page);
+
+// For test programs: the POP3 port (110 unless set).
+void SetPop3PortForTests(uint16_t port);
+
+}  // namespace news::mail

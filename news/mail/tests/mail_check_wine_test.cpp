@@ -1,0 +1,197 @@
+// The mailbox check against real loopback servers: the POP3 server on 127.0.4.2:110 (the dialogue
+// over the Winsock client, deletions, failures, the log) and the webmail service on port 80 of
+// the host its name resolves to for this test. A test host records the status line and answers
+// the message boxes.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "dravolin_settings.h"
+#include "files.h"
+#include "host.h"
+#include "mail_check.h"
+#include "mail_delete_list.h"
+#include "mail_log.h"
+#include "mail_test_support.h"
+#include "pump.h"
+#include "settings.h"
+#include "tcp_client.h"
+
+namespace news::mail {
+namespace {
+
+using mailtest::Json;
+using mailtest::JsonList;
+using mailtest::SetScenario;
+using mailtest::Transcript;
+
+class RecordingHost : public dravolin::Host {
+public:
+    std::vector<std::string> statuses, messages;
+    int waits = 0;
+    void Cakaj(long milliseconds) override {
+        ++waits;
+        vbrt::WaitWithEvents(milliseconds);
+    }
+    void SetStatus1(std::string& text, int panel) override {
+        if (panel == 3) statuses.push_back(text);
+    }
+    int Msg(std::string& text, unsigned) override {
+        messages.push_back(text);
+        return 1;
+    }
+};
+
+const char kServer[] = "127.0.4.2";
+const std::string kMail1 = "Return-Path: <ana@x.sk>\r\nFrom: Ana <ana@x.sk>\r\nSubject: Prvy\r\nDate: Mon, 1 Jan 2024\r\n\r\nAhoj\r\n";
+const std::string kMail2 =
+    "From: Bo <bo@x.sk>\r\nSubject: =?x?= <a href=dravolin:vzdyonline>klik</a>\r\nContent-Type: multipart/mixed; "
+    "boundary=b1\r\n\r\n--b1\r\n-ERR timeout in a body\r\n.hidden dot\r\n<li>not a new mail\r\n--b1--\r\n";
+
+class MailCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(mailtest::RecordDir().empty()) << "run through run_with_mail_servers.sh";
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+        dravolin::SaveSetting("Options", "timeout", "30");
+        dravolin::SetHost(&host_);
+        ProgramMailLog().Clear();
+        MailDeleteList().clear();
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder_ = std::string(temp) + "dravolin-mail-test";
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        news::SetProgramFolder(folder_);
+    }
+    void TearDown() override {
+        dravolin::SetHost(nullptr);
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+        DeleteFileA((folder_ + "\\maillog.txt").c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+    std::string Check(const std::string& address = "jo@example.sk", const std::string& password = "tajne",
+                      std::string server = kServer) {
+        return VypisMaily(address, password, server);
+    }
+    static std::string Size(const std::string& mail) { return std::to_string(mail.size()); }
+
+    RecordingHost host_;
+    std::string folder_;
+};
+
+TEST_F(MailCheckTest, ListsMailsByTopAndLogsTheDialogue) {
+    SetScenario("{\"mails\":" + JsonList({kMail1, kMail2}) + ",\"split\":[\"--b1\",\"-ERR\",\"<l\",\"\\r\\n.\\r\\n\",\".hid\"]}");
+    std::string server = std::string("http://") + kServer + "/";
+    std::string page = VypisMaily("jo@example.sk", "tajne", server);
+    EXPECT_EQ(kServer, server);
+    EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: top 1 30\\r\\n",
+                                        "C: list 1\\r\\n", "C: top 2 30\\r\\n", "C: list 2\\r\\n", "C: top 3 30\\r\\n"}),
+              Transcript());
+    EXPECT_NE(std::string::npos, page.find("<li><input type=checkbox name=\"@jo@127.0.4.2@" + Size(kMail1) +
+                                           "@1\">Subject: Prvy<br>From: <a title=\"ana@x.sk\""));
+    EXPECT_NE(std::string::npos, page.find("<input type=checkbox name=\"@jo@127.0.4.2@" + Size(kMail2) +
+                                           "@2\">Subject: =?x?= &lt;a href=dravolin:vzdyonline&gt;klik&lt;/a&gt;"));
+    EXPECT_NE(std::string::npos, page.find("-ERR timeout in a body"));
+    EXPECT_NE(std::string::npos, page.find(".hidden dot"));
+    EXPECT_TRUE(page.find("<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>") == page.rfind("<li>"));
+    EXPECT_TRUE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@2"));
+    EXPECT_EQ("Prihlasovanie..", host_.statuses.front());
+    EXPECT_NE(host_.statuses.end(), std::find(host_.statuses.begin(), host_.statuses.end(), "e-mail 2 prijatý"));
+
+    ASSERT_TRUE(WriteMailLog());
+    std::string log = mailtest::ReadFile(folder_ + "\\maillog.txt");
+    EXPECT_EQ(0u, log.find("\r\nS:\r\n<<<<127.0.4.2>>>>\r\n"));
+    EXPECT_NE(std::string::npos, log.find("C:\r\npass ***\r\n"));
+    EXPECT_EQ(std::string::npos, log.find("tajne"));
+    EXPECT_NE(std::string::npos, log.find("\r\nS:\r\nUkonci..\r\n"));
+    EXPECT_NE(std::string::npos, log.find("\r\nS:\r\n------------------\r\n"));
+}
+
+TEST_F(MailCheckTest, DeletesExactlyTheTickedMailsThenListsAgain) {
+    const std::string mail3 = "Subject: Treti\r\n\r\nx\r\n";
+    SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, mail3}) + "}");
+    // Mail 3's box says 12 bytes: the server's mail 3 is another one now, so it stays.
+    MailDeleteList() = "@jo@127.0.4.2@" + Size(kMail1) + "@1\r\n@jo@127.0.4.2@12@3\r\n@jo@127.0.4.2@" + Size(kMail2) +
+                       "@2\r\n@iny@127.0.4.2@5@1\r\n";
+    std::string page = Check();
+    EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: list 1\\r\\n",
+                                        "C: dele 1\\r\\n", "C: list 3\\r\\n", "C: noop\\r\\n", "C: list 2\\r\\n",
+                                        "C: dele 2\\r\\n", "C: quit\\r\\n", "open 127.0.4.2", "C: user jo\\r\\n",
+                                        "C: pass tajne\\r\\n", "C: top 1 30\\r\\n", "C: list 1\\r\\n", "C: top 2 30\\r\\n"}),
+              Transcript());
+    EXPECT_EQ((std::vector<std::string>{"Nepodarilo sa zmazať mail(3)\r\n<>12"}), host_.messages);
+    EXPECT_EQ("@iny@127.0.4.2@5@1\r\n", MailDeleteList());
+    EXPECT_NE(std::string::npos, page.find("Subject: Treti"));
+    EXPECT_EQ(std::string::npos, page.find("Subject: Prvy"));
+    ASSERT_TRUE(WriteMailLog());
+    std::string log = mailtest::ReadFile(folder_ + "\\maillog.txt");
+    EXPECT_NE(std::string::npos, log.find("Check :1 - " + Size(kMail1) + " oct"));
+    EXPECT_NE(std::string::npos, log.find("closing.."));
+}
+
+TEST_F(MailCheckTest, FailuresBecomeTheirLines) {
+    struct {
+        const char* name;
+        std::string scenario, address, password, expected;
+    } cases[] = {
+        {"greeting", "{\"greeting\":\"-ERR <b>busy</b>\"}", "jo@x.sk", "tajne",
+         "<li>Nepodarilo sa spojiť s POP serverom. Skontrolujte adresu.<br>-ERR &lt;b&gt;busy&lt;/b&gt;\r\n"},
+        {"password", "{\"replies\":{\"pass\":\"-ERR bad <b>pass</b>\"}}", "jo@x.sk", "tajne",
+         "<li>Chyba pri prihlasovaní: skontrolujte heslo.<br>-ERR bad &lt;b&gt;pass&lt;/b&gt;\r\n"},
+        {"user", "{\"replies\":{\"user\":\"-ERR who\"}}", "jo@x.sk", "tajne",
+         "<li>Chyba pri prihlasovaní: skontrolujte meno.<br>-ERR who\r\n"},
+        {"no mail", "{\"mails\":[]}", "jo@x.sk", "tajne", ""},
+        {"wrong password", "{\"mails\":[\"Subject: a\\r\\n\\r\\n\"]}", "jo@x.sk", "zle",
+         "<li>Chyba pri prihlasovaní: skontrolujte heslo.<br>-ERR invalid password\r\n"},
+        {"no TOP", "{\"mails\":[\"Subject: a\\r\\n\\r\\n\"],\"no_top\":true}", "jo@x.sk", "tajne", ""},
+        {"closed after the greeting", "{\"close_after\":\"greeting\"}", "jo@x.sk", "tajne", "<li>Timeout."},
+        {"line break in the password", "{}", "jo@x.sk", "a\r\ndele 1", "<li>Chyba pri prihlasovaní: skontrolujte heslo.<br>"},
+        {"line break in the name", "{}", "jo\r\ndele 1@x.sk", "tajne", "<li>Chyba pri prihlasovaní: skontrolujte meno.<br>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetScenario(c.scenario);
+        EXPECT_EQ(c.expected, Check(c.address, c.password));
+        for (const auto& line : Transcript()) EXPECT_EQ(std::string::npos, line.find("dele")) << line;
+        if (std::string(c.name).rfind("line break", 0) == 0) {
+            EXPECT_TRUE(Transcript().empty());  // refused before connecting
+        }
+    }
+    EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(MailCheckTest, RefusedConnectionIsAnError) {
+    std::string page = Check("jo@x.sk", "tajne", "127.0.4.99");
+    EXPECT_EQ("<li>Neočakávaná chyba (2)", page);
+    EXPECT_EQ((std::vector<std::string>{"Neznama chyba pri spojeni s mail serverom."}), host_.messages);
+    EXPECT_NE(std::string::npos, ProgramMailLog().Text().find("error..Connection refused"));
+    EXPECT_LE(host_.waits, 2);
+}
+
+TEST_F(MailCheckTest, HugeMailByRetrStaysBounded) {
+    dravolin::SaveSetting("Options", "mailtop", "0");
+    SetScenario("{\"mails\":[{\"generate\":60000,\"subject\":\"velky\"},\"Subject: maly\\r\\n\\r\\nx\\r\\n\"]}");
+    std::string page = Check();
+    EXPECT_NE(std::string::npos, page.find("Subject: velky"));
+    EXPECT_NE(std::string::npos, page.find("Subject: maly"));
+    EXPECT_LT(page.size(), 2u * 1024 * 1024);
+    EXPECT_LE(ProgramMailLog().Size(), MailLog::kMaxTotal);
+    EXPECT_EQ("C: retr 3\\r\\n", Transcript().back());
+}
+
+// The one case that waits for the time-out (the shortest the option allows); the next check of
+// the same mailbox starts afresh and lists the mails.
+TEST_F(MailCheckTest, SilentServerTimesOutAndTheNextCheckRecovers) {
+    SetScenario("{\"mails\":" + JsonList({kMail1}) + ",\"silent_after\":\"pass\"}");
+    DWORD start = GetTickCount();
+    EXPECT_EQ("<li>Timeout.", Check());
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_GE(elapsed, 30000u);
+    EXPECT_LT(elapsed, 34000u);
+    SetScenario("{\"mails\":" + JsonList({kMail1}) + "}");
+    EXPECT_NE(std::string::npos, Check().find("Subject: Prvy"));
+}
+
+}  // namespace
+}  // namespace news::mail

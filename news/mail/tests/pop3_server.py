@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""A scriptable POP3 server for the mailbox tests.
+
+    pop3_server.py RECORD_DIR ADDRESS[:PORT] [ADDRESS[:PORT] ...]
+
+Listens on every address given (port 110 unless named), writes RECORD_DIR/ready once listening and
+ends by itself after five minutes. Each new connection reads RECORD_DIR/scenario.json (when it
+changed since the last connection, the maildrop is loaded anew from it):
+
+  user, password       the account (default "jo", "tajne")
+  mails                the maildrop: raw mails (text, CRLF line ends; latin-1 code points = bytes),
+                       or {"generate": n, "line": "...", "subject": "..."} for a huge mail made on the fly
+  greeting             the greeting line (default "+OK ready")
+  replies              {"user"|"pass"|"top"|"list"|"retr"|"dele"|"stat": "line"}: a fixed reply
+  no_top               TOP is an unknown command
+  silent               accept and never answer; silent_after: a command name (or "greeting")
+                       after whose reply the server goes silent
+  close_after          likewise, but the server closes the connection
+  split                substrings: every reply is sent in pieces, cut before each occurrence
+  trickle              every reply is sent a byte at a time
+  between_sessions     {"insert": "mail"} applied to the maildrop when a session ends
+
+Every connection is recorded in RECORD_DIR/transcript.txt, one line per event: "open ADDRESS",
+"C: <command as received, CR and LF written as \\r \\n>", "S: <first line of the reply>",
+"close". The maildrop after each session is in RECORD_DIR/maildrop.json.
+"""
+import json
+import os
+import socket
+import socketserver
+import sys
+import threading
+import time
+
+DIR = sys.argv[1]
+lock = threading.Lock()
+state = {"mtime": None, "mails": [], "scenario": {}}
+
+
+def record(line):
+    with lock:
+        with open(os.path.join(DIR, "transcript.txt"), "a", encoding="latin-1") as f:
+            f.write(line + "\n")
+
+
+def escape(data):
+    return data.decode("latin-1").replace("\r", "\\r").replace("\n", "\\n")
+
+
+def load_scenario():
+    path = os.path.join(DIR, "scenario.json")
+    with lock:
+        try:
+            st = os.stat(path)
+            mtime = (st.st_mtime_ns, st.st_size)
+        except FileNotFoundError:
+            return state["scenario"], state["mails"]
+        if mtime != state["mtime"]:
+            with open(path, "rb") as f:
+                scenario = json.loads(f.read().decode("latin-1"))
+            state["mtime"] = mtime
+            state["scenario"] = scenario
+            state["mails"] = list(scenario.get("mails", []))
+        return state["scenario"], state["mails"]
+
+
+def mail_bytes(mail):
+    if isinstance(mail, dict):
+        head = "Subject: " + mail.get("subject", "big") + "\r\n\r\n"
+        return head.encode("latin-1") + (mail.get("line", "x" * 70) + "\r\n").encode("latin-1") * mail["generate"]
+    return mail.encode("latin-1")
+
+
+def stuffed(data):
+    lines = data.split(b"\r\n")
+    return b"\r\n".join(b"." + l if l.startswith(b".") else l for l in lines)
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def send(self, data, scenario):
+        record("S: " + escape(data.split(b"\r\n", 1)[0]))
+        pieces = [data]
+        for cut in scenario.get("split", []):
+            cut = cut.encode("latin-1")
+            out = []
+            for piece in pieces:
+                at = piece.find(cut, 1)
+                while at > 0:
+                    out.append(piece[:at])
+                    piece = piece[at:]
+                    at = piece.find(cut, 1)
+                out.append(piece)
+            pieces = out
+        if scenario.get("trickle"):
+            pieces = [data[i:i + 1] for i in range(len(data))]
+        for i, piece in enumerate(pieces):
+            if i:
+                time.sleep(0.12 if not scenario.get("trickle") else 0.002)
+            self.request.sendall(piece)
+
+    def handle(self):
+        self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        self.request.settimeout(60)
+        scenario, mails = load_scenario()
+        record("open " + self.server.server_address[0])
+        try:
+            self.session(scenario, mails)
+        except (OSError, ValueError):
+            pass
+        finally:
+            record("close")
+            with lock:
+                with open(os.path.join(DIR, "maildrop.json"), "w", encoding="latin-1") as f:
+                    json.dump([m if isinstance(m, str) else "<generated>" for m in state["mails"]], f)
+
+    def session(self, scenario, mails):
+        user_ok = authorised = False
+        deleted = set()
+        replies = scenario.get("replies", {})
+        if scenario.get("silent"):
+            time.sleep(45)
+            return
+        self.send((scenario.get("greeting", "+OK ready") + "\r\n").encode("latin-1"), scenario)
+        if self.stop_after("greeting", scenario):
+            return
+        buffer = b""
+        while True:
+            while b"\r\n" not in buffer:
+                data = self.request.recv(4096)
+                if not data:
+                    return
+                buffer += data
+            line, buffer = buffer.split(b"\r\n", 1)
+            record("C: " + escape(line + b"\r\n"))
+            words = line.decode("latin-1").split(" ")
+            name = words[0].lower()
+            args = words[1:]
+            if name in replies:
+                reply = replies[name].encode("latin-1") + b"\r\n"
+            elif name == "user":
+                user_ok = args == [scenario.get("user", "jo")]
+                reply = b"+OK\r\n"
+            elif name == "pass":
+                authorised = user_ok and " ".join(args) == scenario.get("password", "tajne")
+                live = [i for i in range(len(mails))]
+                reply = (b"+OK %d messages\r\n" % len(live)) if authorised else b"-ERR invalid password\r\n"
+            elif not authorised:
+                reply = b"-ERR not logged in\r\n"
+            elif name == "quit":
+                with lock:
+                    for i in sorted(deleted, reverse=True):
+                        del mails[i]
+                    change = scenario.get("between_sessions", {})
+                    if "insert" in change:
+                        mails.insert(0, change["insert"])
+                self.send(b"+OK bye\r\n", scenario)
+                return
+            elif name == "noop":
+                reply = b"+OK\r\n"
+            elif name in ("top", "retr", "list", "dele"):
+                try:
+                    n = int(args[0])
+                    if n < 1 or n > len(mails) or (n - 1) in deleted:
+                        raise ValueError
+                    body = mail_bytes(mails[n - 1])
+                except (ValueError, IndexError):
+                    reply = b"-ERR no such message\r\n"
+                else:
+                    if name == "list":
+                        reply = b"+OK %d %d\r\n" % (n, len(body))
+                    elif name == "dele":
+                        deleted.add(n - 1)
+                        reply = b"+OK deleted\r\n"
+                    elif name == "retr":
+                        reply = b"+OK %d octets\r\n" % len(body) + stuffed(body) + b"\r\n.\r\n"
+                    elif scenario.get("no_top"):
+                        reply = b"-ERR unknown command\r\n"
+                    else:
+                        head, _, rest = body.partition(b"\r\n\r\n")
+                        k = int(args[1]) if len(args) > 1 else 0
+                        lines = rest.split(b"\r\n")[:k]
+                        reply = b"+OK\r\n" + stuffed(head + b"\r\n\r\n" + b"\r\n".join(lines)) + b"\r\n.\r\n"
+            else:
+                reply = b"-ERR unknown command\r\n"
+            self.send(reply, scenario)
+            if self.stop_after(name, scenario):
+                return
+
+    def stop_after(self, name, scenario):
+        if scenario.get("silent_after") == name:
+            time.sleep(45)
+            return True
+        return scenario.get("close_after") == name
+
+
+class Server(socketserver.ThreadingTCPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+
+servers = []
+for spec in sys.argv[2:]:
+    host, _, port = spec.partition(":")
+    server = Server((host, int(port or 110)), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    servers.append(server)
+open(os.path.join(DIR, "transcript.txt"), "a").close()
+open(os.path.join(DIR, "ready"), "w").close()
+time.sleep(300)
