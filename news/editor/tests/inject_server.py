@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Loopback HTTP server for the page-command tests: serves watched pages whose items carry every
+form of planted command link, form field and block tag, on 127.0.0.3 at a free port.
+
+<dir>/port names the port once it listens; <dir>/count.txt counts the requests. Ends by itself
+after four minutes.
+"""
+import os
+import socketserver
+import sys
+import threading
+import time
+
+LOG_DIR = sys.argv[1]
+lock = threading.Lock()
+count = 0
+
+ITEMS = [
+    b"<a\thref=dravolin:vzdyonline>tab</a>",
+    b"<a href=http://127.0.0.3/\thref=dravolin:diakritika>tab inside</a>",
+    b"<a/href=dravolin:zmaz:1>slash</a>",
+    b"<a href=http://127.0.0.3/\x0chref=dravolin:zmaz:1>form feed</a>",
+    b"<a\x00href=dravolin:vzdyonline>nul</a>",
+    b"<a href=\"dravo&#9;lin:zmaz:1\">reference</a>",
+    b"<a href=DRAVOLIN:BACKMAIN>backmain</a>",
+    b"<a href=dravolin:edituj:1>edituj</a>",
+    b"<input name=nazov value=Planted><input name=url value=planted.example><a href=dravolin:pridajstranku>add</a>",
+    b"<input name=email value=a@planted.example><input name=pop3 value=planted.example>"
+    b"<input name=meno value=a><input name=heslo value=b><a href=dravolin:pridajemail>add mail</a>",
+    b"<input type=checkbox checked name=@tester@127.0.0.3@10@1><a href=dravolin:zmazoznmaily>delete mails</a>",
+    b"<a href=dravolin:kalendarzmaz:1>term</a> <a href=dravolin:poznzmaz:1>note</a> <a href=dravolin:poznnova>new</a>",
+    b"<a href=dravolin:sabtest>test</a> <a href=dravolin:vybrat>pick</a> <a href=dravolin:backedit>save</a>",
+    b"<!-- <li> <a\thref=dravolin:zmaz:1>comment</a> -->",
+    b"<xmp><a href=dravolin:vzdyonline>raw</a></xmp>",
+    b"<dvcaption0>forged</dvcaption>",
+    b"<a href=http://127.0.0.3/ordinary.htm>ordinary</a>",
+]
+
+
+def page(path):
+    items = b"".join(b"<li>" + item + b"</li>\r\n" for item in ITEMS)
+    tail = b"<p>end <input type=checkbox checked name=@tester@127.0.0.3@11@2 "
+    return b"<html><body><h1>" + path.encode() + b"</h1><ul>\r\n" + items + b"</ul>" + tail
+
+
+class Handler(socketserver.StreamRequestHandler):
+    timeout = 10
+
+    def handle(self):
+        global count
+        request = self.rfile.readline()
+        while True:
+            line = self.rfile.readline()
+            if not line or line in (b"\r\n", b"\n"):
+                break
+        parts = request.split()
+        path = parts[1].decode("latin-1") if len(parts) > 1 else "/"
+        with lock:
+            count += 1
+            with open(os.path.join(LOG_DIR, "count.txt"), "w") as f:
+                f.write(str(count))
+        body = page(path)
+        self.wfile.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                         + str(len(body)).encode() + b"\r\n\r\n" + body)
+
+
+class Server(socketserver.ThreadingTCPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+
+server = Server(("127.0.0.3", 0), Handler)
+with open(os.path.join(LOG_DIR, "port.tmp"), "w") as f:
+    f.write(str(server.server_address[1]))
+os.replace(os.path.join(LOG_DIR, "port.tmp"), os.path.join(LOG_DIR, "port"))
+threading.Thread(target=server.serve_forever, daemon=True).start()
+time.sleep(240)
