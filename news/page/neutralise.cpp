@@ -253,12 +253,13 @@ std::string NeutraliseHtml(std::string_view html, std::string_view pageAddress) 
             if (token.name == "a" && start) {
                 const htmlview::TokenAttribute* href = nullptr;
                 for (const auto& a : token.attributes)
-                    if (a.name == "href" && a.raw.find('=') != std::string::npos) {
+                    if (a.name == "href") {
                         href = &a;
                         break;
                     }
                 if (href) {
-                    std::string link = LinkAddress(href->raw, base);
+                    // The view keeps the first href; one without a value would link the page itself.
+                    std::string link = href->raw.find('=') == std::string::npos ? "" : LinkAddress(href->raw, base);
                     out += link.empty() ? "<a>" : "<a title=" + link + " href=" + link + ">";
                     break;
                 }

@@ -94,6 +94,8 @@ TEST(NeutraliseHtml, HostileItemsComeOutInert) {
         "<a href=http://x/\"\thref=dravolin:zmaz:1>",
         "<a href=`dravolin:x`>x</a>",
         "<img src=x.gif alt=\"<a href=dravolin:x>\">",
+        "<a href>x</a><a href/\0x=\"y\">z</a>"s,
+        "<a href<!-- i>",
     };
     for (const std::string& c : cases) {
         const std::string out = NeutraliseHtml(c, kPage);
