@@ -1,0 +1,254 @@
+#include "compose.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "inert_check.h"
+#include "neutralise.h"
+
+namespace {
+
+using news::CompositionSettings;
+using news::CompositionState;
+using news::OsetriLi;
+using news::Skrat300;
+
+constexpr char kCaption[] = "Správy <a title=http://a.sk/ href=http://a.sk/>[..]</a>";
+
+CompositionSettings TestSkin() {
+    CompositionSettings s;
+    s.skin.header = "<html><body>";
+    s.skin.footer = "</body></html>";
+    s.skin.caption = "<p><b><dravolin-caption></b> (<dravolin-nove>/<dravolin-spolu>)<ul>";
+    s.skin.captionFooter = "</ul>";
+    s.skin.item = "<li><dravolin-li>";
+    return s;
+}
+
+std::string Block(char digit, std::string_view caption, std::string_view items) {
+    std::string tag = digit ? std::string("<dvcaption") + digit + ">" : "<dvcaption>";
+    return "\r\n" + tag + std::string(caption) + "</dvcaption>\r\n" + std::string(items) + "\r\n";
+}
+
+std::string Render(std::string body, std::string_view old, std::string_view previous, const CompositionSettings& s,
+                   bool* changed = nullptr) {
+    CompositionState state;
+    bool c = OsetriLi(body, old, previous, s, state);
+    if (changed) *changed = c;
+    return body;
+}
+
+// The first and second refresh of one watched page, as the user sees them.
+TEST(OsetriLi, MarksItemsNewSinceThePreviousRefresh) {
+    const auto s = TestSkin();
+    std::string body = "\r\n" + Block('1', kCaption, "\r\n<li>A1\r\n<li>B2\r\n<li>C3");
+    bool changed = false;
+    std::string first = Render(body, "", "", s, &changed);
+    EXPECT_EQ(news::PageText(first, s.skin),
+              "<html><body>\r\n\r\n<p><b>Správy <a title=http://a.sk/ href=http://a.sk/>[..]</a></b> (3/3)<ul>"
+              "<li type=circle>A1 <li type=circle>B2 <li type=circle>C3 </ul></body></html>");
+    EXPECT_TRUE(changed);
+
+    const std::string stored = std::string("<dvcaption1>") + kCaption + "</dvcaption> <li>A1 <li>B2 <li>C3 ";
+    body = "\r\n" + Block('1', kCaption, "\r\n<li>A1\r\n<li>D4\r\n<li>C3");
+    EXPECT_EQ(Render(body, "", stored, s), std::string("\r\n\r\n<p><b>") + kCaption +
+                                               "</b> (1/3)<ul><li>A1 <li type=circle>D4 <li>C3 </ul>");
+    body = "\r\n" + Block('1', kCaption, "\r\n<li>A1\r\n<li>B2\r\n<li>C3");
+    EXPECT_EQ(Render(body, "", stored, s, &changed), std::string("\r\n\r\n<p><b>") + kCaption + "</b> (0/3)<ul><li>A1 <li>B2 <li>C3 </ul>");
+    EXPECT_FALSE(changed);
+}
+
+TEST(OsetriLi, OnlyNewItemsDropWhatWasThereBeforeToday) {
+    auto s = TestSkin();
+    s.newOnly = true;
+    const std::string old = "<dvcaption1>x</dvcaption> <li>A1 <li>D4 <li>C3 ";
+    const std::string body = Block('1', "S", "<li>A1<li>D4<li>C3");
+    EXPECT_EQ(Render(body, old, old, s), "\r\n<p><b>S</b> (0/3)<ul><li>Žiadne nové položky</ul>");
+    EXPECT_EQ(Render(Block('1', "S", "<li>A1<li>E5"), old, old, s), "\r\n<p><b>S</b> (1/2)<ul><li type=circle>E5 </ul>");
+    // Digit 2 (the entry asks for all items) and the option off both show everything.
+    EXPECT_EQ(Render(Block('2', "S", "<li>A1<li>D4"), old, old, s), "\r\n<p><b>S</b> (0/2)<ul><li>A1<li>D4 </ul>");
+    s.newOnly = false;
+    EXPECT_EQ(Render(body, old, old, s), "\r\n<p><b>S</b> (0/3)<ul><li>A1<li>D4<li>C3 </ul>");
+}
+
+TEST(OsetriLi, MailboxCalendarAndPlainBlocks) {
+    const auto s = TestSkin();
+    // Three mails and the mailbox's closing line: 3 items; the closing line is never marked.
+    std::string mail = Block('2', "ja@a.sk", "<li>m1<li>m2<li>m3<li>koniec");
+    EXPECT_EQ(Render(mail, "", "<li>m1", s), "\r\n<p><b>ja@a.sk</b> (2/3)<ul><li>m1<li type=circle>m2<li type=circle>m3<li>koniec </ul>");
+    // The calendar (digit 0) and a block without a digit mark nothing and show "?".
+    bool changed = true;
+    EXPECT_EQ(Render(Block('0', "Kalendár", "<li>t1<li>t2<li>x"), "", "", s, &changed), "\r\n<p><b>Kalendár</b> (?/2)<ul><li>t1<li>t2<li>x </ul>");
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(Render(Block(0, "N", "<li>Nesprávna šablóna !"), "", "", s), "\r\n<p><b>N</b> (?/1)<ul><li>Nesprávna šablóna ! </ul>");
+    EXPECT_EQ(Render(Block('2', "N", "nič"), "", "", s), "\r\n<p><b>N</b> (0/0)<ul><li>Žiadne položky</ul>");
+    // A body without blocks (first-run page, editor pages) stays as it is.
+    EXPECT_EQ(Render("<p>Vitajte <li>x", "", "", s), "<p>Vitajte <li>x");
+}
+
+TEST(OsetriLi, MarkedPrefixFollowsTheSkin) {
+    struct Case {
+        std::string_view item, expected;
+    } cases[] = {
+        {"<font color=blue size=2>* <dravolin-li></font>", "<font color=red size=2>* x </font><font color=blue size=2>* y </font>"},
+        {"<font COLOR=\"#00f\">* <dravolin-li></font>", "<font color=red>* x </font><font COLOR=\"#00f\">* y </font>"},
+        {"<b><dravolin-li></b>", "<font color=red><b></font>x </b><b>y </b>"},
+        {"<dravolin-li>", "<font color=red></font>x y "},
+    };
+    for (const auto& c : cases) {
+        auto s = TestSkin();
+        s.skin.caption = "";
+        s.skin.captionFooter = "";
+        s.skin.item = c.item;
+        EXPECT_EQ(Render(Block('2', "N", "<li>x <li>y"), "", "<li>y ", s), "\r\n" + std::string(c.expected)) << c.item;
+    }
+}
+
+TEST(OsetriLi, RunningItemNumberCountsEveryItemAndNeverOverflows) {
+    auto s = TestSkin();
+    s.skin.caption = "";
+    s.skin.captionFooter = "";
+    s.skin.item = "<a name=i<DRAVOLIN-NAZ2>></a><dravolin-li>";
+    s.newOnly = true;
+    CompositionState state;
+    state.itemNumber = 40000;  // far beyond what a 16-bit counter held
+    std::string body = Block('1', "N", "<li>a<li>b<li>c") + Block('2', "M", "<li>d");
+    OsetriLi(body, "<li>b", "<li>a<li>b<li>c <li>d ", s, state);
+    EXPECT_EQ(body, "\r\n<a name=i40000></a>a<a name=i40002></a>c <a name=i40003></a>d ");
+    EXPECT_EQ(state.itemNumber, 40004u);
+    state.itemNumber = UINT32_MAX;
+    body = Block('2', "N", "<li>a<li>b");
+    OsetriLi(body, "", "<li>a<li>b ", s, state);
+    EXPECT_EQ(body, "\r\n<a name=i4294967295></a>a<a name=i0></a>b ");
+}
+
+TEST(OsetriLi, EmptyComparisonTextsComeFromTheStore) {
+    auto s = TestSkin();
+    std::map<std::string, std::string, std::less<>> store = {{"oldct.htm", "<li>a"}, {"todct.htm", "<li>a <li>b"}};
+    s.userStore = [&](std::string_view key) { return store[std::string(key)]; };
+    s.newOnly = true;
+    EXPECT_EQ(Render(Block('1', "N", "<li>a<li>b<li>c"), "", "", s), "\r\n<p><b>N</b> (1/3)<ul><li>b<li type=circle>c </ul>");
+}
+
+// Stray, doubled or missing block tags end in a page, never in a loop or a crash.
+TEST(OsetriLi, BrokenBlockTagsEndTheWalk) {
+    auto s = TestSkin();
+    s.skin.caption = "[<dravolin-caption>]";
+    s.skin.captionFooter = "";
+    s.skin.item = "";
+    struct Case {
+        std::string_view body, expected;
+    } cases[] = {
+        {"</dvcaption>x<dvcaption2>N</dvcaption><li>a", "</dvcaption>x[N]a"},
+        {"<dvcaption2>N", "<dvcaption2>N"},
+        {"<dvcaption2>N</dvcaption><li>a<dvcaption1>M", "[N]a<dvcaption1>M"},
+        {"<dvcaption</dvcaption><li>a", "[]a"},
+        {"<DVCAPTION2>N</DVCAPTION><li>a</dvcaption><li>b", "[N]a</dvcaption>b"},
+        {"<dvcaption2></dvcaption>", "[]Žiadne položky"},
+        {"<dvcaption2>", "<dvcaption2>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Render(std::string(c.body), "", "", s), c.expected) << c.body;
+}
+
+TEST(Skrat300, ShortensToTheVisibleBudget) {
+    const std::string y20(20, 'y'), y50(50, 'y'), w100(100, 'w'), x50(50, 'x');
+    struct Case {
+        std::string in;
+        size_t limit;
+        std::string out;
+    } cases[] = {
+        {"abc", 5, "abc"},
+        {"aaaa bbbb", 3, "aaaa bbbb"},  // a remainder under 30 characters is kept whole
+        {std::string(10, 'x') + " " + std::string(40, 'y'), 5, std::string(10, 'x')},
+        {x50, 5, "xxxxx"},
+        {"<b>" + x50, 5, "<b>xxxxx"},
+        // A "<" without ">" is text: the walk goes on (it used to stand still).
+        {"a<b" + std::string(100, 'c'), 10, "a<bccccccc"},
+        // A link opened in the kept part is closed when its end is near ...
+        {"<a href=x>" + y20 + "</a>" + w100, 10, "<a href=x>" + y20 + "</a>"},
+        // ... and left out when it is far.
+        {"<a href=x>" + y50 + "<b>" + w100 + "</a>", 10, ""},
+        {"ok <a href=x>" + y50 + "<b>" + w100 + "</a>", 10, "ok "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Skrat300(c.in, c.limit), c.out) << c.in;
+}
+
+TEST(Skrat300, LongItemKeepsWholeTagsAndClosedLinks) {
+    std::string item;
+    for (int i = 0; i < 40; ++i) item += "slovo <a href=http://a.sk/" + std::to_string(i) + ">odkaz " + std::to_string(i) + "</a> text. ";
+    ASSERT_GT(item.size(), 1000u);
+    std::string cut = Skrat300(item, 400);
+    ASSERT_EQ(item.compare(0, cut.size(), cut), 0);
+    size_t visible = 0;
+    bool inTag = false;
+    for (char c : cut) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag) ++visible;
+    }
+    EXPECT_FALSE(inTag);
+    EXPECT_GE(visible, 400u);
+    EXPECT_LT(visible, 430u);
+    std::string lower = text1250::Lower(cut);
+    size_t opens = 0, closes = 0;
+    for (size_t at = lower.find("<a "); at != std::string::npos; at = lower.find("<a ", at + 1)) ++opens;
+    for (size_t at = lower.find("</a>"); at != std::string::npos; at = lower.find("</a>", at + 1)) ++closes;
+    EXPECT_EQ(opens, closes);
+}
+
+TEST(OsetriLi, ShortenedItemsUseTheShortItemTemplate) {
+    auto s = TestSkin();
+    s.skin.caption = "";
+    s.skin.captionFooter = "";
+    s.itemLimit = 10;
+    s.skin.shortItem = "<li><dravolin-li1> <a href=#>...</a><span id=<dravolin-naz>_<dravolin-naz2>><dravolin-li2></span>";
+    const std::string item = std::string(12, 'a') + " " + std::string(40, 'b');
+    std::string body = Block('6', "N x", "<li>" + item + "<li>short");
+    EXPECT_EQ(Render(body, "", "<li>short ", s), "\r\n<li type=circle>aaaaaaaaaaaa <a href=#>...</a><span id=N_x_0> " +
+                                                     std::string(40, 'b') + "</span><li>short ");
+    s.skin.shortItem = "<li><dravolin-li1>...";
+    EXPECT_EQ(Render(body, "", "<li>short ", s), "\r\n<li type=circle>aaaaaaaaaaaa...<li>short ");
+}
+
+// Items that went through the neutraliser stay inert whatever the renderer drops or shortens.
+TEST(OsetriLi, NeutralisedItemsStayInertThroughFilteringAndShortening) {
+    auto s = TestSkin();
+    s.newOnly = true;
+    s.itemLimit = 5;
+    s.skin.shortItem = "<li><dravolin-li1><dravolin-li2>";
+    const std::string items = news::NeutraliseHtml(
+        "<li>A <!-- <li> <a\thref=dravolin:zmaz:1>x</a> --> <li>B <xmp><li><a href=dravolin:x>y</a></xmp>"
+        "<li>long text <a href=dravolin:y>zzzzzzzzzz</a><li><input type=checkbox checked name=@u@s@1@1 ",
+        "http://a.sk/");
+    for (char digit : {'1', '2', '5', '6'}) {
+        std::string page = Render(Block(digit, "N", items), "<li>A ", "", s);
+        EXPECT_EQ(news_test::PageProblem(page), "") << page;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Megabytes of items, many blocks and stray tags: time in proportion to the text.
+TEST(OsetriLi, LargeBodiesTakeLinearTime) {
+    auto s = TestSkin();
+    s.newOnly = true;
+    s.itemLimit = 200;
+    s.skin.shortItem = "<li><dravolin-li1>..";
+    std::string body, previous;
+    for (int b = 0; b < 200; ++b) {
+        std::string items;
+        for (int i = 0; i < 250; ++i) items += "<li>položka " + std::to_string(b * 1000 + i) + " " + std::string(i % 7 * 60, 'x');
+        body += Block("1256"[b % 4], "Blok " + std::to_string(b), items) + (b % 10 ? "" : "</dvcaption>");
+        if (b % 2) previous += items;
+    }
+    ASSERT_GT(body.size(), 5'000'000u);
+    CompositionState state;
+    OsetriLi(body, previous, previous, s, state);
+    EXPECT_EQ(state.itemNumber, 200u * 250u);
+    EXPECT_EQ(body.find("<dvcaption"), std::string::npos);
+}
+
+}  // namespace
