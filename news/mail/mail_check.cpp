@@ -7,7 +7,6 @@
 #include "dravolin_settings.h"
 #include "files.h"
 #include "host.h"
-#include "mail_delete_list.h"
 #include "mail_log.h"
 #include "mail_render.h"
 #include "options.h"
@@ -26,8 +25,9 @@ uint16_t g_port = 110;
 // connection's events go to the dialogue.
 class MailCheck : public Pop3Effects, public TcpEvents {
 public:
-    MailCheck(const std::string& server, const std::string& login, const std::string& password, int mailtop)
-        : server_(server), client_(*this), dialogue_(*this, ProgramMailLog(), server, login, password, mailtop, MailDeleteList()) {}
+    MailCheck(const std::string& server, const std::string& login, const std::string& password, int mailtop,
+              std::string& deleteList)
+        : server_(server), client_(*this), dialogue_(*this, ProgramMailLog(), server, login, password, mailtop, deleteList) {}
 
     bool Start() { return client_.Connect(server_, g_port); }
     Pop3Dialogue& Dialogue() { return dialogue_; }
@@ -63,7 +63,8 @@ bool HasLineBreakOrNul(const std::string& text) { return text.find_first_of(std:
 
 void SetPop3PortForTests(uint16_t port) { g_port = port; }
 
-std::string VypisMaily(const std::string& address, const std::string& password, std::string& server) {
+std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
+                       std::string& deleteList) {
     const size_t at = address.find('@');
     const std::string login = address.substr(0, at);
     const std::string domain = at == std::string::npos ? std::string() : address.substr(at + 1);
@@ -77,7 +78,7 @@ std::string VypisMaily(const std::string& address, const std::string& password, 
     if (!server.empty() && server.back() == '/') server.pop_back();
 
     int mailtop = dravolin::GetSettingInt("Options", "mailtop", 30);
-    MailCheck check(server, login, password, mailtop < 0 ? 0 : mailtop);
+    MailCheck check(server, login, password, mailtop < 0 ? 0 : mailtop, deleteList);
     if (!check.Start()) return "<li>Neočakávaná chyba (1)";
     const DWORD seconds = static_cast<DWORD>(dravolin::getTimeOut());
     const DWORD start = GetTickCount();
@@ -89,10 +90,7 @@ std::string VypisMaily(const std::string& address, const std::string& password, 
     check.Close();
     check.Dialogue().TimedOut();  // a dialogue still running has run out of time
 
-    std::vector<std::string> names;
-    std::string lines = RenderMails(check.Dialogue().MailText(), login, server, &names);
-    RememberWrittenMailBoxes(names);
-    return lines;
+    return RenderMails(check.Dialogue().MailText(), login, server);
 }
 
 bool WriteMailLog() { return news::ReplaceFileContents(news::InProgramFolder("maillog.txt"), ProgramMailLog().Text()); }

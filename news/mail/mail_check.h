@@ -9,9 +9,12 @@ namespace news::mail {
 
 // The mailbox's block lines: address is the entry's e-mail address (login = the part before its
 // first "@"), password the unscrambled stored password, server the entry's POP3 server ("http://"
-// and one trailing "/" are removed in place) or "webmail". Returns after the dialogue ended or
+// and one trailing "/" are removed in place) or "webmail". deleteList holds the mails the user
+// ticked for deletion ("@login@server@size@number" CR LF each); this mailbox's lines are deleted
+// (when number and size still match) and removed from it. Returns after the dialogue ended or
 // timed out (`Options` `timeout`).
-std::string VypisMaily(const std::string& address, const std::string& password, std::string& server);
+std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
+                       std::string& deleteList);
 
 // Writes the dialogue log of this run to "maillog.txt" in the program's folder (whole, replaced).
 bool WriteMailLog();

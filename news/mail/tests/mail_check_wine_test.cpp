@@ -11,7 +11,6 @@
 #include "files.h"
 #include "host.h"
 #include "mail_check.h"
-#include "mail_delete_list.h"
 #include "mail_log.h"
 #include "mail_test_support.h"
 #include "pump.h"
@@ -57,7 +56,7 @@ protected:
         dravolin::SaveSetting("Options", "timeout", "30");
         dravolin::SetHost(&host_);
         ProgramMailLog().Clear();
-        MailDeleteList().clear();
+        deleteList_.clear();
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         folder_ = std::string(temp) + "dravolin-mail-test";
@@ -72,18 +71,19 @@ protected:
     }
     std::string Check(const std::string& address = "jo@example.sk", const std::string& password = "tajne",
                       std::string server = kServer) {
-        return VypisMaily(address, password, server);
+        return VypisMaily(address, password, server, deleteList_);
     }
     static std::string Size(const std::string& mail) { return std::to_string(mail.size()); }
 
     RecordingHost host_;
     std::string folder_;
+    std::string deleteList_;
 };
 
 TEST_F(MailCheckTest, ListsMailsByTopAndLogsTheDialogue) {
     SetScenario("{\"mails\":" + JsonList({kMail1, kMail2}) + ",\"split\":[\"--b1\",\"-ERR\",\"<l\",\"\\r\\n.\\r\\n\",\".hid\"]}");
     std::string server = std::string("http://") + kServer + "/";
-    std::string page = VypisMaily("jo@example.sk", "tajne", server);
+    std::string page = VypisMaily("jo@example.sk", "tajne", server, deleteList_);
     EXPECT_EQ(kServer, server);
     EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: top 1 30\\r\\n",
                                         "C: list 1\\r\\n", "C: top 2 30\\r\\n", "C: list 2\\r\\n", "C: top 3 30\\r\\n"}),
@@ -95,7 +95,6 @@ TEST_F(MailCheckTest, ListsMailsByTopAndLogsTheDialogue) {
     EXPECT_NE(std::string::npos, page.find("-ERR timeout in a body"));
     EXPECT_NE(std::string::npos, page.find(".hidden dot"));
     EXPECT_TRUE(page.find("<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>") == page.rfind("<li>"));
-    EXPECT_TRUE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@2"));
     EXPECT_EQ("Prihlasovanie..", host_.statuses.front());
     EXPECT_NE(host_.statuses.end(), std::find(host_.statuses.begin(), host_.statuses.end(), "e-mail 2 prijatý"));
 
@@ -112,7 +111,7 @@ TEST_F(MailCheckTest, DeletesExactlyTheTickedMailsThenListsAgain) {
     const std::string mail3 = "Subject: Treti\r\n\r\nx\r\n";
     SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, mail3}) + "}");
     // Mail 3's box says 12 bytes: the server's mail 3 is another one now, so it stays.
-    MailDeleteList() = "@jo@127.0.4.2@" + Size(kMail1) + "@1\r\n@jo@127.0.4.2@12@3\r\n@jo@127.0.4.2@" + Size(kMail2) +
+    deleteList_ = "@jo@127.0.4.2@" + Size(kMail1) + "@1\r\n@jo@127.0.4.2@12@3\r\n@jo@127.0.4.2@" + Size(kMail2) +
                        "@2\r\n@iny@127.0.4.2@5@1\r\n";
     std::string page = Check();
     EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: list 1\\r\\n",
@@ -121,7 +120,7 @@ TEST_F(MailCheckTest, DeletesExactlyTheTickedMailsThenListsAgain) {
                                         "C: pass tajne\\r\\n", "C: top 1 30\\r\\n", "C: list 1\\r\\n", "C: top 2 30\\r\\n"}),
               Transcript());
     EXPECT_EQ((std::vector<std::string>{"Nepodarilo sa zmazať mail(3)\r\n<>12"}), host_.messages);
-    EXPECT_EQ("@iny@127.0.4.2@5@1\r\n", MailDeleteList());
+    EXPECT_EQ("@iny@127.0.4.2@5@1\r\n", deleteList_);
     EXPECT_NE(std::string::npos, page.find("Subject: Treti"));
     EXPECT_EQ(std::string::npos, page.find("Subject: Prvy"));
     ASSERT_TRUE(WriteMailLog());

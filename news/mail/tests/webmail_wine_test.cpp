@@ -17,7 +17,8 @@ std::string Requests() { return mailtest::ReadFile(mailtest::RecordDir() + "\\we
 
 std::string Check(const std::string& address, const std::string& password = "tajne") {
     std::string server = "WebMail";
-    return VypisMaily(address, password, server);
+    std::string deleteList;
+    return VypisMaily(address, password, server, deleteList);
 }
 
 const std::string kOpen = "Otvoriť v <a href=\"http://www.webmail.example/email/inbox.php?sid=";
