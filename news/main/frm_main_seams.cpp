@@ -5,16 +5,24 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "dravolin_settings.h"
 #include "editor_actions.h"
 #include "frm_main.h"
+#include "mail_check.h"
 #include "page_events.h"
 #include "page_state.h"
 #include "menu_ids.h"
+#include "scramble.h"
+#include "webmail.h"
 
 namespace dravolin {
 
 // ---- Window and menus: without a menu bar the window has only its page, tray icon and timers.
-void WireGroupsAtCreation(FrmMain&) {}
+void WireGroupsAtCreation(FrmMain&) {
+    editor::Seams().isWebmailAccount = [](const std::string& address, const std::string& server) {
+        return news::mail::IsWebmailAccount(address, server);
+    };
+}
 void AfterStartupOptions(FrmMain&) {}
 void ApplyFirstSkin(FrmMain&) {}
 // Until the menus are wired: the commands of the refresh and the exit, which the tray's and the
@@ -51,9 +59,14 @@ void ShowEditPage(FrmMain& form) { editor::FillEditPage(form); }
 
 // ---- The refresh: without the mail group a mailbox shows no lines; without the calendar there is
 // no calendar block; without the library nothing is exchanged with the home server.
-std::string CheckMailbox(FrmMain&, const news::WatchEntry&) { return {}; }
-std::string WithoutMailLists(const std::string& body) { return body; }
-void WriteMailLog() {}
+// The mailbox check deletes the mails ticked on the page (the editor group's list) first.
+std::string CheckMailbox(FrmMain&, const news::WatchEntry& entry) {
+    const std::string password = news::Unscramble(GetSetting("pass", entry.nazov), "");
+    std::string server = entry.url;
+    return news::mail::VypisMaily(entry.nazov, password, server, editor::MailDeleteList());
+}
+std::string WithoutMailLists(const std::string& body) { return news::mail::bezMailov(body); }
+void WriteMailLog() { news::mail::WriteMailLog(); }
 void FillNoteCategories(FrmMain&) {}
 std::string CalendarText(FrmMain&) { return {}; }
 void HomeExchange(FrmMain&, bool) {}
