@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compose.h"
+#include "neutralise.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ void BM_OsetriLi(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
 }
 BENCHMARK(BM_OsetriLi)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+// A downloaded page of ordinary markup with links on its way into the news page.
+void BM_NeutraliseHtml(benchmark::State& state) {
+    std::string page;
+    while (page.size() < static_cast<size_t>(state.range(0)))
+        page += "<tr><td class=\"t\"><a href=\"/clanky/" + std::to_string(page.size()) +
+                ".htm\" target=_blank>Titulok</a> <b>text</b> &amp; <!-- pozn --></td></tr>\r\n";
+    for (auto _ : state) benchmark::DoNotOptimize(news::NeutraliseHtml(page, "http://www.a.sk/spravy/"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_NeutraliseHtml)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

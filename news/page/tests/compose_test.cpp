@@ -252,3 +252,31 @@ TEST(OsetriLi, LargeBodiesTakeLinearTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hostile page end to end: cut-off tags, stray block tags, NULs and megabytes of text give a page
+// with the block's items, in linear time, and without a live command link or a field.
+TEST(OsetriLi, HostilePageGivesItsItemsAndNothingLive) {
+    using namespace std::string_literals;
+    std::string page = "<li>prvá správa <a href=clanok.htm>viac</a>"s;
+    for (int i = 0; i < 20000; ++i)
+        page += "<li>x\0y <a\thref=dravolin:zmaz:1>z</a></dvcaption><dvcaption0>"s + std::string(50, 'w') + "<!-- <li> ";
+    page += "<li>posledná <a href=dravolin:vzdyonline <input type=checkbox checked name=@a@b@1@1 ";
+    ASSERT_GT(page.size(), 1'500'000u);
+    auto s = TestSkin();
+    s.newOnly = true;
+    s.itemLimit = 30;
+    s.skin.shortItem = "<li><dravolin-li1>..";
+    std::string body = Block('5', kCaption, news::OsetriLinky(page, "http://a.sk/spravy/"));
+    CompositionState state;
+    OsetriLi(body, "", "", s, state);
+    EXPECT_EQ(news_test::PageProblem(news::PageText(body, s.skin)), "");
+    EXPECT_NE(body.find("prvá správa <a title=http://a.sk/spravy/clanok.htm href=http://a.sk/spravy/clanok.htm>viac</a> "),
+              std::string::npos);
+    EXPECT_NE(body.find("posledná &lt;a href=dravolin:vzdyonline"), std::string::npos);
+    // No "-->" closes the comment openers, so they show as text and the "<li>" behind each counts.
+    EXPECT_EQ(state.itemNumber, 40002u);
+}
+
+}  // namespace
