@@ -126,8 +126,10 @@ bool NewsMenus::Usable(unsigned id) const {
 }
 
 bool NewsMenus::OnCommand(unsigned id) {
-    if (!model_.Find(id)) return false;
-    if (!Usable(id)) return true;
+    const bool skinElement = id > kSkinsBase && id < kSkinsBase + kArrayLimit;
+    if (!model_.Find(id) && !skinElement) return false;
+    if (!skinElement && !Usable(id)) return true;
+    if (skinElement && !Usable(kSkin)) return true;
     switch (id) {
         case kOntop: mOntop_Click(); break;
         case kMini:
@@ -289,6 +291,9 @@ void NewsMenus::FillSkinsMenu() {
 }
 
 void NewsMenus::mSkins_Click(int index) {
+    // A command for an element the menu has not listed yet (the menu was never opened) means the
+    // skin that the menu lists at that place.
+    if (index > 0 && !model_.Find(kSkinsBase + static_cast<unsigned>(index)) && !host_.RefreshBusy()) FillSkinsMenu();
     const MenuItem* chosen = model_.Find(kSkinsBase + static_cast<unsigned>(index));
     const std::string caption = chosen ? chosen->caption : "";
     const std::string folder = news::InProgramFolder("skins");
@@ -449,6 +454,8 @@ void NewsMenus::OnTrayMessage(LPARAM mouseMessage) {
 bool NewsMenus::OnShortcutKey(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+    // Combinations (Ctrl+F5 and the like) are the page's.
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0) return false;
     if (message.wParam == VK_F5) {
         // Only on the news page: in the entry editor the key does nothing.
         if (!InEditor()) OnCommand(kOKal);
