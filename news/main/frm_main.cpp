@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "dravolin_settings.h"
 #include "files.h"
+#include "frm_main_menus.h"
 #include "frm_main_seams.h"
 #include "online.h"
 #include "options.h"
@@ -94,9 +95,7 @@ void FrmMain::Form_Load() {
     LoadFormPlacement(hwnd_, left, top, width, height);
 
     if (GetSettingBool("General", "ontop", false)) mOntop_Click();
-    if (GetSettingBool("Options", "NewOnly", false)) newOnlyChecked_ = true;
     if (GetSettingBool("Options", "ShowSB", false)) ShowStatusBar(true);
-    if (!GetSettingBool("Options", "PoznVsetky", true)) poznVsetkyChecked_ = false;
     itemLimit_ = GetSettingInt("Options", "300", 400);
     if (itemLimit_ < 200) itemLimit_ = 200;
     AfterStartupOptions(*this);
@@ -184,19 +183,7 @@ void FrmMain::OnTimer(UINT_PTR id) {
     if (id == kAlarmTimerId) tAlarm_Timer();
 }
 
-void FrmMain::Timer_Timer() {
-    if (!IsMainWindowActive()) return;
-    const bool online = IsOnline();
-    if (refreshBusy_) return;
-    if (online != lastOnline_) {
-        std::string status = online ? "online" : "offline";
-        SetStatus(status, 2);
-        lastOnline_ = online;
-        if (online) Obnov("");
-        return;
-    }
-    PeriodicTick(*this, online);
-}
+void FrmMain::Timer_Timer() { RefreshTick(*this); }
 
 void FrmMain::tAlarm_Timer() { AlarmTick(*this); }
 
@@ -349,9 +336,15 @@ void FrmMain::SuspendTopmost(int state) {
 
 bool FrmMain::MenuChecked(const std::string& itemName) {
     if (itemName == "mOntop") return onTop_;
-    if (itemName == "mNewOnly") return newOnlyChecked_;
-    if (itemName == "mNPoznVsetky") return poznVsetkyChecked_;
     return MenuCheckedByGroups(*this, itemName);
+}
+
+void FrmMain::BackToMain() { EditorMode(*this, true); }
+
+std::vector<std::pair<std::string, bool>> FrmMain::CategoryItems() { return TheNewsMenus()->CategoryItems(); }
+
+void FrmMain::AddCategoryItem(const std::string& caption, const std::string& category, bool checked) {
+    TheNewsMenus()->AddCategoryItem(caption, category, checked);
 }
 
 void FrmMain::mOntop_Click() { SetAlwaysOnTop(!onTop_, true); }

@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "htmlview_control.h"
 #include "main_window.h"
@@ -50,6 +52,9 @@ public:
     void Output(const std::string& html) override;
     void SuspendTopmost(int state) override;
     bool MenuChecked(const std::string& itemName) override;
+    void BackToMain() override;
+    std::vector<std::pair<std::string, bool>> CategoryItems() override;
+    void AddCategoryItem(const std::string& caption, const std::string& category, bool checked) override;
     void FillEditPage() override;
 
     // The refresh; mode becomes "" when a re-render found nothing stored and built the page.
@@ -74,6 +79,7 @@ public:
     void mOntop_Click();
     bool OnTop() const { return onTop_; }
     int16_t ItemLimit() const { return itemLimit_; }
+    void SetItemLimit(int16_t limit) { itemLimit_ = limit; }
     // The window switches between the news page and the editor (the caption is the mode).
     bool Switching() const { return switching_; }
 
@@ -119,7 +125,6 @@ private:
     bool refreshBusy_ = false, fullRefreshFlag_ = false, mailRefreshFlag_ = false;
     bool exchangeDone_ = false, uploadDone_ = false;
     news::WatchEntry currentEntry_;
-    bool lastOnline_ = false;
 
     bool onTop_ = false;
     int suspendDepth_ = 0;
@@ -127,7 +132,6 @@ private:
     bool switching_ = false;
     int16_t itemLimit_ = 400;
     int stripStatus_ = -1;  // SetStatus's diacritics choice, read at its first call
-    bool newOnlyChecked_ = false, poznVsetkyChecked_ = true;
 };
 
 // The news window of the running program (nullptr before it exists).

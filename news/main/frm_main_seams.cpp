@@ -8,7 +8,9 @@
 #include "dravolin_settings.h"
 #include "editor_actions.h"
 #include "frm_main.h"
+#include "frm_main_menus.h"
 #include "mail_check.h"
+#include "status_line.h"
 #include "page_events.h"
 #include "page_state.h"
 #include "menu_ids.h"
@@ -17,37 +19,47 @@
 
 namespace dravolin {
 
-// ---- Window and menus: without a menu bar the window has only its page, tray icon and timers.
-void WireGroupsAtCreation(FrmMain&) {
+// ---- Window and menus: the menus group (news/menus) keeps the menus, the skins and the timers.
+void WireGroupsAtCreation(FrmMain& form) {
     editor::Seams().isWebmailAccount = [](const std::string& address, const std::string& server) {
         return news::mail::IsWebmailAccount(address, server);
     };
+    CreateNewsMenus(form);
 }
-void AfterStartupOptions(FrmMain&) {}
-void ApplyFirstSkin(FrmMain&) {}
-// Until the menus are wired: the commands of the refresh and the exit, which the tray's and the
-// window's menus send.
+void AfterStartupOptions(FrmMain& form) {
+    menus::MenuModel& model = TheNewsMenus()->Model();
+    model.SetChecked(menus::kOntop, form.OnTop());
+    model.SetChecked(menus::kNewOnly, GetSettingBool("Options", "NewOnly", false));
+    model.SetChecked(menus::kNPoznVsetky, GetSettingBool("Options", "PoznVsetky", true));
+    TheNewsMenus()->Menus().SyncStates();
+}
+void ApplyFirstSkin(FrmMain&) { TheNewsMenus()->mSkins_Click(0); }
 void RouteMenuCommand(FrmMain& form, int id) {
-    switch (id) {
-        case menus::kObnov: form.Obnov("menu"); break;
-        case menus::kOMaily: form.Obnov("mail"); break;
-        case menus::kOKal: form.Obnov("skn"); break;
-        case menus::kExit:
-        case menus::kExit1: form.ExitProgram();
-        default: break;
+    // Always-on-top is the window's own switch (it also suspends it around dialogs).
+    if (id == menus::kOntop) {
+        form.mOntop_Click();
+        return;
     }
+    TheNewsMenus()->OnCommand(static_cast<unsigned>(id));
 }
-void RouteMenuOpening(FrmMain&, HMENU) {}
-void RefreshMenusEnabled(FrmMain&, bool) {}
-void OnTopChanged(FrmMain&, bool) {}
-bool MenuCheckedByGroups(FrmMain&, const std::string&) { return false; }
-void ShowTrayMenu(FrmMain&) {}
-void ShowOnlineMenu(FrmMain&) {}
-void StatusForOtherWindow(FrmMain&, HWND, std::string&, int) {}
+void RouteMenuOpening(FrmMain&, HMENU menu) { TheNewsMenus()->OnInitMenuPopup(menu); }
+void RefreshMenusEnabled(FrmMain&, bool enabled) { TheNewsMenus()->SetRefreshRunning(!enabled); }
+void OnTopChanged(FrmMain&, bool on) {
+    if (!TheNewsMenus()) return;
+    TheNewsMenus()->Model().SetChecked(menus::kOntop, on);
+    TheNewsMenus()->Menus().SyncStates();
+}
+bool MenuCheckedByGroups(FrmMain&, const std::string& itemName) { return TheNewsMenus()->MenuChecked(itemName); }
+void ShowTrayMenu(FrmMain&) { TheNewsMenus()->OnTrayMessage(WM_RBUTTONUP); }
+void ShowOnlineMenu(FrmMain&) { TheNewsMenus()->OnStatusBarClick(2); }
+void StatusForOtherWindow(FrmMain&, HWND active, std::string& text, int) {
+    menus::StatusToOtherWindow(active, TheNewsMenus()->Seams(), text);
+}
+void EditorMode(FrmMain&, bool newsPage) { TheNewsMenus()->EnableMenus(newsPage); }
 
-// ---- Timers: without them only the change to online starts a refresh.
-void PeriodicTick(FrmMain&, bool) {}
-void AlarmTick(FrmMain&) {}
+// ---- Timers (news/menus).
+void RefreshTick(FrmMain&) { TheNewsMenus()->Timer_Timer(); }
+void AlarmTick(FrmMain&) { TheNewsMenus()->tAlarm_Timer(); }
 
 // ---- Page events: the editor group's handlers (commands, menus, keys) and its editor page.
 bool PageClick(FrmMain& form) { return editor::PageClick(form); }

@@ -34,10 +34,12 @@ void ShowTrayMenu(FrmMain& form);
 void ShowOnlineMenu(FrmMain& form);
 // A progress text while another window of the program is active (the tester, the library).
 void StatusForOtherWindow(FrmMain& form, HWND active, std::string& text, int panel);
+// Switches between the news page (true) and the entry editor (false), menus included.
+void EditorMode(FrmMain& form, bool newsPage);
 
 // ---- Timers ----
-// The second timer's tick while online and unchanged (the periodic refreshes).
-void PeriodicTick(FrmMain& form, bool online);
+// The second timer's tick: the online state and the periodic refreshes.
+void RefreshTick(FrmMain& form);
 // The ten-second timer (day change, calendar alarms).
 void AlarmTick(FrmMain& form);
 
