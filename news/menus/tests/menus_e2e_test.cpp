@@ -1,0 +1,207 @@
+// Dravolin.exe driven from outside as the shell and a user would: the notification icon's callback,
+// the close box, menu commands posted by their published ids, a message box in between, the skins
+// and the one-second timer against a loopback web server (run_with_server.sh starts it).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "dravolin_settings.h"
+#include "files.h"
+#include "menu_ids.h"
+#include "online.h"
+#include "records.h"
+#include "settings.h"
+#include "testkit.h"
+
+using namespace dravolin::menus;
+
+namespace {
+
+std::string WindowsPath(std::string unixPath) {
+    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
+    return "Z:" + unixPath;
+}
+
+const std::string kBuilt = WindowsPath(DRAVOLIN_DIR);
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs) {
+    for (DWORD waited = 0;; waited += 50) {
+        if (condition()) return true;
+        if (waited >= timeoutMs) return false;
+        Sleep(50);
+    }
+}
+
+int ServedRequests() {
+    const char* log = std::getenv("HTTP_TEST_LOG");
+    if (!log) return -1;
+    return std::atoi(news::ReadWholeFile(std::string(log) + "\\count.txt").c_str());
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+        dravolin::SaveSetting("Options", "UserName", "tester");
+        dravolin::SaveSetting("Options", "net", "offline");
+        dravolin::SaveSetting("Options", "Animate", "0");
+        folder_ = testkit::ProgramDir() + "menus_e2e";
+        Clean();
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        CreateDirectoryA((folder_ + "\\skins").c_str(), nullptr);
+        CreateDirectoryA((folder_ + "\\help").c_str(), nullptr);
+        for (const char* name : {"Dravolin.exe", "dv.bin", "help\\dravolin.CHM"})
+            ASSERT_TRUE(CopyFileA((kBuilt + "\\" + name).c_str(), (folder_ + "\\" + name).c_str(), FALSE)) << name;
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA((kBuilt + "\\skins\\*").c_str(), &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE);
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                CopyFileA((kBuilt + "\\skins\\" + found.cFileName).c_str(), (folder_ + "\\skins\\" + found.cFileName).c_str(), FALSE);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    void TearDown() override {
+        if (program_) {
+            program_->Terminate();
+            program_.reset();
+        }
+        Clean();
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+    }
+    void Clean() {
+        WIN32_FIND_DATAA found{};
+        for (const std::string sub : {"\\skins", "\\help", ""}) {
+            HANDLE search = FindFirstFileA((folder_ + sub + "\\*").c_str(), &found);
+            if (search == INVALID_HANDLE_VALUE) continue;
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA((folder_ + sub + "\\" + found.cFileName).c_str());
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA((folder_ + "\\skins").c_str());
+        RemoveDirectoryA((folder_ + "\\help").c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+
+    // Starts the program and waits for its (hidden) news window and its first page.
+    void Start() {
+        program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
+        ASSERT_TRUE(program_->started());
+        ASSERT_TRUE(WaitFor([&] {
+            for (HWND w = FindWindowA("DravolinNews", nullptr); w; w = FindWindowExA(nullptr, w, "DravolinNews", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == program_->id()) {
+                    window_ = w;
+                    return true;
+                }
+            }
+            return false;
+        }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return Exists(folder_ + "\\temp.htm"); }, 20000));
+    }
+    std::string Page() { return news::ReadWholeFile(folder_ + "\\temp.htm"); }
+    bool Topmost() { return (GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+    HWND MessageBoxOfProgram() {
+        HWND box = FindWindowA("#32770", "Dravolin");
+        DWORD pid = 0;
+        if (box) GetWindowThreadProcessId(box, &pid);
+        return box && pid == program_->id() && IsWindowVisible(box) ? box : nullptr;
+    }
+    HWND WaitForMessageBox() {
+        HWND box = nullptr;
+        WaitFor([&] { return (box = MessageBoxOfProgram()) != nullptr; }, 10000);
+        return box;
+    }
+
+    std::string folder_;
+    std::unique_ptr<testkit::ChildProcess> program_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(Program, TrayShowsAndHidesCloseHidesExitEndsAndStoresThePlacement) {
+    Start();
+    EXPECT_FALSE(IsWindowVisible(window_));
+    PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(window_) != FALSE; }, 5000));
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window_); }, 5000));
+    EXPECT_FALSE(program_->Wait(500)) << "closing the window must not end the program";
+    PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(window_) != FALSE; }, 5000));
+    PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window_); }, 5000));
+
+    RECT r{};
+    GetWindowRect(window_, &r);
+    PostMessageA(window_, WM_COMMAND, kExit, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(program_->Wait(10000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(dravolin::GetSetting("General", "Dravolin.left"), std::to_string(r.left * 15));
+    EXPECT_EQ(dravolin::GetSetting("General", "Dravolin.width"), std::to_string((r.right - r.left) * 15));
+    EXPECT_FALSE(Exists(folder_ + "\\temp.htm"));
+}
+
+TEST_F(Program, AlwaysOnTopStoredAndSuspendedWhileAMessageBoxIsOpen) {
+    Start();
+    PostMessageA(window_, WM_COMMAND, kOntop, 0);
+    ASSERT_TRUE(WaitFor([&] { return Topmost(); }, 5000));
+    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "True");
+    PostMessageA(window_, WM_COMMAND, kHBugs, 0);
+    HWND box = WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(box, 0xFFFF)).rfind(
+                  "Ak ste našli chybu v programe a viete ju vyvolať, napíšte na ", 0), 0u);
+    EXPECT_FALSE(Topmost());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return Topmost(); }, 5000));
+    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "True");
+    PostMessageA(window_, WM_COMMAND, kOntop, 0);
+    EXPECT_TRUE(WaitFor([&] { return !Topmost(); }, 5000));
+    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "False");
+}
+
+TEST_F(Program, FirstSkinAtStartAndChoosingAnotherRendersThePageInIt) {
+    Start();
+    EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("Skin", "Active") == "Jednoduchý"; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Page().find("<body bgcolor=#ffffff") != std::string::npos; }, 5000)) << Page();
+    // "Tmavý", the second item of "Zmeniť vzhľad".
+    PostMessageA(window_, WM_COMMAND, kSkinsBase + 2, 0);
+    EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 5000)) << Page();
+    EXPECT_EQ(dravolin::GetSetting("Skin", "footer").find("</body>") != std::string::npos, true);
+}
+
+TEST_F(Program, TimerRefreshesAfterGoingOnlineButNotWhileAMessageBoxIsOpen) {
+    const char* port = std::getenv("HTTP_TEST_PORT");
+    ASSERT_NE(port, nullptr) << "run through run_with_server.sh";
+    news::WatchEntry entry;
+    entry.nazov = "Správy";
+    entry.enabled = true;
+    entry.url = std::string("http://127.0.2.1:") + port + "/news.htm";
+    entry.date = 46000;
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", {entry}));
+    Start();
+    const int before = ServedRequests();
+    PostMessageA(window_, WM_COMMAND, kHBugs, 0);
+    HWND box = WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    dravolin::SaveSetting("Options", "net", "online");
+    Sleep(3000);
+    EXPECT_EQ(ServedRequests(), before) << "no refresh while the message box is open";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return ServedRequests() > before; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Page().find("Stránka bola stiahnutá") != std::string::npos; }, 10000)) << Page();
+}
+
+}  // namespace
