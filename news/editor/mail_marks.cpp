@@ -45,14 +45,15 @@ bool IsOwnMailBoxName(std::string_view name, const std::vector<news::WatchEntry>
     return false;
 }
 
-std::string TickedMailNames(const htmlview::Document& doc, const std::vector<news::WatchEntry>& entries) {
+std::string TickedMailNames(const htmlview::Document& doc, const std::vector<news::WatchEntry>& entries,
+                            const std::function<bool(const std::string& name)>& written) {
     const std::vector<htmlview::Node*> inputs = doc.getElementsByTagName("INPUT");
     std::string list;
     for (const htmlview::Node* input : inputs) {
         // The mailbox check writes its boxes unticked: one that came ticked is not the program's.
         if (input->type() != "checkbox" || !input->checked() || input->hasAttribute("checked")) continue;
         const std::string name = input->name();
-        if (!IsOwnMailBoxName(name, entries)) continue;
+        if (!IsOwnMailBoxName(name, entries) || (written && !written(name))) continue;
         // A second field of the same name means one of them is not the program's: neither counts.
         size_t same = 0;
         for (const htmlview::Node* other : inputs) same += other->name() == name;

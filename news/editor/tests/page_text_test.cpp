@@ -96,6 +96,9 @@ TEST(MailMarks, OnlyLiveTickedBoxesOfOwnMailboxesCount) {
     for (htmlview::Node* input : doc->getElementsByTagName("INPUT")) input->setChecked(true);
     EXPECT_EQ(TickedMailNames(*doc, entries),
               "@jan@pop.a.sk@120@1\r\n@jan@pop.a.sk@99@2\r\n@checked@pop.a.sk@5@3\r\n@jan@POP.A.SK@7@4\r\n");
+    // Only boxes the mailbox checks wrote, when they say which.
+    const auto written = [](const std::string& name) { return name == "@jan@pop.a.sk@99@2"; };
+    EXPECT_EQ(TickedMailNames(*doc, entries, written), "@jan@pop.a.sk@99@2\r\n");
     EXPECT_EQ(DeleteMailsQuestion(2, 30), "Naozaj zmazať :2 e-mailov?\r\nSťahuje sa len prvých 30 riadkov!");
     EXPECT_EQ(DeleteMailsQuestion(0, 0), "Naozaj zmazať :0 e-mailov?");
 }

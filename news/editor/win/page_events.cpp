@@ -76,7 +76,7 @@ void DeleteTickedMails(MainWindow& window) {
     }
     htmlview::Document* doc = ShownDocument(window);
     if (!doc) return;
-    const std::string list = TickedMailNames(*doc, news::ReadEntryFile(news::EntryFilePath(true)));
+    const std::string list = TickedMailNames(*doc, news::ReadEntryFile(news::EntryFilePath(true)), Seams().isWrittenMailBox);
     const int count = static_cast<int>(news::CountOccurrences(list, "\r\n"));
     std::string question = DeleteMailsQuestion(count, GetSettingInt("Options", "mailtop", 30));
     if (window.Msg(question, MB_YESNO) == IDYES) {

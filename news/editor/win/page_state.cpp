@@ -20,7 +20,10 @@ State& TheState() {
 
 CommandSeams& Seams() { return TheState().seams; }
 int16_t& EditedKey() { return TheState().editedKey; }
-std::string& MailDeleteList() { return TheState().mailDeleteList; }
+std::string& MailDeleteList() {
+    State& state = TheState();
+    return state.seams.mailDeleteList ? state.seams.mailDeleteList() : state.mailDeleteList;
+}
 void NoteNewsPageShown(bool firstRun) { TheState().firstRun = firstRun; }
 void NoteEditorPageShown(PageKind kind) { TheState().editorPage = kind; }
 

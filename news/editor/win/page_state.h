@@ -27,6 +27,9 @@ struct CommandSeams {
     std::function<void(int mode)> templateLibrary;
     // The template tester for the entry on the editor page.
     std::function<void()> templateTest;
+    // The mailbox check's deletion list, and whether it wrote a check box of that name on the page.
+    std::function<std::string&()> mailDeleteList;
+    std::function<bool(const std::string& name)> isWrittenMailBox;
 };
 
 // The seams of the running program.
@@ -35,7 +38,8 @@ CommandSeams& Seams();
 // The number that the last "edituj", "kalendar" or "kalendarzmaz" carried ("backedit" saves it).
 int16_t& EditedKey();
 // The mails ticked for deletion when the user last agreed: names, each followed by CR LF. The
-// mailbox check deletes them and removes each line it handled.
+// mailbox check deletes them and removes each line it handled (the list is the mailbox check's
+// own when its seam is set).
 std::string& MailDeleteList();
 
 // The refresh tells which page it shows: the first-run page (no entry file, or no entry enabled)
