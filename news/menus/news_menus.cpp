@@ -398,6 +398,12 @@ void NewsMenus::AddCategoryItem(const std::string& caption, const std::string& c
 
 void NewsMenus::SetCaption(unsigned id, const std::string& caption) { model_.SetCaption(id, caption); }
 
+void NewsMenus::EnableItem(const std::string& itemName, bool enabled) {
+    for (const MenuItem& item : model_.Items())
+        if (item.name == itemName && item.arrayIndex <= 0) model_.SetEnabled(item.id, enabled);
+    menus_.SyncStates();
+}
+
 void NewsMenus::PopupAt(unsigned popupId, POINT at) {
     const unsigned chosen = menus_.TrackPopup(popupId, at);
     if (chosen) OnCommand(chosen);

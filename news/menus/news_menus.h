@@ -78,6 +78,8 @@ public:
     bool MenuChecked(const std::string& itemName) const;
     std::vector<std::pair<std::string, bool>> CategoryItems() const;
     void AddCategoryItem(const std::string& caption, const std::string& category, bool checked);
+    // Enables or disables an item by its name ("mZobraz"); unknown names do nothing.
+    void EnableItem(const std::string& itemName, bool enabled);
     // The link menu's "Skopírovať URL" caption changes for mail addresses.
     void SetCaption(unsigned id, const std::string& caption);
     // Pops up a pop-up menu (mRight, mRightSel, mDummy, mP) at the point and runs the chosen item.

@@ -445,10 +445,10 @@ TEST_F(Menus, NotificationIconShowsHidesAndOffersTheRightItem) {
     EXPECT_TRUE(IsWindowVisible(w.window));
 
     // While the template tester runs, the icon's messages are ignored.
-    w.menus.Model().SetEnabled(kZobraz, false);
+    w.menus.EnableItem("mZobraz", false);
     SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(IsWindowVisible(w.window));
-    w.menus.Model().SetEnabled(kZobraz, true);
+    w.menus.EnableItem("mZobraz", true);
 
     w.menus.OnCommand(kObnov1);
     w.menus.OnCommand(kExit1);
