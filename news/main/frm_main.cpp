@@ -188,6 +188,8 @@ void FrmMain::Timer_Timer() { RefreshTick(*this); }
 void FrmMain::tAlarm_Timer() { AlarmTick(*this); }
 
 void FrmMain::OnTrayNotify(UINT mouseMessage) {
+    // While the template tester runs ("Zobraziť" disabled) the icon's messages are ignored.
+    if (TheNewsMenus() && !TheNewsMenus()->Model().Enabled(menus::kZobraz)) return;
     switch (mouseMessage) {
         case WM_RBUTTONUP:
             SetForegroundWindow(hwnd_);
@@ -345,6 +347,10 @@ std::vector<std::pair<std::string, bool>> FrmMain::CategoryItems() { return TheN
 
 void FrmMain::AddCategoryItem(const std::string& caption, const std::string& category, bool checked) {
     TheNewsMenus()->AddCategoryItem(caption, category, checked);
+}
+
+void FrmMain::EnableMenuItem(const std::string& itemName, bool enabled) {
+    TheNewsMenus()->EnableItem(itemName, enabled);
 }
 
 void FrmMain::mOntop_Click() { SetAlwaysOnTop(!onTop_, true); }

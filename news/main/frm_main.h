@@ -55,6 +55,7 @@ public:
     void BackToMain() override;
     std::vector<std::pair<std::string, bool>> CategoryItems() override;
     void AddCategoryItem(const std::string& caption, const std::string& category, bool checked) override;
+    void EnableMenuItem(const std::string& itemName, bool enabled) override;
     void FillEditPage() override;
 
     // The refresh; mode becomes "" when a re-render found nothing stored and built the page.

@@ -59,6 +59,9 @@ public:
     // on) and its first check mark; category is the name as the note keys hold it.
     virtual void AddCategoryItem(const std::string& /*caption*/, const std::string& /*category*/,
                                  bool /*checked*/) {}
+    // Enables or disables a menu item of the news window by its name (the template tester disables
+    // "mZobraz" while it runs, which also makes the notification icon ignore the mouse).
+    virtual void EnableMenuItem(const std::string& /*itemName*/, bool /*enabled*/) {}
 };
 
 // The installed news window (nullptr until one is installed). Not owned.
