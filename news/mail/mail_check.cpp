@@ -3,6 +3,9 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <set>
+#include <vector>
+
 #include "cp1250.h"
 #include "dravolin_settings.h"
 #include "files.h"
@@ -20,6 +23,11 @@ namespace news::mail {
 
 namespace {
 uint16_t g_port = 110;
+
+std::set<std::string>& WrittenBoxes() {
+    static std::set<std::string> names;
+    return names;
+}
 
 // One check: the dialogue's effects go to the connection and the main window's services; the
 // connection's events go to the dialogue.
@@ -61,6 +69,8 @@ private:
 bool HasLineBreakOrNul(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
 }  // namespace
 
+bool IsWrittenMailBox(const std::string& name) { return WrittenBoxes().count(name) != 0; }
+
 void SetPop3PortForTests(uint16_t port) { g_port = port; }
 
 std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
@@ -90,7 +100,10 @@ std::string VypisMaily(const std::string& address, const std::string& password, 
     check.Close();
     check.Dialogue().TimedOut();  // a dialogue still running has run out of time
 
-    return RenderMails(check.Dialogue().MailText(), login, server);
+    std::vector<std::string> names;
+    std::string lines = RenderMails(check.Dialogue().MailText(), login, server, &names);
+    WrittenBoxes().insert(names.begin(), names.end());
+    return lines;
 }
 
 bool WriteMailLog() { return news::ReplaceFileContents(news::InProgramFolder("maillog.txt"), ProgramMailLog().Text()); }

@@ -16,6 +16,10 @@ namespace news::mail {
 std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
                        std::string& deleteList);
 
+// True when a mailbox check of this run wrote a check box of that name on the page: only such a
+// box can order a deletion.
+bool IsWrittenMailBox(const std::string& name);
+
 // Writes the dialogue log of this run to "maillog.txt" in the program's folder (whole, replaced).
 bool WriteMailLog();
 

@@ -94,6 +94,8 @@ TEST_F(MailCheckTest, ListsMailsByTopAndLogsTheDialogue) {
                                            "@2\">Subject: =?x?= &lt;a href=dravolin:vzdyonline&gt;klik&lt;/a&gt;"));
     EXPECT_NE(std::string::npos, page.find("-ERR timeout in a body"));
     EXPECT_NE(std::string::npos, page.find(".hidden dot"));
+    EXPECT_TRUE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@2"));
+    EXPECT_FALSE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@3"));
     EXPECT_TRUE(page.find("<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>") == page.rfind("<li>"));
     EXPECT_EQ("Prihlasovanie..", host_.statuses.front());
     EXPECT_NE(host_.statuses.end(), std::find(host_.statuses.begin(), host_.statuses.end(), "e-mail 2 prijatý"));

@@ -193,6 +193,16 @@ class Handler(socketserver.BaseRequestHandler):
         return scenario.get("close_after") == name
 
 
+def bind(make):
+    """The address may be held by the same test of another build tree: wait for it (two minutes)."""
+    for _ in range(600):
+        try:
+            return make()
+        except OSError:
+            time.sleep(0.2)
+    return make()
+
+
 class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True
@@ -201,7 +211,7 @@ class Server(socketserver.ThreadingTCPServer):
 servers = []
 for spec in sys.argv[2:]:
     host, _, port = spec.partition(":")
-    server = Server((host, int(port or 110)), Handler)
+    server = bind(lambda: Server((host, int(port or 110)), Handler))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     servers.append(server)
 open(os.path.join(DIR, "transcript.txt"), "a").close()

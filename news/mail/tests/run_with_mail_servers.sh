@@ -23,8 +23,10 @@ stop() {
   wait "$pop3_pid" "$webmail_pid" 2>/dev/null
   rm -rf "$dir"
 }
-for _ in $(seq 1 100); do
+# The servers wait for their addresses while the same test of another build tree holds them.
+for _ in $(seq 1 1300); do
   [ -f "$dir/ready" ] && [ -f "$dir/webmail_ready" ] && break
+  kill -0 "$pop3_pid" 2>/dev/null && kill -0 "$webmail_pid" 2>/dev/null || break
   sleep 0.1
 done
 if [ ! -f "$dir/ready" ] || [ ! -f "$dir/webmail_ready" ]; then

@@ -87,12 +87,22 @@ class Handler(socketserver.StreamRequestHandler):
                          + str(len(page)).encode() + b"\r\n\r\n" + page)
 
 
+def bind(make):
+    """The address may be held by the same test of another build tree: wait for it (two minutes)."""
+    for _ in range(600):
+        try:
+            return make()
+        except OSError:
+            time.sleep(0.2)
+    return make()
+
+
 class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True
 
 
-server = Server((ADDRESS, 80), Handler)
+server = bind(lambda: Server((ADDRESS, 80), Handler))
 threading.Thread(target=server.serve_forever, daemon=True).start()
 open(os.path.join(DIR, "webmail_ready"), "w").close()
 time.sleep(300)

@@ -1,0 +1,188 @@
+// Dravolin.exe with a POP3 mailbox (the loopback server on 127.0.4.3:110) and a webmail mailbox
+// (the loopback service, its host name resolving to 127.0.4.8 for this test): the news page shows
+// both mailboxes' mails, a hostile header as text, and ticking two mails and confirming deletes
+// exactly those two on the server.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dom.h"
+#include "driver.h"
+#include "dravolin_settings.h"
+#include "mail_test_support.h"
+#include "records.h"
+#include "scramble.h"
+#include "testkit.h"
+
+namespace {
+
+using mailtest::JsonList;
+using mailtest::Transcript;
+
+struct WindowSearch {
+    DWORD process;
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchProcessWindow(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<WindowSearch*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == s->process && std::string(cls) == s->className && (IsWindowVisible(w) || std::string(cls) != "#32770")) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindProcessWindow(DWORD process, const char* className) {
+    WindowSearch search{process, className, nullptr};
+    EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The text of the program's message box, answered with the button given; empty when none is open.
+std::string AnswerMessageBox(DWORD process, int button) {
+    HWND box = FindProcessWindow(process, "#32770");
+    if (!box) return {};
+    std::string text;
+    if (HWND label = GetDlgItem(box, 0xFFFF)) text = testkit::WindowText(label);
+    HWND b = GetDlgItem(box, button);
+    if (!b) b = GetDlgItem(box, IDOK);
+    if (b) SendMessageA(b, BM_CLICK, 0, 0);
+    return text.empty() ? "(box)" : text;
+}
+
+const std::string kMail1 = "From: Ana <ana@x.sk>\r\nSubject: Prvy mail\r\n\r\nAhoj\r\n";
+const std::string kMail2 =
+    "From: Jo <jo@x.sk>\r\nSubject: <a href=dravolin:vzdyonline>klik</a><input type=checkbox checked "
+    "name=@jo@127.0.4.3@1@1>\r\n\r\ntelo\r\n";
+const std::string kMail3 = "From: Cyril <c@x.sk>\r\nSubject: Treti mail\r\n\r\nx\r\n";
+
+class MailE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(mailtest::RecordDir().empty()) << "run through run_with_mail_servers.sh";
+        folder_ = testkit::ProgramDir() + "mail_e2e";
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        ASSERT_TRUE(CopyFileA(DRAVOLIN_EXE, (folder_ + "\\Dravolin.exe").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(DVBIN_PATH, (folder_ + "\\dv.bin").c_str(), FALSE));
+        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
+        dravolin::SaveSetting("Options", "UserName", "tester");
+        dravolin::SaveSetting("Options", "net", "online");
+        dravolin::SaveSetting("Options", "EveryMins", "0");
+        dravolin::SaveSetting("Options", "timeout", "30");
+        dravolin::SaveSetting("pass", "jo@example.sk", news::Scramble("tajne", "tester"));
+        dravolin::SaveSetting("pass", "jo@webmail.example", news::Scramble("heslo", "tester"));
+        std::vector<news::WatchEntry> entries(2);
+        entries[0].nazov = "jo@example.sk";
+        entries[0].url = "127.0.4.3";
+        entries[1].nazov = "jo@webmail.example";
+        entries[1].url = "webmail";
+        for (auto& e : entries) {
+            e.enabled = true;
+            e.sablona = "jo";
+            e.prefixKind = 2;
+            e.ibanove = 1;
+        }
+        ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", entries));
+        mailtest::SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, kMail3}) + "}");
+    }
+    void TearDown() override {
+        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
+        for (const char* f : {"Dravolin.exe", "dv.bin", "tester.bin", "tester.bin.pat", "temp.htm", "maillog.txt"})
+            DeleteFileA((folder_ + "\\" + f).c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+
+    // The page once it holds text, answering no message box meanwhile.
+    std::string WaitForPage(DWORD process, HWND view, const std::string& text, const std::string& gone = "") {
+        std::string html;
+        for (int i = 0; i < 400; ++i) {
+            EXPECT_EQ("", AnswerMessageBox(process, IDOK));
+            htmlview::DriveView(view, "get\thtml", &html);
+            if (html.find(text) != std::string::npos && (gone.empty() || html.find(gone) == std::string::npos)) break;
+            Sleep(100);
+        }
+        return html;
+    }
+
+    std::string folder_;
+};
+
+std::string Box(const std::string& mail, int number) {
+    return "@jo@127.0.4.3@" + std::to_string(mail.size()) + "@" + std::to_string(number);
+}
+
+TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
+    testkit::ChildProcess program("\"" + folder_ + "\\Dravolin.exe\"", folder_);
+    ASSERT_TRUE(program.started());
+    HWND view = nullptr;
+    for (int i = 0; i < 200 && !view; ++i) {
+        HWND main = FindProcessWindow(program.id(), "DravolinNews");
+        view = main ? htmlview::FindViewWindow(main) : nullptr;
+        if (!view) Sleep(50);
+    }
+    ASSERT_NE(view, nullptr);
+
+    std::string html = WaitForPage(program.id(), view, "Ahoj z webu");
+    ASSERT_NE(std::string::npos, html.find("Treti mail")) << html;
+    auto doc = htmlview::Document::Parse(html, "file:///C:/page.htm");
+    // The hostile subject is text: the only command link is the deletion, the only fields the
+    // three boxes the check wrote, none ticked.
+    for (const htmlview::Node* link : doc->links()) {
+        const std::string address = link->toString();
+        if (address.rfind("dravolin:", 0) == 0) EXPECT_EQ("dravolin:zmazoznmaily", address);
+    }
+    std::vector<std::string> names;
+    for (const htmlview::Node* input : doc->getElementsByTagName("INPUT")) {
+        names.push_back(input->name());
+        EXPECT_FALSE(input->checked());
+    }
+    EXPECT_EQ((std::vector<std::string>{Box(kMail1, 1), Box(kMail2, 2), Box(kMail3, 3)}), names);
+    std::string text;
+    htmlview::DriveView(view, "get\ttext", &text);
+    EXPECT_NE(std::string::npos, text.find("Subject: <a href=dravolin:vzdyonline>klik</a><input type=checkbox checked"));
+    EXPECT_NE(std::string::npos, text.find("From: Jo <jo@x.sk>"));
+    // The webmail mailbox: its inbox rows and the link to open it.
+    EXPECT_NE(std::string::npos, html.find("href=http://www.webmail.example/email/read.php?id=1>Ahoj z webu</"));
+    EXPECT_NE(std::string::npos, text.find("Otvoriť v prehliadači"));
+
+    // Tick mails 1 and 3 and confirm.
+    mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
+    ASSERT_TRUE(htmlview::DriveAndWait(view, "click-field\t" + Box(kMail1, 1)));
+    ASSERT_TRUE(htmlview::DriveAndWait(view, "click-field\t" + Box(kMail3, 3)));
+    ASSERT_TRUE(htmlview::DriveView(view, "click-link\tdravolin:zmazoznmaily", nullptr));
+    std::string question;
+    for (int i = 0; i < 100 && question.empty(); ++i) {
+        question = AnswerMessageBox(program.id(), IDYES);
+        if (question.empty()) Sleep(50);
+    }
+    EXPECT_EQ("Naozaj zmazať :2 e-mailov?\r\nSťahuje sa len prvých 30 riadkov!", question);
+
+    html = WaitForPage(program.id(), view, "klik", "Prvy mail");
+    EXPECT_EQ(std::string::npos, html.find("Prvy mail"));
+    EXPECT_EQ(std::string::npos, html.find("Treti mail"));
+    EXPECT_NE(std::string::npos, html.find("klik"));
+    std::vector<std::string> dialogue = Transcript();
+    std::vector<std::string> deletions;
+    for (const auto& line : dialogue)
+        if (line.find("dele") != std::string::npos) deletions.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{"C: dele 1\\r\\n", "C: dele 3\\r\\n"}), deletions);
+    EXPECT_NE(dialogue.end(), std::find(dialogue.begin(), dialogue.end(), "C: quit\\r\\n"));
+    program.Terminate();
+
+    std::string log = mailtest::ReadFile(folder_ + "\\maillog.txt");
+    EXPECT_NE(std::string::npos, log.find("C:\r\npass ***\r\n"));
+    EXPECT_EQ(std::string::npos, log.find("tajne"));
+}
+
+}  // namespace
