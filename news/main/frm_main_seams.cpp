@@ -24,6 +24,7 @@ void WireGroupsAtCreation(FrmMain& form) {
     editor::Seams().isWebmailAccount = [](const std::string& address, const std::string& server) {
         return news::mail::IsWebmailAccount(address, server);
     };
+    editor::Seams().isWrittenMailBox = [](const std::string& name) { return news::mail::IsWrittenMailBox(name); };
     CreateNewsMenus(form);
 }
 void AfterStartupOptions(FrmMain& form) {
