@@ -200,13 +200,12 @@ std::string RenderBlock(const Block& block, const ItemIndex& old, const ItemInde
 
 bool OsetriLi(std::string& body, std::string_view old, std::string_view previous, const CompositionSettings& settings,
               CompositionState& state) {
-    std::string storedOld, storedPrevious;
-    if (old.empty() && settings.userStore) old = storedOld = settings.userStore("oldct.htm");
-    if (previous.empty() && settings.userStore) previous = storedPrevious = settings.userStore("todct.htm");
-
     const std::string lower = text1250::Lower(body);
     size_t open = lower.find(kOpen);
     if (open == std::string::npos) return false;
+    std::string storedOld, storedPrevious;
+    if (old.empty() && settings.userStore) old = storedOld = settings.userStore("oldct.htm");
+    if (previous.empty() && settings.userStore) previous = storedPrevious = settings.userStore("todct.htm");
     const ItemIndex oldIndex(old), previousIndex(previous);
 
     bool changed = false;

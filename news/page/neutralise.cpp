@@ -85,7 +85,7 @@ std::string LinkAddress(std::string_view raw, std::string_view base) {
         }
     }
     std::string link;
-    if (StartsNoCase(v, "http://") || StartsNoCase(v, "https://") || StartsNoCase(v, "mailto")) {
+    if (StartsNoCase(v, "http://") || StartsNoCase(v, "https://") || StartsNoCase(v, "mailto:")) {
         link = v;
     } else if (base.empty()) {
         return {};

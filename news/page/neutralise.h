@@ -11,7 +11,7 @@ namespace news {
 // Outside HTML made inert, read with the HTML view's own tokenizer so that this code and the view
 // agree on where every tag starts and ends:
 // - every link becomes <a title=L href=L>: L is the first href's address, cut at the first quote,
-//   blank or control character; an address beginning with "http://", "https://" or "mailto" (in any
+//   blank or control character; an address beginning with "http://", "https://" or "mailto:" (in any
 //   case) is kept, one beginning with "/" goes behind the scheme and host of the page's folder and
 //   any other behind the page's folder (Domena: "http://host/dir/"), so no other scheme survives; with no
 //   page address such a link loses its address. Quotes, "<", ">" and blanks in L are

@@ -95,6 +95,7 @@ TEST(NeutraliseHtml, HostileItemsComeOutInert) {
         "<a href=`dravolin:x`>x</a>",
         "<img src=x.gif alt=\"<a href=dravolin:x>\">",
         "<a href>x</a><a href/\0x=\"y\">z</a>"s,
+        "<a href=mailtodravolin:x>x</a><a href=MAILTO>y</a>",
         "<a href<!-- i>",
     };
     for (const std::string& c : cases) {
