@@ -100,6 +100,10 @@ std::string GetUserId() {
 
 bool IsMainWindowActive() {
     HWND active = vbrt::ActiveForm();
+    // A message box carries the application's title "Dravolin" too: once the main window is known,
+    // only it counts.
+    HWND main = vbrt::MainForm();
+    if (main && active != main) return false;
     return active && IsWindow(active) && WindowCaption(active) == "Dravolin";
 }
 

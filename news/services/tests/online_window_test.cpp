@@ -116,6 +116,12 @@ TEST_F(WindowsAndOnline, MainWindowIsActiveOnlyWithItsPlainCaption) {
     EXPECT_FALSE(dravolin::IsMainWindowActive());
     DestroyWindow(dialog);
     EXPECT_TRUE(dravolin::IsMainWindowActive());
+    HWND box = MakeForm("Dravolin");  // a message box has the program's title too
+    ShowWindow(box, SW_SHOW);
+    SetForegroundWindow(box);
+    EXPECT_FALSE(dravolin::IsMainWindowActive());
+    DestroyWindow(box);
+    EXPECT_TRUE(dravolin::IsMainWindowActive());
     DestroyWindow(main);
     EXPECT_FALSE(dravolin::IsMainWindowActive());
 }
