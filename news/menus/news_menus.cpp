@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "active_form.h"
 #include "app.h"
 #include "browser.h"
 #include "dravolin_settings.h"
@@ -32,8 +31,7 @@ std::string Caption(HWND window) {
 class RefreshServices : public RefreshTickServices {
 public:
     RefreshServices(MenuHost& host, NewsMenus& menus) : host_(host), menus_(menus) {}
-    // The main window itself must be in front: a message box carries the same title.
-    bool MainWindowActive() override { return vbrt::ActiveForm() == host_.Window() && IsMainWindowActive(); }
+    bool MainWindowActive() override { return IsMainWindowActive(); }
     bool IsOnline() override { return dravolin::IsOnline(); }
     bool RefreshBusy() override { return host_.RefreshBusy(); }
     bool FullRefreshFlag() override { return host_.FullRefreshFlag(); }
@@ -391,9 +389,9 @@ std::vector<std::pair<std::string, bool>> NewsMenus::CategoryItems() const {
 }
 
 void NewsMenus::AddCategoryItem(const std::string& caption, const std::string& category, bool checked) {
+    // The categories sit inside "Nastavenie", which is filled again from the model whenever it
+    // opens (categories are added while it opens, too).
     model_.AddCategory(caption, checked, category);
-    // The categories sit in a drop-down menu that is rebuilt when it is next shown.
-    Rebuild();
 }
 
 void NewsMenus::SetCaption(unsigned id, const std::string& caption) { model_.SetCaption(id, caption); }

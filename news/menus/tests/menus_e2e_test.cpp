@@ -152,6 +152,16 @@ TEST_F(Program, TrayShowsAndHidesCloseHidesExitEndsAndStoresThePlacement) {
     EXPECT_FALSE(Exists(folder_ + "\\temp.htm"));
 }
 
+TEST_F(Program, TheEndOfTheSessionIsNotHeldUpAndCleansUp) {
+    Start();
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(window_, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+    SendMessageTimeoutA(window_, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_NE(dravolin::GetSetting("General", "Dravolin.width"), "");
+    EXPECT_FALSE(Exists(folder_ + "\\temp.htm"));
+}
+
 TEST_F(Program, AlwaysOnTopStoredAndSuspendedWhileAMessageBoxIsOpen) {
     Start();
     PostMessageA(window_, WM_COMMAND, kOntop, 0);

@@ -301,9 +301,12 @@ TEST_F(Menus, SettingsMenuOpeningFillsSkinsUnlessARefreshRuns) {
 
     w.busy = false;
     w.menus.SetRefreshRunning(false);
+    // The calendar adds its note categories while the menu opens.
+    w.menus.Seams().fillCategories = [&] { w.menus.AddCategoryItem("Práca", "Práca", true); };
     SendMessageA(w.window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(settings), 1);
     dump.clear();
     Dump(SubMenuByCaption(GetMenu(w.window), "Nastavenie"), 0, dump);
+    EXPECT_NE(dump.find("  (prázdne) -\n  Práca v\n----\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("Zmeniť vzhľad\n"
                         "  Jednoduchý\n"
                         "  Tmavý && tichý\n"
@@ -376,6 +379,15 @@ TEST_F(Menus, StoredToggles) {
     for (auto [id, net] : {std::pair{kmOnline, "online"}, {kmOffline, "offline"}, {kmAuto, "auto"}}) {
         w.menus.OnCommand(id);
         EXPECT_EQ(dravolin::GetSetting("Options", "net"), net);
+    }
+    // The status bar's online panel offers the three modes with the stored one checked; anything
+    // unknown counts as automatic.
+    for (auto [net, checked] : {std::pair{"online", kmOnline}, {"offline", kmOffline}, {"vždy", kmAuto}}) {
+        dravolin::SaveSetting("Options", "net", net);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, EndMenuTick);
+        w.menus.OnStatusBarClick(2);
+        KillTimer(nullptr, timer);
+        for (unsigned id : {kmOnline, kmOffline, kmAuto}) EXPECT_EQ(w.menus.Model().Checked(id), id == checked) << net;
     }
 }
 
