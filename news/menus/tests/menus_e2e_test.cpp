@@ -152,6 +152,27 @@ TEST_F(Program, TrayShowsAndHidesCloseHidesExitEndsAndStoresThePlacement) {
     EXPECT_FALSE(Exists(folder_ + "\\temp.htm"));
 }
 
+TEST_F(Program, EditorModeShowsOnlyItsMenusAndIgnoresTheExitItems) {
+    Start();
+    RECT before{};
+    GetWindowRect(window_, &before);
+    PostMessageA(window_, WM_COMMAND, kEdit, 0);
+    ASSERT_TRUE(WaitFor([&] { return testkit::WindowText(window_) == "Dravolin - Editovať"; }, 5000));
+    RECT r{};
+    EXPECT_TRUE(WaitFor([&] {
+        GetWindowRect(window_, &r);
+        return r.right - r.left == 476 && r.bottom - r.top == 444;
+    }, 5000)) << r.right - r.left << " x " << r.bottom - r.top;
+    EXPECT_EQ(r.left, before.left);
+    EXPECT_EQ(r.top, before.top);
+    PostMessageA(window_, WM_COMMAND, kExit, 0);
+    PostMessageA(window_, WM_COMMAND, kExit1, 0);
+    EXPECT_FALSE(program_->Wait(1500)) << "the exit items are disabled in the editor";
+    PostMessageA(window_, WM_COMMAND, kEdit, 0);  // hidden in the editor: nothing
+    Sleep(300);
+    EXPECT_EQ(testkit::WindowText(window_), "Dravolin - Editovať");
+}
+
 TEST_F(Program, TheEndOfTheSessionIsNotHeldUpAndCleansUp) {
     Start();
     DWORD_PTR answer = 0;
