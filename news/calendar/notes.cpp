@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cp1250.h"
+#include "neutralise.h"
 #include "text_helpers.h"
 
 namespace dravolin::calendar {
@@ -122,20 +123,6 @@ bool NoteShown(std::string_view key, const NotesContext& c) {
     return c.allNotes || IsNumberKey(key) || IsImportantCategory(category) || !item || item->checked;
 }
 
-std::string AttributeText(std::string_view text) {
-    std::string out;
-    for (char ch : text) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
-
 std::string NotesBlock(const Rows& notes, bool hasTerms, const NotesContext& c) {
     std::string lines;
     for (const auto& [key, value] : notes) {
@@ -145,7 +132,7 @@ std::string NotesBlock(const Rows& notes, bool hasTerms, const NotesContext& c) 
         const Wrapper wrap = WrapperOf(category, w.prefix, w.suffix);
         const std::string text = IsSecretCategory(category) && c.unscramble ? c.unscramble(value) : value;
         lines += "<li>" + wrap.prefix + (c.toHtml ? c.toHtml(text) : text) + wrap.suffix +
-                 " <a href=\"dravolin:poznzmaz:" + AttributeText(LinkKey(key)) + "\">[zmeniť]</a>\r\n";
+                 " <a href=\"dravolin:poznzmaz:" + news::EscapeAttribute(LinkKey(key)) + "\">[zmeniť]</a>\r\n";
     }
     if (lines.empty() && !hasTerms) return "";
     return SortNoteLines(lines) +

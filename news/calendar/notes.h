@@ -82,7 +82,4 @@ std::vector<NewMenuCategory> MenuCategoriesToAdd(const Rows& notes, const std::v
 // visibility for the run only.
 bool IsReservedGeneralName(std::string_view name);
 
-// HTML-escapes a text for an attribute value in double quotes.
-std::string AttributeText(std::string_view text);
-
 }  // namespace dravolin::calendar

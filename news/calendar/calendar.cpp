@@ -1,0 +1,259 @@
+#include "calendar.h"
+
+#include <windows.h>
+
+#include "dravolin_settings.h"
+#include "dom.h"
+#include "host.h"
+#include "main_window.h"
+#include "notes.h"
+#include "pump.h"
+#include "scramble.h"
+#include "text_helpers.h"
+#include "text_to_html.h"
+#include "win/htmlview_control.h"
+
+namespace dravolin::calendar {
+namespace {
+
+constexpr char kTerms[] = "Kalendar";
+constexpr char kNotes[] = "Pozn";
+
+news::DayNumber Now() { return CurrentHost().Now(); }
+
+bool MenuChecked(const char* item) {
+    MainWindow* main = CurrentMainWindow();
+    return main && main->MenuChecked(item);
+}
+
+bool OnNewsPage() {
+    MainWindow* main = CurrentMainWindow();
+    return !main || main->Caption() == "Dravolin";
+}
+
+void Refresh() {
+    if (MainWindow* main = CurrentMainWindow()) main->Obnov("skn");
+}
+
+// The editor page rebuilt, opened at its calendar part.
+void ShowEditorCalendar() {
+    MainWindow* main = CurrentMainWindow();
+    if (!main) return;
+    main->FillEditPage();
+    vbrt::DoEvents();
+    htmlview::HtmlView* view = main->View();
+    htmlview::Document* document = view ? view->document() : nullptr;
+    if (!document) return;
+    for (htmlview::Node* link : document->links()) {
+        if (link->innerHTML() == "Editovať kalendár") {
+            link->click();
+            break;
+        }
+    }
+}
+
+WeekdayNames SystemWeekdays() {
+    WeekdayNames names;
+    for (int i = 0; i < 7; ++i) {
+        char name[64] = "";
+        GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME1 + i, name, sizeof name);
+        names[static_cast<size_t>(i)] = name;
+    }
+    return names;
+}
+
+Wrapper SkinWrapper(const std::string& strippedCategory) {
+    return {GetSetting("Skin", "prefix" + strippedCategory), GetSetting("Skin", "sufix" + strippedCategory)};
+}
+
+std::vector<MenuCategory> CategoryMenu() {
+    std::vector<MenuCategory> menu;
+    if (MainWindow* main = CurrentMainWindow())
+        for (auto& [caption, checked] : main->CategoryItems()) menu.push_back({caption, checked});
+    return menu;
+}
+
+std::string UnscrambleNote(const std::string& text) {
+    try {
+        return news::Unscramble(text, "");
+    } catch (const std::exception&) {
+        return "";  // no user identity: nothing readable to show
+    }
+}
+
+}  // namespace
+
+CalendarForm& Calendar() {
+    static CalendarForm form;
+    return form;
+}
+
+bool CalendarForm::JeTam(const std::string& section) {
+    for (const auto& row : GetAllSettings(section))
+        if (!row.first.empty()) return true;
+    return false;
+}
+
+std::string CalendarForm::Kalendar() {
+    const news::DayNumber now = Now();
+    const Rows terms = GetAllSettings(kTerms);
+    const WeekdayNames weekdays = SystemWeekdays();
+    std::string lines;
+    if (JeTam(kTerms)) {
+        const Wrapper wrap = WrapperOf("kalendar", GetSetting("Skin", "prefixkalendar"), GetSetting("Skin", "sufixkalendar"));
+        lines = TermLines(terms, {now, MenuChecked("mNTermVsetky"), weekdays, wrap.prefix, wrap.suffix});
+    }
+    alarms_.Pending(terms, now);  // note the alarms still to come
+    NotesContext notes;
+    notes.allNotes = MenuChecked("mNPoznVsetky");
+    notes.menu = CategoryMenu();
+    notes.skin = SkinWrapper;
+    notes.toHtml = [](const std::string& text) { return news::NahradZahtml(text); };
+    notes.unscramble = UnscrambleNote;
+    std::string block = lines + NotesBlock(GetAllSettings(kNotes), !lines.empty(), notes);
+    if (block.empty()) return "";
+    return BlockCaption(now, weekdays) + block;
+}
+
+std::string CalendarForm::VypisKal() { return TermTable(GetAllSettings(kTerms), Now()); }
+
+bool CalendarForm::CategoryVisible(const std::string& category) {
+    if (IsSecretCategory(category) || IsReservedGeneralName(category)) return true;
+    std::string stored = GetSetting("General", category);
+    // Older versions stored the caption without diacritics.
+    if (stored.empty()) {
+        const std::string stripped = news::StripDiacritics(category);
+        if (!IsReservedGeneralName(stripped)) stored = GetSetting("General", stripped);
+    }
+    return stored != "False";
+}
+
+void CalendarForm::StoreCategoryVisible(const std::string& category, bool visible) {
+    if (IsSecretCategory(category) || IsReservedGeneralName(category) || category.empty()) return;
+    SaveSetting("General", category, visible ? "True" : "False");
+}
+
+void CalendarForm::vyplnKateg() {
+    MainWindow* main = CurrentMainWindow();
+    if (!main) return;
+    const bool stripping = GetSetting("Options", "niediakritika") == "1";
+    for (const NewMenuCategory& item : MenuCategoriesToAdd(GetAllSettings(kNotes), CategoryMenu(), stripping,
+                                                           CategoryVisible))
+        main->AddCategoryItem(item.caption, item.category, item.checked);
+}
+
+void CalendarForm::ZapisPozn(const std::string& category, const std::string& text) {
+    std::string value = text;
+    if (IsSecretCategory(category)) {
+        try {
+            value = news::Scramble(text, "");
+        } catch (const std::exception&) {
+            return;  // without a user identity a secret is not stored in the clear
+        }
+    }
+    SaveSetting(kNotes, NewNoteKey(GetAllSettings(kNotes), category), value);
+}
+
+void CalendarForm::StoreConfirmedNote() {
+    if (NoteText.empty()) return;
+    ZapisPozn(NoteCategory, NoteText);
+    Refresh();
+}
+
+void CalendarForm::poznNova(std::string& text) {
+    EditedTermKey = 0;
+    FormPreset preset;
+    preset.tab = 2;
+    preset.noteText = text;
+    preset.categoryIndex = text.empty() ? 0 : 2;
+    const Outcome outcome = ShowForm(preset);
+    text = outcome == Outcome::NoteConfirmed ? NoteText : "";
+    if (outcome == Outcome::NoteConfirmed) StoreConfirmedNote();
+    else AfterTermChange(outcome);
+}
+
+void CalendarForm::poznZmaz(const std::string& linkKey) {
+    std::string oldKey, value;
+    for (const auto& [key, stored] : GetAllSettings(kNotes)) {
+        if (LinkKey(key) == linkKey) {
+            oldKey = key;
+            value = stored;
+            break;
+        }
+    }
+    if (oldKey.empty()) return;
+    EditedTermKey = 0;
+    FormPreset preset;
+    preset.tab = 2;
+    const std::string category = CategoryOfKey(oldKey);
+    preset.noteText = IsSecretCategory(category) ? UnscrambleNote(value) : value;
+    preset.noteCategory = category;
+    const Outcome outcome = ShowForm(preset);
+    if (outcome == Outcome::NoteConfirmed || outcome == Outcome::NoteDeleted) {
+        DeleteSetting(kNotes, oldKey);
+        if (!NoteText.empty()) ZapisPozn(NoteCategory, NoteText);
+        Refresh();
+    } else if (outcome == Outcome::TermSaved || outcome == Outcome::TermDeleted) {
+        AfterTermChange(outcome);
+    } else if (CategoriesChanged) {
+        Refresh();
+    }
+}
+
+void CalendarForm::editKal(int key) {
+    if (key < 1 || key > 32767) return;
+    const std::string name = std::to_string(key);
+    std::optional<TermFields> term;
+    for (const auto& [k, value] : GetAllSettings(kTerms))
+        if (k == name) term = DecodeTerm(value);
+    if (!term) return;
+    EditedTermKey = static_cast<int16_t>(key);
+    FormPreset preset;
+    preset.hasTerm = true;
+    preset.term = *term;
+    AfterTermChange(ShowForm(preset));
+}
+
+void CalendarForm::NewTerm() {
+    EditedTermKey = 0;
+    AfterTermChange(ShowForm(FormPreset{}));
+}
+
+void CalendarForm::AfterTermChange(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::TermSaved:
+        if (OnNewsPage()) Refresh();
+        else ShowEditorCalendar();
+        break;
+    case Outcome::TermDeleted:
+        if (OnNewsPage()) Refresh();
+        else ShowEditorCalendar();
+        break;
+    case Outcome::NoteConfirmed:
+        // A note typed in a dialog opened for a term is kept as well.
+        StoreConfirmedNote();
+        break;
+    case Outcome::NoteDeleted:
+    case Outcome::Cancelled:
+        if (CategoriesChanged) Refresh();
+        break;
+    }
+    SearchNextAlarm();
+}
+
+news::DayNumber CalendarForm::PendingAlarmTime() {
+    const news::DayNumber now = Now();
+    const auto alarm = alarms_.Pending(GetAllSettings(kTerms), now);
+    if (!alarm) return 0;
+    const int64_t nowMinute = MinuteOf(now);
+    return alarm->minute < nowMinute ? DateOfMinute(nowMinute) : alarm->at;
+}
+
+std::string CalendarForm::GetOdkaz() {
+    const auto alarm = alarms_.TakeDue(GetAllSettings(kTerms), Now());
+    return alarm ? alarm->text : "";
+}
+
+void CalendarForm::SearchNextAlarm() { alarms_.Pending(GetAllSettings(kTerms), Now()); }
+
+}  // namespace dravolin::calendar
