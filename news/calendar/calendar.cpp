@@ -9,6 +9,7 @@
 #include "notes.h"
 #include "pump.h"
 #include "scramble.h"
+#include "setting_names.h"
 #include "text_helpers.h"
 #include "text_to_html.h"
 #include "win/htmlview_control.h"

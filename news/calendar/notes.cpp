@@ -38,10 +38,6 @@ bool LineGreater(const std::string& a, const std::string& b) {
     return a.size() > b.size();
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text1250::EqualsNoCase(text.substr(text.size() - end.size()), end);
-}
-
 }  // namespace
 
 const std::array<const char*, 5> kFixedCategories = {"Bežné", "Dôležité", "Linky", "Heslá", "Kalendár"};
@@ -158,15 +154,6 @@ std::vector<NewMenuCategory> MenuCategoriesToAdd(const Rows& notes, const std::v
         added.push_back(std::move(item));
     }
     return added;
-}
-
-bool IsReservedGeneralName(std::string_view name) {
-    static const char* const exact[] = {"ontop", "id", "sync21", "sync22", "sync23", "sync24"};
-    for (const char* e : exact)
-        if (text1250::EqualsNoCase(name, e)) return true;
-    for (const char* end : {".left", ".top", ".width", ".height"})
-        if (EndsWithNoCase(name, end)) return true;
-    return false;
 }
 
 }  // namespace dravolin::calendar

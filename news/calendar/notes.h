@@ -78,8 +78,4 @@ std::vector<NewMenuCategory> MenuCategoriesToAdd(const Rows& notes, const std::v
                                                  bool stripping,
                                                  const std::function<bool(const std::string&)>& visible);
 
-// Names that section `General` uses for its own values; a category with such a name keeps its
-// visibility for the run only.
-bool IsReservedGeneralName(std::string_view name);
-
 }  // namespace dravolin::calendar

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "notes.h"
+#include "setting_names.h"
 
 using namespace dravolin::calendar;
 
@@ -124,6 +125,6 @@ TEST(CategoryMenu, NewItemsWithTheirFirstTick) {
 }
 
 TEST(CategoryMenu, GeneralsOwnNamesAreReserved) {
-    for (const char* name : {"ontop", "ID", "sync22", "Dravolin.left", "x.Height"}) EXPECT_TRUE(IsReservedGeneralName(name)) << name;
-    for (const char* name : {"Linky", "sync25", "left"}) EXPECT_FALSE(IsReservedGeneralName(name)) << name;
+    for (const char* name : {"ontop", "ID", "sync22", "Dravolin.left", "x.Height"}) EXPECT_TRUE(dravolin::IsReservedGeneralName(name)) << name;
+    for (const char* name : {"Linky", "sync25", "left"}) EXPECT_FALSE(dravolin::IsReservedGeneralName(name)) << name;
 }
