@@ -11,6 +11,7 @@
 #include "online.h"
 #include "options.h"
 #include "pump.h"
+#include "setting_names.h"
 #include "skins_folder.h"
 #include "status_line.h"
 #include "store.h"
@@ -224,8 +225,10 @@ void NewsMenus::CategoryClick(unsigned id) {
     const bool on = model_.Toggle(id);
     menus_.SyncStates();
     const MenuItem* item = model_.Find(id);
-    // The secret notes' visibility is never stored: they show only when asked in this run.
-    if (news::StripDiacritics(item->key) != "Hesla") SaveSetting("General", item->key, TrueFalse(on));
+    // The secret notes' visibility is never stored: they show only when asked in this run. Nor is
+    // that of a category named like one of `General`'s own values ("ontop", "id", placements).
+    if (news::StripDiacritics(item->key) != "Hesla" && !IsReservedGeneralName(item->key))
+        SaveSetting("General", item->key, TrueFalse(on));
     host_.Obnov("skn");
 }
 

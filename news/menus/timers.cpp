@@ -66,6 +66,12 @@ int64_t WholeMinute(news::DayNumber moment) {
 }
 
 void AlarmTicker::Tick(AlarmTickServices& s) {
+    if (ticking_) return;
+    ticking_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{ticking_};
     const news::DayNumber now = s.Now();
     const std::string today = news::FormatDate(std::floor(now));
     if (lastDay_.empty()) lastDay_ = today;

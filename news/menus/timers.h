@@ -82,6 +82,9 @@ public:
 
 private:
     std::string lastDay_;
+    // A tick while an alarm box of an earlier tick is open does nothing; the earlier tick goes on
+    // with the next due alarm once the box closes.
+    bool ticking_ = false;
 };
 
 // A moment as a whole count of minutes from day 0, robust against the rounding of day numbers

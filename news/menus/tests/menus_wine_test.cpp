@@ -389,6 +389,10 @@ TEST_F(Menus, StoredToggles) {
         KillTimer(nullptr, timer);
         for (unsigned id : {kmOnline, kmOffline, kmAuto}) EXPECT_EQ(w.menus.Model().Checked(id), id == checked) << net;
     }
+    // A category named like one of General's own values never changes that value.
+    w.menus.AddCategoryItem("ontop", "ontop", true);
+    w.menus.OnCommand(kPKatBase + 3);
+    EXPECT_EQ(dravolin::GetSetting("General", "ontop", "nothing"), "nothing");
 }
 
 TEST_F(Menus, MessagesStatusLineAndStripping) {

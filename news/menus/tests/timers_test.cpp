@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "timers.h"
@@ -172,8 +173,12 @@ struct FakeAlarms : AlarmTickServices {
     }
     void SearchNextAlarm() override { calls.push_back("search"); }
     void Beep() override { calls.push_back("beep"); }
-    void ShowAlarm(std::string& text) override { calls.push_back("msg " + text); }
+    void ShowAlarm(std::string& text) override {
+        calls.push_back("msg " + text);
+        if (whileShown) whileShown();
+    }
     void Obnov(const std::string& mode) override { calls.push_back("obnov " + mode); }
+    std::function<void()> whileShown;  // runs while the alarm box is open
 };
 
 }  // namespace
@@ -217,6 +222,17 @@ TEST(AlarmTicker, DueAlarmsOfTheMinuteOneAfterTheOtherThenOneRender) {
     a.caption = "Dravolin - Editovať";  // shown in the editor too, but the page is not rendered
     t.Tick(a);
     EXPECT_EQ(a.calls, (std::vector<std::string>{"beep", "msg 10:01 - neskôr"}));
+}
+
+TEST(AlarmTicker, ATickWhileAnAlarmBoxIsOpenShowsNothingOnTop) {
+    FakeAlarms a;
+    AlarmTicker t;
+    const double tenOClock = kDay + 600 * kMinute;
+    a.alarms = {{tenOClock, "10:00 - prvý"}, {tenOClock, "10:00 - druhý"}};
+    a.now = tenOClock + 5.0 / 86400;
+    a.whileShown = [&] { t.Tick(a); };
+    t.Tick(a);
+    EXPECT_EQ(a.calls, (std::vector<std::string>{"beep", "msg 10:00 - prvý", "beep", "msg 10:00 - druhý", "obnov skn"}));
 }
 
 TEST(AlarmTicker, NoCalendarMeansNoAlarm) {
