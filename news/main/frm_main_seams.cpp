@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "calendar.h"
 #include "dravolin_settings.h"
 #include "editor_actions.h"
 #include "frm_main.h"
@@ -20,12 +21,40 @@
 namespace dravolin {
 
 // ---- Window and menus: the menus group (news/menus) keeps the menus, the skins and the timers.
+namespace {
+// The calendar-and-notes window reached from the page commands and the menus.
+void WireCalendar() {
+    editor::CommandSeams& seams = editor::Seams();
+    seams.termsTable = [] { return calendar::Calendar().VypisKal(); };
+    // The calendar refreshes the page itself after a change.
+    seams.editTerm = [](int16_t key) {
+        calendar::Calendar().editKal(key);
+        return false;
+    };
+    seams.newTerm = [] { calendar::Calendar().NewTerm(); };
+    seams.editNote = [](const std::string& key) { calendar::Calendar().poznZmaz(key); };
+    seams.newNote = [](const std::string& preset) {
+        std::string text = preset;
+        calendar::Calendar().poznNova(text);
+    };
+    menus::MenuSeams& menu = TheNewsMenus()->Seams();
+    menu.newNote = seams.newNote;
+    menu.newTerm = seams.newTerm;
+    menu.fillCategories = [] { calendar::Calendar().vyplnKateg(); };
+    menu.showOptions = [] { calendar::ShowOptionsDialog(); };
+    menu.pendingAlarmTime = [] { return calendar::Calendar().PendingAlarmTime(); };
+    menu.takeAlarmText = [] { return calendar::Calendar().GetOdkaz(); };
+    menu.searchNextAlarm = [] { calendar::Calendar().SearchNextAlarm(); };
+}
+}  // namespace
+
 void WireGroupsAtCreation(FrmMain& form) {
     editor::Seams().isWebmailAccount = [](const std::string& address, const std::string& server) {
         return news::mail::IsWebmailAccount(address, server);
     };
     editor::Seams().isWrittenMailBox = [](const std::string& name) { return news::mail::IsWrittenMailBox(name); };
     CreateNewsMenus(form);
+    WireCalendar();
 }
 void AfterStartupOptions(FrmMain& form) {
     menus::MenuModel& model = TheNewsMenus()->Model();
@@ -80,8 +109,8 @@ std::string CheckMailbox(FrmMain&, const news::WatchEntry& entry) {
 }
 std::string WithoutMailLists(const std::string& body) { return news::mail::bezMailov(body); }
 void WriteMailLog() { news::mail::WriteMailLog(); }
-void FillNoteCategories(FrmMain&) {}
-std::string CalendarText(FrmMain&) { return {}; }
+void FillNoteCategories(FrmMain&) { calendar::Calendar().vyplnKateg(); }
+std::string CalendarText(FrmMain&) { return calendar::Calendar().Kalendar(); }
 void HomeExchange(FrmMain&, bool) {}
 void UploadOwnTemplates(FrmMain&) {}
 
