@@ -11,6 +11,7 @@
 #include "frm_main.h"
 #include "frm_main_menus.h"
 #include "mail_check.h"
+#include "neutralise.h"
 #include "status_line.h"
 #include "page_events.h"
 #include "page_state.h"
@@ -120,7 +121,9 @@ int DrawOneInFive() {
     return std::rand() % 5;
 }
 
-std::string RewriteLinks(FrmMain&, const std::string& html, const std::string&) { return html; }
+std::string RewriteLinks(FrmMain&, const std::string& html, const std::string& pageUrl) {
+    return news::OsetriLinky(html, pageUrl);
+}
 
 void RenderBlocks(FrmMain&, std::string&, const std::string&, const std::string&) {}
 
