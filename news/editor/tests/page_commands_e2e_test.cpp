@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "driver.h"
 #include "dravolin_settings.h"
 #include "files.h"
+#include "menu_ids.h"
 #include "records.h"
+#include "scramble.h"
 #include "testkit.h"
 
 namespace {
@@ -102,16 +105,134 @@ std::string DismissMessageBox(DWORD process) {
     return text.empty() ? "(box)" : text;
 }
 
-class PageCommandsE2E : public ::testing::Test {
+// A folder of the test's own with a copy of the program and its pages, and fresh settings.
+class ProgramFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testkit::ProgramDir() + "page_commands_e2e";
+        folder_ = testkit::ProgramDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         CreateDirectoryA(folder_.c_str(), nullptr);
         ASSERT_TRUE(CopyFileA(DRAVOLIN_EXE, (folder_ + "\\Dravolin.exe").c_str(), FALSE));
         ASSERT_TRUE(CopyFileA(DVBIN_PATH, (folder_ + "\\dv.bin").c_str(), FALSE));
         ASSERT_TRUE(CopyFileA(BROWSER_RECORDER, (folder_ + "\\recorder.exe").c_str(), FALSE));
+        // The skins beside the program, as it ships.
+        const std::string built = std::string(DRAVOLIN_EXE).substr(0, std::string(DRAVOLIN_EXE).find_last_of("/\\"));
+        CreateDirectoryA((folder_ + "\\skins").c_str(), nullptr);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((built + "\\skins\\*").c_str(), &found);
+        for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            skins_.push_back(found.cFileName);
+            CopyFileA((built + "\\skins\\" + found.cFileName).c_str(), (folder_ + "\\skins\\" + found.cFileName).c_str(), FALSE);
+        }
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
         SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
         dravolin::SaveSetting("Options", "UserName", "tester");
+        dravolin::SaveSetting("Options", "Animate", "0");
+        entryFile_ = folder_ + "\\tester.bin.pat";
+    }
+    void TearDown() override {
+        if (program_) {
+            program_->Terminate();
+            program_->Wait(5000);
+        }
+        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
+        for (const char* f : {"Dravolin.exe", "dv.bin", "recorder.exe", "recorded.txt", "tester.bin", "tester.bin.pat",
+                              "temp.htm", "maillog.txt"})
+            DeleteFileA((folder_ + "\\" + f).c_str());
+        for (const std::string& skin : skins_) DeleteFileA((folder_ + "\\skins\\" + skin).c_str());
+        RemoveDirectoryA((folder_ + "\\skins").c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+    // Starts the program and finds its window and page view.
+    void Start() {
+        program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
+        ASSERT_TRUE(program_->started());
+        for (int i = 0; i < 200 && !view_; ++i) {
+            main_ = FindProcessWindow(program_->id(), "DravolinNews");
+            view_ = main_ ? htmlview::FindViewWindow(main_) : nullptr;
+            if (!view_) Sleep(50);
+        }
+        DWORD code = 0;
+        HWND box = FindProcessWindow(program_->id(), "#32770");
+        ASSERT_NE(view_, nullptr) << "ended: " << program_->Wait(0, &code) << " code " << code << " box "
+                                  << (box ? testkit::WindowText(GetDlgItem(box, 0xFFFF)) : "");
+    }
+    std::string Html() {
+        std::string html;
+        htmlview::DriveView(view_, "get\thtml", &html);
+        return html;
+    }
+    bool WaitForHtml(const std::string& part) {
+        for (int i = 0; i < 200; ++i) {
+            if (Html().find(part) != std::string::npos) return true;
+            Sleep(50);
+        }
+        return false;
+    }
+    std::string Value(const std::string& name) {
+        std::string answer;
+        htmlview::DriveView(view_, "get\tvalue\t" + name, &answer);
+        return answer;
+    }
+    void Fill(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(htmlview::DriveAndWait(view_, "fill\t" + name + "\t" + text)) << name;
+    }
+    // Clicks a link; when the click asks, answers with the button and returns the question.
+    std::string Click(const std::string& address, int button = 0) {
+        std::string answer;
+        EXPECT_TRUE(htmlview::DriveView(view_, "click-link\t" + address, &answer)) << address << answer;
+        for (int i = 0; i < 200; ++i) {
+            if (HWND box = FindProcessWindow(program_->id(), "#32770")) {
+                // The box may still be making its controls.
+                HWND label = nullptr, b = nullptr;
+                for (int k = 0; k < 100 && !(label && b); ++k) {
+                    label = GetDlgItem(box, 0xFFFF);
+                    b = GetDlgItem(box, button ? button : IDOK);
+                    if (!(label && b)) Sleep(20);
+                }
+                const std::string text = label ? testkit::WindowText(label) : "(box)";
+                if (b) SendMessageA(b, BM_CLICK, 0, 0);
+                WaitIdle();
+                return text;
+            }
+            std::string pending;
+            if (htmlview::DriveView(view_, "get\tpending", &pending) && pending == "0" && i > 2) return {};
+            Sleep(25);
+        }
+        return "(no end)";
+    }
+    void WaitIdle() {
+        for (int i = 0; i < 200; ++i) {
+            std::string pending;
+            if (htmlview::DriveView(view_, "get\tpending", &pending) && pending == "0") return;
+            Sleep(25);
+        }
+    }
+    // "Editovať..." of the settings menu; the command is taken only once start-up and its refreshes
+    // are over, so it is given again until the window is in the editor.
+    void OpenEditor() {
+        for (int i = 0; i < 50 && testkit::WindowText(main_) != "Dravolin - Editovať"; ++i) {
+            PostMessageA(main_, WM_COMMAND, dravolin::menus::kEdit, 0);
+            for (int k = 0; k < 10 && testkit::WindowText(main_) != "Dravolin - Editovať"; ++k) Sleep(20);
+        }
+        WaitIdle();
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& e : news::ReadEntryFile(entryFile_)) names.push_back(e.nazov);
+        return names;
+    }
+
+    std::string folder_, entryFile_;
+    std::vector<std::string> skins_;
+    std::unique_ptr<testkit::ChildProcess> program_;
+    HWND main_ = nullptr, view_ = nullptr;
+};
+
+class PageCommandsE2E : public ProgramFolder {
+protected:
+    void SetUp() override {
+        ProgramFolder::SetUp();
         dravolin::SaveSetting("Options", "net", "online");
         dravolin::SaveSetting("Options", "EveryMins", "0");
         dravolin::SaveSetting("Options", "Browser", folder_ + "\\recorder.exe");
@@ -126,30 +247,14 @@ protected:
         entries[2].nazov = "Rozdiel";  // no template: what changed
         entries[2].url = base + "/diff.htm";
         for (auto& e : entries) e.enabled = true;
-        entryFile_ = folder_ + "\\tester.bin.pat";
         ASSERT_TRUE(news::WriteEntryFile(entryFile_, entries));
     }
-    void TearDown() override {
-        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        for (const char* f : {"Dravolin.exe", "dv.bin", "recorder.exe", "recorded.txt", "tester.bin", "tester.bin.pat",
-                              "temp.htm", "maillog.txt"})
-            DeleteFileA((folder_ + "\\" + f).c_str());
-        RemoveDirectoryA(folder_.c_str());
-    }
-
-    std::string folder_, entryFile_;
 };
 
 TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
-    testkit::ChildProcess program("\"" + folder_ + "\\Dravolin.exe\"", folder_);
-    ASSERT_TRUE(program.started());
-    HWND main = nullptr, view = nullptr;
-    for (int i = 0; i < 200 && !view; ++i) {
-        main = FindProcessWindow(program.id(), "DravolinNews");
-        view = main ? htmlview::FindViewWindow(main) : nullptr;
-        if (!view) Sleep(50);
-    }
-    ASSERT_NE(view, nullptr);
+    Start();
+    testkit::ChildProcess& program = *program_;
+    HWND main = main_, view = view_;
 
     // The first refresh downloads the three pages (the last block names its page's address).
     std::string html;
@@ -162,6 +267,11 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
     ASSERT_NE(html.find("diff.htm"), std::string::npos) << html;
     ASSERT_NE(html.find("ordinary"), std::string::npos) << html;
 
+    // Start-up ends by choosing the first skin; the page is rendered again with it.
+    for (int i = 0; i < 200 && dravolin::GetSetting("Skin", "Active").empty(); ++i) Sleep(25);
+    ASSERT_FALSE(dravolin::GetSetting("Skin", "Active").empty());
+    WaitIdle();
+    html = Html();
     const std::string entriesBefore = ReadAll(entryFile_);
     const auto settingsBefore = Settings();
     ASSERT_FALSE(settingsBefore.empty());
@@ -198,6 +308,78 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
     for (int i = 0; i < 200 && ReadAll(recorded).empty(); ++i) Sleep(25);
     EXPECT_NE(ReadAll(recorded).find("127.0.0.3"), std::string::npos);
     program.Terminate();
+}
+
+// The entry editor through its pages: adding, refusing, editing, moving and deleting pages and a
+// mailbox, with the messages asked and the entry file and settings they leave.
+TEST_F(ProgramFolder, TheEditorAddsEditsMovesAndDeletesEntries) {
+    dravolin::SaveSetting("Options", "net", "offline");
+    Start();
+    ASSERT_TRUE(WaitForHtml("dravolin:vzdyonline"));  // the first-run page
+    OpenEditor();
+    ASSERT_TRUE(WaitForHtml("(žiadne položky)<br><br>")) << testkit::WindowText(main_) << "\n" << Html().substr(0, 300);
+    EXPECT_EQ(testkit::WindowText(main_), "Dravolin - Editovať");
+
+    Fill("nazov", "Správy");
+    Fill("url", "127.0.0.1/news.htm");
+    EXPECT_EQ(Click("dravolin:pridajstranku"), "");
+    ASSERT_EQ(Names(), std::vector<std::string>{"Správy"});
+    const news::WatchEntry first = news::ReadEntryFile(entryFile_)[0];
+    EXPECT_EQ(first.url, "http://127.0.0.1/news.htm");
+    EXPECT_TRUE(first.enabled);
+    EXPECT_TRUE(WaitForHtml("dravolin:edituj:1"));
+
+    const std::string one = ReadAll(entryFile_);
+    Fill("nazov", "SPRÁVY");
+    Fill("url", "a.sk");
+    EXPECT_EQ(Click("dravolin:pridajstranku"), "Tento názov už existuje!");
+    EXPECT_EQ(ReadAll(entryFile_), one);
+
+    for (const char* n : {"B", "C", "D", "E"}) {
+        Fill("nazov", n);
+        Fill("url", std::string(n) + ".sk");
+        EXPECT_EQ(Click("dravolin:pridajstranku"), "");
+    }
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Správy", "B", "C", "D", "E"}));
+
+    EXPECT_EQ(Click("dravolin:edituj:5"), "");
+    EXPECT_EQ(Value("nazov"), "E");
+    EXPECT_EQ(Value("pozicia"), "5");
+    Fill("pozicia", "1");
+    EXPECT_EQ(Click("dravolin:backedit", IDYES), "Chcete uložiť zmeny?");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"E", "Správy", "B", "C", "D"}));
+
+    const std::string ordered = ReadAll(entryFile_);
+    EXPECT_EQ(Click("dravolin:zmaz:2", IDNO), "Naozaj chcete zmazať túto položku?\r\nSprávy\r\nhttp://127.0.0.1/news.htm");
+    EXPECT_EQ(ReadAll(entryFile_), ordered);
+    EXPECT_EQ(Click("dravolin:zmaz:2", IDYES), "Naozaj chcete zmazať túto položku?\r\nSprávy\r\nhttp://127.0.0.1/news.htm");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"E", "B", "C", "D"}));
+
+    EXPECT_EQ(Click("dravolin:edituj:2"), "");
+    Fill("pozicia", "6");
+    EXPECT_EQ(Click("dravolin:backedit"), "Pozícia nesmie byť väčšia ako 1 a menšia ako 5");
+
+    // A mailbox, its password in the settings, and gone with it.
+    EXPECT_EQ(Click("dravolin:backmain"), "");
+    for (int i = 0; i < 100 && testkit::WindowText(main_) != "Dravolin"; ++i) Sleep(50);
+    EXPECT_EQ(testkit::WindowText(main_), "Dravolin");
+    OpenEditor();
+    ASSERT_TRUE(WaitForHtml("dravolin:pridajemail"));
+    Fill("email", "jan@example.sk");
+    Fill("pop3", "pop.example.sk");
+    Fill("meno", "jan");
+    Fill("heslo", "tajne");
+    EXPECT_EQ(Click("dravolin:pridajemail"), "");
+    ASSERT_EQ(Names().size(), 5u);
+    const news::WatchEntry box = news::ReadEntryFile(entryFile_)[4];
+    EXPECT_EQ(box.nazov, "jan@example.sk");
+    EXPECT_EQ(box.url, "http://pop.example.sk/");
+    EXPECT_EQ(box.prefix, "<font face=Wingdings size=2>*</font> ");
+    EXPECT_EQ(dravolin::GetSetting("pass", "jan@example.sk"), news::Scramble("tajne", "tester"));
+    EXPECT_EQ(Click("dravolin:zmaz:5", IDYES), "Naozaj chcete zmazať túto položku?\r\njan@example.sk\r\nhttp://pop.example.sk/");
+    EXPECT_EQ(Names().size(), 4u);
+    EXPECT_EQ(dravolin::GetSetting("pass", "jan@example.sk"), "");
+    program_->Terminate();
 }
 
 }  // namespace
