@@ -110,6 +110,16 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Exists(folder_ + "\\temp.htm"); }, 20000));
     }
     std::string Page() { return news::ReadWholeFile(folder_ + "\\temp.htm"); }
+    // Posts a menu command until it took effect: the settings menu's items do nothing while a
+    // refresh runs (start-up's first page and first skin), as for a user.
+    template <typename Condition>
+    bool Command(unsigned id, Condition done) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            PostMessageA(window_, WM_COMMAND, id, 0);
+            if (WaitFor(done, 1000)) return true;
+        }
+        return false;
+    }
     bool Topmost() { return (GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
     HWND MessageBoxOfProgram() {
         HWND box = FindWindowA("#32770", "Dravolin");
@@ -156,8 +166,7 @@ TEST_F(Program, EditorModeShowsOnlyItsMenusAndIgnoresTheExitItems) {
     Start();
     RECT before{};
     GetWindowRect(window_, &before);
-    PostMessageA(window_, WM_COMMAND, kEdit, 0);
-    ASSERT_TRUE(WaitFor([&] { return testkit::WindowText(window_) == "Dravolin - Editovať"; }, 5000));
+    ASSERT_TRUE(Command(kEdit, [&] { return testkit::WindowText(window_) == "Dravolin - Editovať"; }));
     RECT r{};
     EXPECT_TRUE(WaitFor([&] {
         GetWindowRect(window_, &r);
@@ -207,8 +216,7 @@ TEST_F(Program, FirstSkinAtStartAndChoosingAnotherRendersThePageInIt) {
     EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("Skin", "Active") == "Jednoduchý"; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return Page().find("<body bgcolor=#ffffff") != std::string::npos; }, 5000)) << Page();
     // "Tmavý", the second item of "Zmeniť vzhľad".
-    PostMessageA(window_, WM_COMMAND, kSkinsBase + 2, 0);
-    EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }, 5000));
+    EXPECT_TRUE(Command(kSkinsBase + 2, [&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }));
     EXPECT_TRUE(WaitFor([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 5000)) << Page();
     EXPECT_EQ(dravolin::GetSetting("Skin", "footer").find("</body>") != std::string::npos, true);
 }
