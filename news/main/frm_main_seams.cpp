@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "calendar.h"
+#include "compose.h"
 #include "dravolin_settings.h"
 #include "editor_actions.h"
 #include "frm_main.h"
@@ -17,6 +18,8 @@
 #include "page_state.h"
 #include "menu_ids.h"
 #include "scramble.h"
+#include "sounds.h"
+#include "store.h"
 #include "webmail.h"
 
 namespace dravolin {
@@ -121,10 +124,23 @@ int DrawOneInFive() {
     return std::rand() % 5;
 }
 
+// ---- The page group (news/page): downloaded HTML made inert, and the blocks rendered with the skin.
 std::string RewriteLinks(FrmMain&, const std::string& html, const std::string& pageUrl) {
     return news::OsetriLinky(html, pageUrl);
 }
 
-void RenderBlocks(FrmMain&, std::string&, const std::string&, const std::string&) {}
+void RenderBlocks(FrmMain& form, std::string& body, const std::string& old, const std::string& previous) {
+    // The running item number lasts for the whole run of the one news window.
+    static news::CompositionState state;
+    news::CompositionSettings settings;
+    settings.skin.caption = GetSetting("Skin", "caption");
+    settings.skin.captionFooter = GetSetting("Skin", "caption-ft");
+    settings.skin.item = GetSetting("Skin", "li");
+    settings.skin.shortItem = GetSetting("Skin", "semili");
+    settings.newOnly = GetSettingBool("Options", "NewOnly", false);
+    settings.itemLimit = static_cast<size_t>(form.ItemLimit() > 0 ? form.ItemLimit() : 0);
+    settings.userStore = [](std::string_view key) { return news::StoreGet(true, key); };
+    if (news::OsetriLi(body, old, previous, settings, state)) PlayNewsSound(1);
+}
 
 }  // namespace dravolin
