@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "inert_check.h"
 
 namespace {
@@ -69,6 +72,89 @@ TEST(NahradZahtml, LongTextsTakeLinearTime) {
     std::string out = NahradZahtml(big);
     EXPECT_GT(out.size(), big.size());
     EXPECT_EQ(out.substr(0, 37), "<a href=mailto:ab@cd>ab@cd</a>  <a ti");
+}
+
+}  // namespace
+
+namespace {
+
+// The conversion step by step as written, searching and rebuilding the whole text for every
+// address; the real one goes through the text once. Both end addresses at control characters.
+std::string ReplaceAllOnce(std::string t, const std::string& find, const std::string& by) {
+    std::string out;
+    size_t i = 0;
+    for (size_t at; (at = t.find(find, i)) != std::string::npos; i = at + find.size()) out += t.substr(i, at - i) + by;
+    return out + t.substr(i);
+}
+
+std::string LiteralNahradZahtml(std::string t) {
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
+    while (t.compare(0, 2, "\r\n") == 0) t.erase(0, 2);
+    while (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0) t.resize(t.size() - 2);
+    std::string amp;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '&') amp += t[i];
+        else if (t.compare(i, 5, "&amp;") == 0) amp += "&amp;", i += 4;
+        else amp += "&amp;";
+    }
+    t = ReplaceAllOnce(amp, "<br>", "\r\n");
+    t = ReplaceAllOnce(t, "<", "&lt;");
+    t = ReplaceAllOnce(t, ">", "&gt;");
+    t = ReplaceAllOnce(t, "\r\n", "<br>");
+    for (size_t at; (at = t.find("<br><br><br>")) != std::string::npos;) t.replace(at, 12, "<br><br>");
+    while (t.size() >= 4 && t.compare(t.size() - 4, 4, "<br>") == 0) t.resize(t.size() - 4);
+    t += ' ';
+    t = ReplaceAllOnce(t, "http://", "HTTP://");
+    for (size_t p; (p = t.find("HTTP://")) != std::string::npos;) {
+        long long end = 0;
+        std::vector<std::string> delimiters = {" ", "\"", "&lt;", "<"};
+        for (char c : controls) delimiters.push_back(std::string(1, c));
+        for (const auto& d : delimiters) {
+            size_t at = t.find(d, p + 1);
+            end = news::mensie(end, at == std::string::npos ? 0 : static_cast<long long>(at) + 1);
+        }
+        std::string link = ReplaceAllOnce(t.substr(p, end - 1 - p), "HTTP://", "http://");
+        std::string shown = link.size() <= 30 ? link : link.substr(0, 30) + "..";
+        t = t.substr(0, p) + " <a title=" + link + " href=" + link + ">" + shown + "</a> " + t.substr(end - 1);
+    }
+    for (size_t search = 0, at; (at = t.find('@', search)) != std::string::npos;) {
+        const std::string before = t.substr(0, at);
+        long long last = 0;
+        for (char d : std::string(" \";><\r") + controls) {
+            size_t p = before.rfind(d);
+            last = news::vacsie(last, p == std::string::npos ? 0 : static_cast<long long>(p) + 1);
+        }
+        long long first = 0;
+        for (char d : std::string(" \"&<>\r") + controls) {
+            size_t p = t.find(d, at + 1);
+            first = news::mensie(first, p == std::string::npos ? 0 : static_cast<long long>(p) + 1);
+        }
+        size_t start = static_cast<size_t>(last), end = first ? static_cast<size_t>(first - 1) : t.size();
+        std::string address = t.substr(start, end - start);
+        size_t fa = address.find('@');
+        if (fa > 1 && address.size() - fa - 1 > 1) {
+            std::string link = "<a href=mailto:" + address + ">" + address + "</a>";
+            t = t.substr(0, start) + link + t.substr(end);
+            search = start + link.size() - 1;
+        } else {
+            search = at + 1;
+        }
+    }
+    return ReplaceAllOnce(t, "\"", "&quot;");
+}
+
+TEST(NahradZahtml, SameAsTheStepsWrittenOut) {
+    using namespace std::string_literals;
+    const std::string tokens[] = {"a", "bc", "x.sk", "@", "@@", " ", "\t", "\r\n", "\n", "\r", "\f", "\0"s, "&",
+                                  "&amp;", "&lt;", "<br>", "<", ">", "\"", ";", ".", "http://", "HTTP://", "Http://",
+                                  "/", "ab@cd", "<br><br>"};
+    std::mt19937 rng(6101);
+    for (int round = 0; round < 20000; ++round) {
+        std::string in;
+        for (int n = 1 + static_cast<int>(rng() % 16); n > 0; --n) in += tokens[rng() % std::size(tokens)];
+        ASSERT_EQ(NahradZahtml(in), LiteralNahradZahtml(in)) << "input: " << in;
+    }
 }
 
 }  // namespace
