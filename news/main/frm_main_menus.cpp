@@ -70,6 +70,8 @@ public:
     void SetItemLimit(int limit) override { form_.SetItemLimit(static_cast<int16_t>(limit)); }
     news::DayNumber Now() override { return CurrentHost().Now(); }
     void SetStatus(std::string& text, int panel) override { form_.SetStatus(text, panel); }
+    int Msg(std::string& text, unsigned buttons) override { return form_.Msg(text, buttons); }
+    void ToggleOnTop() override { form_.mOntop_Click(); }
 
 private:
     // A stored twips value of `General` as a 32-bit number, or the default.

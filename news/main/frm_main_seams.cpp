@@ -68,14 +68,7 @@ void AfterStartupOptions(FrmMain& form) {
     TheNewsMenus()->Menus().SyncStates();
 }
 void ApplyFirstSkin(FrmMain&) { TheNewsMenus()->mSkins_Click(0); }
-void RouteMenuCommand(FrmMain& form, int id) {
-    // Always-on-top is the window's own switch (it also suspends it around dialogs).
-    if (id == menus::kOntop) {
-        form.mOntop_Click();
-        return;
-    }
-    TheNewsMenus()->OnCommand(static_cast<unsigned>(id));
-}
+void RouteMenuCommand(FrmMain&, int id) { TheNewsMenus()->OnCommand(static_cast<unsigned>(id)); }
 void RouteMenuOpening(FrmMain&, HMENU menu) { TheNewsMenus()->OnInitMenuPopup(menu); }
 void RefreshMenusEnabled(FrmMain&, bool enabled) { TheNewsMenus()->SetRefreshRunning(!enabled); }
 void OnTopChanged(FrmMain&, bool on) {

@@ -48,8 +48,13 @@ public:
     virtual void SetItemLimit(int limit) = 0;
     // The current local date and time (tests move it).
     virtual news::DayNumber Now() = 0;
-    // The status line's panel (1 to 3); by default straight into StatusBar().
-    virtual void SetStatus(std::string& text, int panel);
+    // The window's status line (panel 1 to 3) and message box (always-on-top suspended while it is
+    // open); both may strip the caller's text of its diacritics.
+    virtual void SetStatus(std::string& text, int panel) = 0;
+    virtual int Msg(std::string& text, unsigned buttons) = 0;
+    // "Vždy navrchu": switches always-on-top and stores the choice; the window reports the new
+    // state back through the model's check mark.
+    virtual void ToggleOnTop() = 0;
 };
 
 struct MenuSeams {

@@ -13,7 +13,6 @@
 #include "pump.h"
 #include "setting_names.h"
 #include "skins_folder.h"
-#include "status_line.h"
 #include "store.h"
 #include "text_helpers.h"
 
@@ -41,7 +40,7 @@ public:
     int SyncPagesMinutes() override { return GetSettingInt("Options", "SyncPages", 30); }
     void SetStatus(const std::string& text, int panel) override {
         std::string shown = text;
-        menus_.SetStatus(shown, panel);
+        host_.SetStatus(shown, panel);
     }
     void Obnov(const std::string& mode) override { host_.Obnov(mode); }
 
@@ -64,7 +63,7 @@ public:
         if (seams_.searchNextAlarm) seams_.searchNextAlarm();
     }
     void Beep() override { MessageBeep(MB_OK); }
-    void ShowAlarm(std::string& text) override { menus_.Msg(text, MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL); }
+    void ShowAlarm(std::string& text) override { host_.Msg(text, MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL); }
     void Obnov(const std::string& mode) override { host_.Obnov(mode); }
 
 private:
@@ -96,13 +95,6 @@ void NewsMenus::Attach(HWND window) {
     SetTimer(window, alarmTimerId_, 10000, nullptr);
 }
 
-void NewsMenus::LoadMenuSettings() {
-    if (GetSettingBool("General", "ontop", false)) mOntop_Click();
-    if (GetSettingBool("Options", "NewOnly", false)) model_.SetChecked(kNewOnly, true);
-    if (!GetSettingBool("Options", "PoznVsetky", true)) model_.SetChecked(kNPoznVsetky, false);
-    menus_.SyncStates();
-}
-
 void NewsMenus::Rebuild() { menus_.Rebuild(); }
 
 bool NewsMenus::InEditor() const {
@@ -130,7 +122,7 @@ bool NewsMenus::OnCommand(unsigned id) {
     if (!skinElement && !Usable(id)) return true;
     if (skinElement && !Usable(kSkin)) return true;
     switch (id) {
-        case kOntop: mOntop_Click(); break;
+        case kOntop: host_.ToggleOnTop(); break;
         case kMini:
         case kMini1: ShowWindow(window_, SW_HIDE); break;
         case kExit:
@@ -167,12 +159,12 @@ bool NewsMenus::OnCommand(unsigned id) {
         case kHWebGo: OpenInBrowser(HomeAddress()); break;
         case kHBugs: {
             std::string text = BugReportText();
-            Msg(text);
+            host_.Msg(text, MB_OK);
             break;
         }
         case kHAbout: {
             std::string text = AboutText();
-            Msg(text, MB_OK | MB_ICONINFORMATION);
+            host_.Msg(text, MB_OK | MB_ICONINFORMATION);
             break;
         }
         case kLmail: OpenLog("maillog.txt"); break;
@@ -232,24 +224,14 @@ void NewsMenus::CategoryClick(unsigned id) {
     host_.Obnov("skn");
 }
 
-void NewsMenus::mOntop_Click() {
-    const bool on = model_.Toggle(kOntop);
-    menus_.SyncStates();
-    if (on) {
-        SetOnTop(window_);
-    } else {
-        ClearOnTop(window_);
-    }
-    SaveSetting("General", "ontop", TrueFalse(on));
-}
-
 void NewsMenus::OptionsClick() {
     if (!seams_.showOptions) return;
     const bool shortening = GetSettingBool("Options", "skrat300", true);
-    const bool wasOntop = Ontop();
-    if (wasOntop) mOntop_Click();
+    // Always-on-top off during the dialog with the switch itself (stored, as the item does).
+    const bool wasOntop = model_.Checked(kOntop);
+    if (wasOntop) host_.ToggleOnTop();
     seams_.showOptions();
-    if (wasOntop) mOntop_Click();
+    if (wasOntop) host_.ToggleOnTop();
     ticker_.ForgetIntervals();
     const int limit = std::max<int>(200, GetSettingInt("Options", "300", 400));
     const bool showStatus = GetSettingBool("Options", "ShowSB", false);
@@ -303,7 +285,7 @@ void NewsMenus::mSkins_Click(int index) {
     if (!section) return;
     if (!StoreSkinSettings(folder, *section)) {
         std::string text = "Chyba pri čítaní súboru skins.ini";
-        Msg(text, MB_ICONSTOP);
+        host_.Msg(text, MB_ICONSTOP);
         return;
     }
     for (const MenuItem* s : model_.Skins()) model_.SetChecked(s->id, s->caption == section->name);
@@ -372,11 +354,6 @@ void NewsMenus::SetRefreshRunning(bool running) {
     menus_.SyncStates();
 }
 
-int NewsMenus::Msg(std::string& text, unsigned buttons) { return menus::Msg(host_, text, buttons); }
-
-void NewsMenus::SetStatus(std::string& text, int panel) { host_.SetStatus(text, panel); }
-
-void NewsMenus::SetStatus1(std::string& text, int panel) { menus::SetStatus1(host_.StatusBar(), seams_, text, panel); }
 
 bool NewsMenus::MenuChecked(const std::string& itemName) const {
     for (const MenuItem& item : model_.Items())
@@ -473,17 +450,6 @@ bool NewsMenus::OnShortcutKey(const MSG& message) {
         return true;
     }
     return false;
-}
-
-bool NewsMenus::OnClose() {
-    ShowWindow(window_, SW_HIDE);
-    return true;
-}
-
-void NewsMenus::OnEndSession(bool ending) {
-    if (!ending) return;
-    host_.SaveFormPlacement();
-    host_.Terminate();
 }
 
 }  // namespace dravolin::menus

@@ -28,8 +28,6 @@ public:
 
     // Builds the menu bar on the window and starts the ten-second timer.
     void Attach(HWND window);
-    // Start-up: always-on-top, "Iba nové" and "Všetky poznámky" from the settings.
-    void LoadMenuSettings();
 
     MenuModel& Model() { return model_; }
     Win32Menus& Menus() { return menus_; }
@@ -49,10 +47,6 @@ public:
     void OnStatusBarClick(int panel);
     // F5 (render again, news page only) and F1 (help), for the message filter.
     bool OnShortcutKey(const MSG& message);
-    // WM_CLOSE from the user: the window only hides (true: the close is cancelled).
-    bool OnClose();
-    // WM_ENDSESSION with the session really ending: placement saved, program ended cleanly.
-    void OnEndSession(bool ending);
 
     // --- Services of the news window.
     void Timer_Timer();
@@ -62,18 +56,12 @@ public:
     // window already shows the asked mode.
     void EnableMenus(bool show);
     void BackToMain() { EnableMenus(true); }
-    // Always-on-top switched and stored as "True"/"False".
-    void mOntop_Click();
-    bool Ontop() const { return model_.Checked(kOntop); }
     // The refresh driver starts (true) and ends (false).
     void SetRefreshRunning(bool running);
     // Applies the skin of element index of the skins menu (0 at start-up when none is active).
     void mSkins_Click(int index);
     // Fills the skins menu from the skins folder.
     void FillSkinsMenu();
-    int Msg(std::string& text, unsigned buttons = 0);
-    void SetStatus(std::string& text, int panel = 1);
-    void SetStatus1(std::string& text, int panel = 1);
     // The check mark of an item by its name ("mNewOnly"); false for an unknown name.
     bool MenuChecked(const std::string& itemName) const;
     std::vector<std::pair<std::string, bool>> CategoryItems() const;

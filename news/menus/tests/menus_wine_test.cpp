@@ -12,6 +12,7 @@
 
 #include "active_form.h"
 #include "app.h"
+#include "dialogs.h"
 #include "dravolin_settings.h"
 #include "files.h"
 #include "menu_ids.h"
@@ -82,6 +83,14 @@ public:
     int ItemLimit() override { return 400; }
     void SetItemLimit(int) override {}
     news::DayNumber Now() override { return now; }
+    void SetStatus(std::string& text, int panel) override {
+        SendMessageA(statusBar, SB_SETTEXTA, static_cast<WPARAM>(panel - 1), reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    int Msg(std::string& text, unsigned buttons) override {
+        calls.push_back("msg " + text);
+        return vbrt::MsgBox(text, buttons);
+    }
+    void ToggleOnTop() override { calls.push_back("on top"); }
 
     HWND window = nullptr, statusBar = nullptr;
     NewsMenus menus;
@@ -99,9 +108,6 @@ LRESULT CALLBACK TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             case WM_INITMENUPOPUP: g_window->menus.OnInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
             case WM_TIMER:
                 if (g_window->menus.OnTimer(wParam)) return 0;
-                break;
-            case WM_CLOSE:
-                if (g_window->menus.OnClose()) return 0;
                 break;
             default:
                 if (message == dravolin::kTrayCallbackMessage) {
@@ -196,7 +202,6 @@ protected:
         CreateDirectoryA(folder.c_str(), nullptr);
         CreateDirectoryA((folder + "\\skins").c_str(), nullptr);
         news::SetProgramFolder(folder);
-        ResetStatusStripping();
     }
     void TearDown() override {
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
@@ -339,28 +344,14 @@ TEST_F(Menus, ChoosingASkinStoresItsFragmentsAndRendersAgain) {
     EXPECT_EQ(text, "Chyba pri čítaní súboru skins.ini");
     EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "<body>HLAVA");
     EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Prvý");
-    EXPECT_EQ(std::count(w.calls.begin(), w.calls.end(), "obnov skn"), 0);
-    EXPECT_EQ(std::count(w.calls.begin(), w.calls.end(), "topmost 0"), std::count(w.calls.begin(), w.calls.end(), "topmost -1"));
-}
-
-TEST_F(Menus, AlwaysOnTopStoredAsTrueFalse) {
-    TestWindow w;
-    w.menus.OnCommand(kOntop);
-    EXPECT_TRUE(GetWindowLongA(w.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "True");
-    EXPECT_TRUE(w.menus.MenuChecked("mOntop"));
-    w.menus.OnCommand(kOntop);
-    EXPECT_FALSE(GetWindowLongA(w.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "False");
-    // Start-up with "True" stored starts on top.
-    dravolin::SaveSetting("General", "ontop", "True");
-    TestWindow again;
-    again.menus.LoadMenuSettings();
-    EXPECT_TRUE(GetWindowLongA(again.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"msg Chyba pri čítaní súboru skins.ini"}));
 }
 
 TEST_F(Menus, StoredToggles) {
     TestWindow w;
+    w.menus.OnCommand(kOntop);  // the window's own switch
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"on top"}));
+    w.calls.clear();
     w.menus.OnCommand(kNewOnly);
     EXPECT_EQ(dravolin::GetSetting("Options", "NewOnly"), "True");
     w.menus.OnCommand(kNPoznVsetky);
@@ -395,48 +386,28 @@ TEST_F(Menus, StoredToggles) {
     EXPECT_EQ(dravolin::GetSetting("General", "ontop", "nothing"), "nothing");
 }
 
-TEST_F(Menus, MessagesStatusLineAndStripping) {
-    TestWindow w;
-    std::string text = "Žltý kôš";
-    EXPECT_EQ(AnswerMessageBox([&] { w.menus.Msg(text); }), "Žltý kôš");
-    EXPECT_EQ(w.calls, (std::vector<std::string>{"topmost 0", "topmost -1"}));
-    dravolin::SaveSetting("Options", "niediakritika", "1");
-    EXPECT_EQ(AnswerMessageBox([&] { w.menus.Msg(text); }), "Zlty kos");
-    EXPECT_EQ(text, "Zlty kos");  // the caller's text too
-
-    std::string status = "Sťahuje sa";
-    w.menus.SetStatus(status);  // the first call decides: stripping is on
-    EXPECT_EQ(StatusText(w.statusBar, 1), "Stahuje sa");
-    dravolin::SaveSetting("Options", "niediakritika", "0");
-    status = "Sťahuje sa";
-    w.menus.SetStatus(status, 2);
-    EXPECT_EQ(StatusText(w.statusBar, 2), "Stahuje sa");  // until a restart
-
-    // Progress texts go to the window in front, captions compared without diacritics.
-    std::string progress = "12 kB";
-    SetForegroundWindow(w.window);
-    vbrt::NoteFormActivated(w.window);
-    w.menus.SetStatus1(progress, 3);
-    EXPECT_EQ(StatusText(w.statusBar, 3), "12 kB");
-    HWND tester = CreateWindowExA(0, "DravolinMenusTestWindow", "Testovanie sablony", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  0, 0, 300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+TEST_F(Menus, ProgressTextsOfOtherWindowsByTheirCaptionsWithoutDiacritics) {
+    HWND tester = CreateWindowExA(0, "DravolinMenusTestWindow", "Testovanie sablony", WS_OVERLAPPEDWINDOW, 0, 0, 300,
+                                  200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     HWND testerBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, tester, nullptr,
                                      GetModuleHandleA(nullptr), nullptr);
-    vbrt::NoteFormActivated(tester);
-    progress = "34 kB";
-    w.menus.SetStatus1(progress);
+    MenuSeams seams;
+    std::string library;
+    seams.libraryComment = [&](const std::string& text) { library = text; };
+    StatusToOtherWindow(tester, seams, "34 kB");
     EXPECT_EQ(StatusText(testerBar, 1), "34 kB");
-    EXPECT_EQ(StatusText(w.statusBar, 1), "Stahuje sa");
+    SetWindowTextA(tester, "Hľadanie šablón na internete");
+    StatusToOtherWindow(tester, seams, "12 kB");
+    EXPECT_EQ(library, "Sťahuje sa stránka.. 12 kB");
+    SetWindowTextA(tester, "Kalendár");
+    StatusToOtherWindow(tester, seams, "56 kB");
+    EXPECT_EQ(StatusText(testerBar, 1), "34 kB");
+    EXPECT_EQ(library, "Sťahuje sa stránka.. 12 kB");
     DestroyWindow(tester);
 }
 
 TEST_F(Menus, NotificationIconShowsHidesAndOffersTheRightItem) {
     TestWindow w;
-    SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(IsWindowVisible(w.window));
-    SendMessageA(w.window, WM_CLOSE, 0, 0);  // the close box only hides
-    EXPECT_TRUE(IsWindow(w.window));
-    EXPECT_FALSE(IsWindowVisible(w.window));
     SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(IsWindowVisible(w.window));
     SendMessageA(w.window, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
@@ -486,7 +457,7 @@ TEST_F(Menus, RefreshTimerFollowsTheOnlineStateBehindTheGate) {
         const UINT_PTR timer = SetTimer(nullptr, 0, 10, TimerTickTick);
         std::string text = "čakám";
         Sleep(100);
-        w.menus.Msg(text);
+        w.Msg(text, 0);
         KillTimer(nullptr, timer);
     });
     // (A tick may still count while the box is being created, before it is activated.)
@@ -508,7 +479,7 @@ TEST_F(Menus, AlarmTimerShowsTheCalendarsAlarms) {
     EXPECT_EQ(AnswerMessageBoxes([&] { w.menus.tAlarm_Timer(); }),
               (std::vector<std::string>{"12:00 - obed", "12:00 - obed"}));
     EXPECT_TRUE(pending.empty());
-    EXPECT_EQ(w.calls, (std::vector<std::string>{"topmost 0", "topmost -1", "topmost 0", "topmost -1", "obnov skn"}));
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"msg 12:00 - obed", "msg 12:00 - obed", "obnov skn"}));
 }
 
 TEST_F(Menus, LogsOpenInNotepadOnlyWhenNotEmpty) {
