@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "inert_check.h"
 #include "neutralise.h"
@@ -277,6 +278,74 @@ TEST(OsetriLi, HostilePageGivesItsItemsAndNothingLive) {
     EXPECT_NE(body.find("posledná &lt;a href=dravolin:vzdyonline"), std::string::npos);
     // No "-->" closes the comment openers, so they show as text and the "<li>" behind each counts.
     EXPECT_EQ(state.itemNumber, 40002u);
+}
+
+}  // namespace
+
+namespace {
+
+// One block rendered as the steps say, searching the comparison texts afresh for every item; the
+// real renderer looks items up in a sorted index of those texts.
+std::string LiteralBlock(char digit, const std::string& caption, const std::string& rawItems, bool newOnly,
+                         const std::string& old, const std::string& previous, uint32_t& number) {
+    const bool mailbox = caption.find('@') != std::string::npos;
+    const bool handled = digit != '0' && digit != '9';
+    if (!newOnly && (digit == '1' || digit == '5')) ++digit;
+    if (!handled) newOnly = false;
+    const std::string items = news::CollapseWhitespace(rawItems);
+    size_t n = 0;
+    for (size_t at = rawItems.find("<li>"); at != std::string::npos; at = rawItems.find("<li>", at + 4)) ++n;
+    if (n > 0 && (digit == '0' || mailbox)) --n;
+    std::string rendered;
+    long long k = 0;
+    size_t at = items.find("<li>");
+    if (at == std::string::npos) rendered = "<li>Žiadne položky#<dravolin-naz2>";
+    while (at != std::string::npos) {
+        size_t next = items.find("<li>", at + 1);
+        std::string item = items.substr(at + 4, next == std::string::npos ? std::string::npos : next - at - 4);
+        const bool isNew = previous.find("<li>" + item) == std::string::npos;
+        k += isNew;
+        if ((digit == '1' || digit == '5') && old.find("<li>" + item) != std::string::npos) item.clear();
+        const bool marked = handled && isNew && !(mailbox && next == std::string::npos);
+        if (!item.empty()) rendered += (marked ? "<li type=circle>" : "<li>") + item + "#" + std::to_string(number);
+        ++number;
+        at = next;
+    }
+    if (rendered.empty() && newOnly) rendered = "<li>Žiadne nové položky#<dravolin-naz2>";
+    if (rendered.empty()) rendered = "<li>Žiadne položky#<dravolin-naz2>";
+    if (mailbox && k > 0) --k;
+    return "[" + caption + " " + (handled ? std::to_string(k) : "?") + "/" + std::to_string(n) + "]" + rendered + "|";
+}
+
+TEST(OsetriLi, SameAsTheStepsWrittenOut) {
+    const std::string pieces[] = {"a", "b", "ab", " ", "<l", "<", "i>", "x y", "<li>", "<li>", "<li>"};
+    auto randomText = [&](std::mt19937& rng, int most) {
+        std::string t;
+        for (int n = static_cast<int>(rng() % most); n > 0; --n) t += pieces[rng() % std::size(pieces)];
+        return t;
+    };
+    CompositionSettings s;
+    s.skin.caption = "[<dravolin-caption> <dravolin-nove>/<dravolin-spolu>]";
+    s.skin.captionFooter = "|";
+    s.skin.item = "<li><dravolin-li>#<dravolin-naz2>";
+    std::mt19937 rng(5103);
+    for (int round = 0; round < 20000; ++round) {
+        s.newOnly = rng() % 2;
+        const std::string old = news::CollapseWhitespace(randomText(rng, 12));
+        const std::string previous = news::CollapseWhitespace(randomText(rng, 12));
+        std::string body, expected;
+        CompositionState state;
+        uint32_t number = 0;
+        for (int b = static_cast<int>(rng() % 3); b >= 0; --b) {
+            const char digit = "012569"[rng() % 6];
+            const std::string caption = rng() % 4 ? "N" : "a@b";
+            const std::string items = randomText(rng, 10);
+            body += std::string("<dvcaption") + (digit == '9' ? "" : std::string(1, digit)) + ">" + caption + "</dvcaption>" + items;
+            expected += LiteralBlock(digit, caption, items, s.newOnly, old, previous, number);
+        }
+        OsetriLi(body, old, previous, s, state);
+        ASSERT_EQ(body, expected) << "old: " << old << "\nprevious: " << previous;
+    }
 }
 
 }  // namespace
