@@ -1,0 +1,126 @@
+// Dravolin.exe from outside, its clock placed just before 9:00 through the process's time zone
+// (run_before_nine.sh sets it): the alarm's box shown once, the calendar block in the page file, and
+// a secret note kept out of the page until its category is ticked.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "dravolin_settings.h"
+#include "files.h"
+#include "scramble.h"
+#include "settings.h"
+#include "store.h"
+#include "testkit.h"
+
+namespace {
+
+std::string WindowsPath(std::string unixPath) {
+    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
+    return "Z:" + unixPath;
+}
+
+const std::string kBuilt = WindowsPath(DRAVOLIN_DIR);
+constexpr unsigned kCategoryBase = 42000;  // the notes' category items of the menu
+
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs) {
+    for (DWORD waited = 0;; waited += 50) {
+        if (condition()) return true;
+        if (waited >= timeoutMs) return false;
+        Sleep(50);
+    }
+}
+
+// The term's date: the program's local date, which the runner placed on today's UTC date.
+std::string TodayUtc() {
+    SYSTEMTIME utc;
+    GetSystemTime(&utc);
+    return std::to_string(utc.wDay) + "." + std::to_string(utc.wMonth) + "." + std::to_string(utc.wYear);
+}
+
+class CalendarProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+        dravolin::SaveSetting("Options", "UserName", "tester");
+        dravolin::SaveSetting("Options", "net", "offline");
+        folder_ = testkit::ProgramDir() + "calendar_e2e";
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        for (const char* name : {"Dravolin.exe", "dv.bin"})
+            ASSERT_TRUE(CopyFileA((kBuilt + "\\" + name).c_str(), (folder_ + "\\" + name).c_str(), FALSE)) << name;
+    }
+    void TearDown() override {
+        if (program_) program_->Terminate();
+        program_.reset();
+        for (const char* name : {"Dravolin.exe", "dv.bin", "temp.htm", "tester.bin", "tester.bin.pat", "maillog.txt"})
+            DeleteFileA((folder_ + "\\" + name).c_str());
+        RemoveDirectoryA(folder_.c_str());
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+    }
+
+    void Start() {
+        program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
+        ASSERT_TRUE(program_->started());
+        ASSERT_TRUE(WaitFor([&] {
+            for (HWND w = FindWindowA("DravolinNews", nullptr); w; w = FindWindowExA(nullptr, w, "DravolinNews", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == program_->id()) window_ = w;
+            }
+            return window_ != nullptr && !Page().empty();
+        }, 20000));
+    }
+    std::string Page() { return news::ReadWholeFile(folder_ + "\\temp.htm"); }
+    HWND AlarmBox() {
+        for (HWND box = FindWindowA("#32770", "Dravolin"); box; box = FindWindowExA(nullptr, box, "#32770", "Dravolin")) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(box, &pid);
+            if (pid == program_->id() && IsWindowVisible(box)) return box;
+        }
+        return nullptr;
+    }
+
+    std::string folder_;
+    std::unique_ptr<testkit::ChildProcess> program_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CalendarProgram, AnAlarmDueInTheMinuteShowsItsBoxOnce) {
+    // The runner started the clock at 8:59:40; the alarm rings at the next whole minute at least
+    // 12 seconds away (9:00 unless this machine was slow), for a term 5 minutes later.
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    int ring = local.wHour * 60 + local.wMinute + (local.wSecond < 48 ? 1 : 2);
+    const std::string at = std::to_string((ring + 5) / 60 % 24) + ":" + (((ring + 5) % 60) < 10 ? "0" : "") +
+                           std::to_string((ring + 5) % 60);
+    ASSERT_LT(ring + 5, 24 * 60) << "the runner sets the clock before 9:00";
+    dravolin::SaveSetting("Kalendar", "1", "\r" + TodayUtc() + " " + at + "\rStretnutie\r0\rTrue\rFalse\r5\r\r");
+    Start();
+    EXPECT_NE(Page().find("dnes o " + at + " - Stretnutie"), std::string::npos) << Page();
+
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = AlarmBox()) != nullptr; }, 30000)) << "no alarm box";
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(box, 0xFFFF)), at + " -\r\nStretnutie");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return AlarmBox() == nullptr; }, 5000));
+    // The next ticks of the same minute show nothing more.
+    EXPECT_FALSE(WaitFor([&] { return AlarmBox() != nullptr; }, 12000));
+}
+
+TEST_F(CalendarProgram, SecretNotesReachThePageOnlyWhenTheirCategoryIsTicked) {
+    dravolin::SaveSetting("Pozn", "1Heslá", news::Scramble("PIN 1234", "tester"));
+    dravolin::SaveSetting("Pozn", "1Bežné", "Kúpiť chlieb");
+    Start();
+    EXPECT_NE(Page().find("Kúpiť chlieb"), std::string::npos) << Page();
+    EXPECT_EQ(Page().find("PIN"), std::string::npos);
+    // Tick the category item ("Bežné" is the first, "Heslá" the second: the listing goes by name).
+    PostMessageA(window_, WM_COMMAND, kCategoryBase + 2, 0);
+    ASSERT_TRUE(WaitFor([&] { return Page().find("PIN 1234") != std::string::npos; }, 10000)) << Page();
+    EXPECT_NE(Page().find("dravolin:poznzmaz:1Heslá"), std::string::npos);
+}
