@@ -1,5 +1,7 @@
 #include "pop3_reply.h"
 
+#include "cp1250.h"
+
 namespace news::mail {
 
 namespace {
@@ -25,7 +27,7 @@ std::optional<int32_t> ParseDigits(std::string_view text) {
 
 std::optional<ListEntry> ParseListReply(std::string_view reply) {
     std::string_view line = WithoutLineEnd(reply);
-    if (line.substr(0, 4) != "+OK ") return std::nullopt;
+    if (line.size() < 4 || !text1250::EqualsNoCase(line.substr(0, 4), "+ok ")) return std::nullopt;
     line.remove_prefix(4);
     size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return std::nullopt;

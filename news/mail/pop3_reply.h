@@ -51,7 +51,7 @@ private:
     Pop3Reply body_;
 };
 
-// "+OK" SP number SP size, optionally followed by SP and any text, then the line end. Numbers are
+// "+OK" (any case) SP number SP size, optionally followed by SP and any text, then the line end. Numbers are
 // plain decimal digits fitting 31 bits.
 struct ListEntry {
     int32_t number = 0;

@@ -194,8 +194,8 @@ class Handler(socketserver.BaseRequestHandler):
 
 
 def bind(make):
-    """The address may be held by the same test of another build tree: wait for it (two minutes)."""
-    for _ in range(600):
+    """The address may be held by the same test of another build tree: wait for it (four minutes)."""
+    for _ in range(1200):
         try:
             return make()
         except OSError:
@@ -216,4 +216,4 @@ for spec in sys.argv[2:]:
     servers.append(server)
 open(os.path.join(DIR, "transcript.txt"), "a").close()
 open(os.path.join(DIR, "ready"), "w").close()
-time.sleep(300)
+time.sleep(420)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the POP3 server on the given addresses (port 110) and the webmail service on port 80 of
-# its address, runs the Windows test command with MAIL_TEST_DIR (the servers' record folder as a
-# Windows path) set, then stops the servers.
+# its address (either may be "": not started), runs the Windows test command with MAIL_TEST_DIR
+# (the servers' record folder as a Windows path) set, then stops the servers.
 #   run_with_mail_servers.sh "POP3_ADDRESS ..." WEBMAIL_ADDRESS COMMAND [ARGS...]
 # The command runs in a mount namespace of its own whose /etc/hosts names the webmail service's
 # host after WEBMAIL_ADDRESS: Wine resolves names through the system's resolver (the prefix's own
@@ -13,20 +13,30 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d /tmp/dravolin-mail.XXXXXX)
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
-# shellcheck disable=SC2086
-python3 "$here/pop3_server.py" "$dir" $pop3 &
-pop3_pid=$!
-python3 "$here/webmail_server.py" "$dir" "$webmail" &
-webmail_pid=$!
+pids=()
+if [ -n "$pop3" ]; then
+  # shellcheck disable=SC2086
+  python3 "$here/pop3_server.py" "$dir" $pop3 &
+  pids+=($!)
+else
+  touch "$dir/ready"
+fi
+if [ -n "$webmail" ]; then
+  python3 "$here/webmail_server.py" "$dir" "$webmail" &
+  pids+=($!)
+else
+  touch "$dir/webmail_ready"
+  webmail=127.0.0.1
+fi
 stop() {
-  kill "$pop3_pid" "$webmail_pid" 2>/dev/null
-  wait "$pop3_pid" "$webmail_pid" 2>/dev/null
+  kill "${pids[@]}" 2>/dev/null
+  wait "${pids[@]}" 2>/dev/null
   rm -rf "$dir"
 }
 # The servers wait for their addresses while the same test of another build tree holds them.
-for _ in $(seq 1 1300); do
+for _ in $(seq 1 2600); do
   [ -f "$dir/ready" ] && [ -f "$dir/webmail_ready" ] && break
-  kill -0 "$pop3_pid" 2>/dev/null && kill -0 "$webmail_pid" 2>/dev/null || break
+  for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null || break 2; done
   sleep 0.1
 done
 if [ ! -f "$dir/ready" ] || [ ! -f "$dir/webmail_ready" ]; then

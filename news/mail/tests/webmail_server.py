@@ -88,8 +88,8 @@ class Handler(socketserver.StreamRequestHandler):
 
 
 def bind(make):
-    """The address may be held by the same test of another build tree: wait for it (two minutes)."""
-    for _ in range(600):
+    """The address may be held by the same test of another build tree: wait for it (four minutes)."""
+    for _ in range(1200):
         try:
             return make()
         except OSError:
@@ -105,4 +105,4 @@ class Server(socketserver.ThreadingTCPServer):
 server = bind(lambda: Server((ADDRESS, 80), Handler))
 threading.Thread(target=server.serve_forever, daemon=True).start()
 open(os.path.join(DIR, "webmail_ready"), "w").close()
-time.sleep(300)
+time.sleep(420)
