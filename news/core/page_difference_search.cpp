@@ -9,12 +9,14 @@ namespace {
 
 uint8_t Byte(char c) { return static_cast<uint8_t>(c); }
 
+std::vector<int> SortSuffixesOf(const std::vector<int>& values, int upper);
+
 }  // namespace
 
 TextSearcher::TextSearcher(std::string_view text) : text_(text) {
     for (char c : text) ++byteCount_[Byte(c)];
-    // A few dozen passes over the text; a text too long for 32-bit suffix positions is only scanned.
-    allowance_ = text.size() < std::numeric_limits<uint32_t>::max()
+    // A few dozen passes over the text; a text too long for int suffix positions is only scanned.
+    allowance_ = text.size() < static_cast<size_t>(std::numeric_limits<int>::max())
                      ? 64 * static_cast<int64_t>(text.size()) + (int64_t(1) << 20)
                      : std::numeric_limits<int64_t>::max();
 }
@@ -75,60 +77,104 @@ bool TextSearcher::Scan(std::string_view part, bool all, size_t& found) {
     return true;
 }
 
-// Prefix doubling: suffixes ordered by their first k bytes, then by 2k, each round a stable
-// counting sort on (rank of the first half, rank of the second half).
+namespace {
+
+// Suffix sorting by induced sorting (SA-IS), linear in the text: the suffixes are typed S or L (less
+// or greater than the next one); the leftmost S suffixes of each run (LMS) are sorted first, by
+// sorting their substrings and, where those tie, the string of their names recursively; their order
+// then induces the order of every other suffix. values holds numbers in [0, upper].
+std::vector<int> SortSuffixesOf(const std::vector<int>& values, int upper) {
+    const int n = static_cast<int>(values.size());
+    if (n == 0) return {};
+    if (n == 1) return {0};
+    if (n == 2) return values[0] < values[1] ? std::vector<int>{0, 1} : std::vector<int>{1, 0};
+
+    std::vector<int> sa(static_cast<size_t>(n));
+    std::vector<bool> isS(static_cast<size_t>(n));
+    for (int i = n - 2; i >= 0; --i)
+        isS[i] = values[i] == values[i + 1] ? isS[i + 1] : values[i] < values[i + 1];
+
+    // Bucket starts: L suffixes of a value come before its S suffixes.
+    std::vector<int> startL(static_cast<size_t>(upper) + 1), startS(static_cast<size_t>(upper) + 1);
+    for (int i = 0; i < n; ++i) {
+        if (!isS[i])
+            ++startS[values[i]];
+        else if (values[i] + 1 <= upper)
+            ++startL[values[i] + 1];
+    }
+    for (int v = 0; v <= upper; ++v) {
+        startS[v] += startL[v];
+        if (v < upper) startL[v + 1] += startS[v];
+    }
+
+    auto induce = [&](const std::vector<int>& lms) {
+        std::fill(sa.begin(), sa.end(), -1);
+        std::vector<int> next(startS);
+        for (int d : lms) sa[next[values[d]]++] = d;
+        next = startL;
+        sa[next[values[n - 1]]++] = n - 1;
+        for (int i = 0; i < n; ++i) {
+            const int v = sa[i];
+            if (v >= 1 && !isS[v - 1]) sa[next[values[v - 1]]++] = v - 1;
+        }
+        next = startL;
+        for (int i = n - 1; i >= 0; --i) {
+            const int v = sa[i];
+            if (v >= 1 && isS[v - 1]) sa[--next[values[v - 1] + 1]] = v - 1;
+        }
+    };
+
+    std::vector<int> lmsIndex(static_cast<size_t>(n) + 1, -1), lms;
+    for (int i = 1; i < n; ++i)
+        if (!isS[i - 1] && isS[i]) {
+            lmsIndex[i] = static_cast<int>(lms.size());
+            lms.push_back(i);
+        }
+    const int m = static_cast<int>(lms.size());
+    induce(lms);
+    if (m == 0) return sa;
+
+    std::vector<int> sortedLms;
+    sortedLms.reserve(static_cast<size_t>(m));
+    for (int v : sa)
+        if (lmsIndex[v] != -1) sortedLms.push_back(v);
+    // Name the LMS substrings in their sorted order; equal substrings share a name.
+    std::vector<int> names(static_cast<size_t>(m));
+    int name = 0;
+    names[lmsIndex[sortedLms[0]]] = 0;
+    for (int i = 1; i < m; ++i) {
+        int l = sortedLms[i - 1], r = sortedLms[i];
+        const int endL = lmsIndex[l] + 1 < m ? lms[lmsIndex[l] + 1] : n;
+        const int endR = lmsIndex[r] + 1 < m ? lms[lmsIndex[r] + 1] : n;
+        bool same = endL - l == endR - r;
+        if (same) {
+            while (l < endL && values[l] == values[r]) ++l, ++r;
+            if (l == n || values[l] != values[r]) same = false;
+        }
+        if (!same) ++name;
+        names[lmsIndex[sortedLms[i]]] = name;
+    }
+    const std::vector<int> order = SortSuffixesOf(names, name);
+    for (int i = 0; i < m; ++i) sortedLms[i] = lms[order[i]];
+    induce(sortedLms);
+    return sa;
+}
+
+}  // namespace
+
 void TextSearcher::SortSuffixes() {
     sorted_ = true;
-    const size_t n = text_.size();
-    suffixes_.assign(n, 0);
-    if (n == 0) return;
-    std::vector<uint32_t> rank(n), other(n), counts(std::max<size_t>(n, 256) + 1);
-
-    for (char c : text_) ++counts[Byte(c)];
-    for (size_t c = 0, sum = 0; c < 256; ++c) {
-        const size_t here = counts[c];
-        counts[c] = static_cast<uint32_t>(sum);
-        sum += here;
-    }
-    for (size_t i = 0; i < n; ++i) suffixes_[counts[Byte(text_[i])]++] = static_cast<uint32_t>(i);
-    size_t classes = 1;
-    rank[suffixes_[0]] = 0;
-    for (size_t j = 1; j < n; ++j) {
-        if (text_[suffixes_[j]] != text_[suffixes_[j - 1]]) ++classes;
-        rank[suffixes_[j]] = static_cast<uint32_t>(classes - 1);
-    }
-
-    for (size_t k = 1; classes < n && k < n; k *= 2) {
-        // By the second half: suffixes with none come first.
-        size_t p = 0;
-        for (size_t i = n - k; i < n; ++i) other[p++] = static_cast<uint32_t>(i);
-        for (size_t j = 0; j < n; ++j)
-            if (suffixes_[j] >= k) other[p++] = static_cast<uint32_t>(suffixes_[j] - k);
-        // Stable by the first half.
-        std::fill(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(classes) + 1, 0u);
-        for (size_t j = 0; j < n; ++j) ++counts[rank[other[j]] + 1];
-        for (size_t c = 1; c <= classes; ++c) counts[c] += counts[c - 1];
-        for (size_t j = 0; j < n; ++j) suffixes_[counts[rank[other[j]]]++] = other[j];
-
-        auto second = [&](size_t i) { return i + k < n ? int64_t(rank[i + k]) : int64_t(-1); };
-        size_t next = 1;
-        other[suffixes_[0]] = 0;
-        for (size_t j = 1; j < n; ++j) {
-            const size_t cur = suffixes_[j], prev = suffixes_[j - 1];
-            if (rank[cur] != rank[prev] || second(cur) != second(prev)) ++next;
-            other[cur] = static_cast<uint32_t>(next - 1);
-        }
-        rank.swap(other);
-        classes = next;
-    }
+    std::vector<int> values(text_.size());
+    for (size_t i = 0; i < text_.size(); ++i) values[i] = Byte(text_[i]);
+    suffixes_ = SortSuffixesOf(values, 255);
 }
 
 std::pair<size_t, size_t> TextSearcher::SuffixRange(std::string_view part) const {
-    const auto head = [&](uint32_t s) { return text_.substr(s, part.size()); };
+    const auto head = [&](int s) { return text_.substr(static_cast<size_t>(s), part.size()); };
     const auto first = std::lower_bound(suffixes_.begin(), suffixes_.end(), part,
-                                        [&](uint32_t s, std::string_view p) { return head(s) < p; });
+                                        [&](int s, std::string_view p) { return head(s) < p; });
     const auto last = std::upper_bound(first, suffixes_.end(), part,
-                                       [&](std::string_view p, uint32_t s) { return p < head(s); });
+                                       [&](std::string_view p, int s) { return p < head(s); });
     return {static_cast<size_t>(first - suffixes_.begin()), static_cast<size_t>(last - suffixes_.begin())};
 }
 

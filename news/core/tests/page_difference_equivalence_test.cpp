@@ -124,3 +124,23 @@ TEST(TextSearcher, AnswersLikeAPlainSearchBeforeAndAfterSortingTheSuffixes) {
         for (int i = 0; i < 8; ++i) EXPECT_FALSE(searcher.Contains(std::string(41 + i, 'a')));
     }
 }
+
+TEST(TextSearcher, SortedSuffixesAnswerEveryPartOfSmallTexts) {
+    // Small alphabets give the most repeats and ties, where suffix sorting goes wrong if at all.
+    std::mt19937 rng(5);
+    for (int round = 0; round < 300; ++round) {
+        const std::string alphabet = round % 3 == 0 ? std::string("ab") : round % 3 == 1 ? std::string("ab<>")
+                                                                        : std::string("a\xff\0z", 4);
+        std::string text;
+        for (int n = static_cast<int>(rng() % 60); n > 0; --n) text += alphabet[rng() % alphabet.size()];
+        TextSearcher searcher(text);
+        searcher.SortSuffixes();
+        for (size_t from = 0; from < text.size(); ++from)
+            for (size_t len = 1; from + len <= text.size() && len <= 6; ++len) {
+                std::string part = text.substr(from, len);
+                ASSERT_TRUE(searcher.Contains(part)) << text << " / " << part;
+                part.back() = part.back() == 'a' ? 'b' : 'a';
+                ASSERT_EQ(searcher.Contains(part), text.find(part) != std::string::npos) << text << " / " << part;
+            }
+    }
+}
