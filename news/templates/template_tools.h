@@ -1,0 +1,17 @@
+// The template tools as the rest of Dravolin opens them: the tester for the entry the editor page
+// shows, with the wizard and the HTML side window it opens. The tools work on the news window
+// (dravolin::CurrentMainWindow()): they read and write the editor page's fields "url", "sablona"
+// and "zobrazenie", hide the news window while the tester is open and show it again afterwards.
+#pragma once
+#include <string>
+
+namespace dravolin {
+
+// The page command "sabtest": downloads the entry's page and opens the tester on it, with the
+// news window's always-on-top switched off around it. Does nothing while a tester download runs.
+void OpenTemplateTester();
+
+// The source of the page under test, as the last download returned it (empty before one).
+const std::string& TesterPageSource();
+
+}  // namespace dravolin

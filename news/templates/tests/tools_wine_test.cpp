@@ -1,0 +1,329 @@
+// The template tools driven from outside, as a user would: a stand-in for the news window opens
+// the tester on pages of a loopback server (127.0.6.1:80, started by the test's wrapper), and the
+// tester, the wizard and the HTML side window are worked through their buttons and views.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "driver.h"
+#include "dravolin_settings.h"
+#include "testkit.h"
+#include "tools_ids.h"
+
+using namespace dravolin::tools;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr int kShowItemState = 900;
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+std::string Drive(HWND view, const std::string& request) {
+    std::string answer;
+    EXPECT_TRUE(htmlview::DriveView(view, request, &answer)) << request << ": " << answer;
+    return answer;
+}
+
+void DriveWait(HWND view, const std::string& request) {
+    std::string answer;
+    EXPECT_TRUE(htmlview::DriveAndWait(view, request, &answer)) << request << ": " << answer;
+}
+
+std::string Text(HWND window) { return testkit::WindowText(window); }
+
+void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+// The message box's text (its longest static text), then OK.
+std::string AnswerMessage(DWORD pid) {
+    HWND box = testkit::WaitForWindow("Dravolin", 10000, pid);
+    if (!box) return "(no message)";
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        const std::string t = Text(child);
+        if (lstrcmpiA(cls, "Static") == 0 && t.size() > text.size()) text = t;
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+    return text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ServerLog() {
+    const char* dir = std::getenv("HTTP_TEST_LOG");
+    return dir ? ReadFile(std::string(dir) + "\\requests.txt") : "";
+}
+
+// The settings the tools read, set for the test and restored after it.
+class ToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        net_ = dravolin::GetSetting("Options", "net", "");
+        diacritics_ = dravolin::GetSetting("Options", "niediakritika", "");
+        user_ = dravolin::GetSetting("Options", "UserName", "");
+        // The page cache names the user's store after the identity: no question for it.
+        if (user_.empty()) dravolin::SaveSetting("Options", "UserName", "tools");
+        dravolin::SaveSetting("Options", "net", "online");
+        dravolin::SaveSetting("Options", "niediakritika", "0");
+        for (const char* key : {"Testovanie sablony", "Sprievodca vytvarania sablony", "HTML stranka"})
+            for (const char* side : {".left", ".top", ".width", ".height"}) dravolin::DeleteSetting("General", key + std::string(side));
+    }
+    void TearDown() override {
+        if (host_) host_->Terminate();
+        dravolin::SaveSetting("Options", "net", net_);
+        dravolin::SaveSetting("Options", "niediakritika", diacritics_);
+        if (net_.empty()) dravolin::DeleteSetting("Options", "net");
+        if (diacritics_.empty()) dravolin::DeleteSetting("Options", "niediakritika");
+        if (user_.empty()) dravolin::DeleteSetting("Options", "UserName");
+    }
+
+    // Starts the stand-in news window with the editor page filled in.
+    void StartEditor(const std::string& url, const std::string& templ, const std::string& format = "") {
+        host_ = std::make_unique<testkit::ChildProcess>("\"" + testkit::ProgramDir() + "newstemplates_test_host.exe\"");
+        ASSERT_TRUE(host_->started());
+        main_ = testkit::WaitForWindow("Dravolin - Editovať", 15000, host_->id());
+        ASSERT_NE(main_, nullptr);
+        editor_ = htmlview::FindViewWindow(main_);
+        ASSERT_NE(editor_, nullptr);
+        DriveWait(editor_, "fill\turl\t" + url);
+        if (!templ.empty()) DriveWait(editor_, "fill\tsablona\t" + templ);
+        if (!format.empty()) DriveWait(editor_, "fill\tzobrazenie\t" + format);
+    }
+
+    // Clicks "sabtest" and waits for the tester.
+    HWND OpenTester() {
+        Drive(editor_, "click-link\tdravolin:sabtest");
+        HWND tester = testkit::WaitForWindow(kTesterCaption, 15000, host_->id());
+        EXPECT_NE(tester, nullptr);
+        if (tester) {
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main_); }));
+        }
+        return tester;
+    }
+
+    HWND Wizard() { return testkit::WaitForWindow(kWizardCaption, 10000, host_->id()); }
+    HWND SideWindow() { return FindWindowA(nullptr, kHtmlCaption); }
+    std::string EditorValue(const std::string& name) { return Drive(editor_, "get\tvalue\t" + name); }
+
+    std::unique_ptr<testkit::ChildProcess> host_;
+    HWND main_ = nullptr, editor_ = nullptr;
+    std::string net_, diacritics_, user_;
+};
+
+const char kTemplate1[] = "{*}<p>{*}<td>{$}</td>{$}</td>";
+const char kTemplate2[] = "{*}<table{*}>{*}<tr>{$}<br{*}>{*}</td>{*}<tr>{$}<br";
+
+}  // namespace
+
+TEST_F(ToolsTest, TesterShowsTheResultAndHandsThePairBackOnClosing) {
+    StartEditor("127.0.6.1/p1.htm", kTemplate1);
+    HWND tester = OpenTester();
+    ASSERT_NE(tester, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return Text(GetDlgItem(main_, kShowItemState)) == "0"; }));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(tester, kTesterStatus)));
+    // The engine completed the empty display format.
+    EXPECT_EQ(Text(GetDlgItem(tester, kTesterTemplate)), kTemplate1);
+    EXPECT_EQ(Text(GetDlgItem(tester, kTesterFormat)), "<li>{$}<li>{$}");
+    HWND view = GetDlgItem(tester, kTesterView);
+    const std::string text = Drive(view, "get\ttext");
+    EXPECT_NE(text.find("Title A"), std::string::npos) << text;
+    EXPECT_NE(text.find("Date A"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Title B"), std::string::npos) << text;
+
+    // The result page's keys and links do nothing.
+    Drive(view, "clear-events");
+    DriveWait(view, "key\t116");
+    DriveWait(view, "key\t8");
+    DriveWait(view, "key\t65\tctrl");
+    const std::string events = Drive(view, "get\tevents");
+    EXPECT_NE(events.find("keydown 116 cancelled"), std::string::npos) << events;
+    EXPECT_NE(events.find("keydown 8 cancelled"), std::string::npos) << events;
+
+    // The side window shows the page and closes again.
+    Click(GetDlgItem(tester, kTesterHtml));
+    HWND side = testkit::WaitForWindow(kHtmlCaption, 10000, host_->id());
+    ASSERT_NE(side, nullptr);
+    EXPECT_NE(Drive(htmlview::FindViewWindow(side), "get\ttext").find("intro"), std::string::npos);
+    Click(GetDlgItem(tester, kTesterHtml));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(side); }));
+    EXPECT_EQ(dravolin::GetSetting("General", "HTML stranka.left"), "7725");
+
+    // An empty template leaves the result as it was.
+    const std::string before = Drive(view, "get\thtml");
+    SendMessageA(GetDlgItem(tester, kTesterTemplate), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    SendMessageA(GetDlgItem(tester, kTesterTest), BM_CLICK, 0, 0);
+    EXPECT_EQ(Drive(view, "get\thtml"), before);
+
+    PostMessageA(tester, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    EXPECT_FALSE(IsWindowVisible(tester));
+    EXPECT_EQ(EditorValue("sablona"), "");
+    EXPECT_EQ(EditorValue("zobrazenie"), "<li>{$}<li>{$}");
+    EXPECT_EQ(Text(GetDlgItem(main_, kShowItemState)), "1");
+    EXPECT_NE(dravolin::GetSetting("General", "Testovanie sablony.width"), "");
+}
+
+TEST_F(ToolsTest, RefusedAddressesAndMissingPagesKeepTheEditorsPair) {
+    StartEditor("127.0.6.1/bad page.htm", "keep me", "<li>{$}");
+    Drive(editor_, "click-link\tdravolin:sabtest");
+    EXPECT_EQ(AnswerMessage(host_->id()), "Nesprávne URL");
+    EXPECT_EQ(ServerLog().find("/bad"), std::string::npos);
+
+    for (const char* url : {"127.0.6.1/missing.htm", "127.0.6.2/p1.htm"}) {
+        DriveWait(editor_, "fill\turl\t"s + url);
+        Drive(editor_, "click-link\tdravolin:sabtest");
+        EXPECT_EQ(AnswerMessage(host_->id()), "Stránka je neprístupná. Pripojte sa na internet a skontrulujte URL") << url;
+        HWND tester = FindWindowA(nullptr, kTesterCaption);
+        EXPECT_TRUE(WaitUntil([&] { return !tester || !IsWindowVisible(tester); })) << url;
+        EXPECT_TRUE(IsWindowVisible(main_)) << url;
+    }
+    EXPECT_NE(ServerLog().find("/missing.htm"), std::string::npos);
+    EXPECT_EQ(EditorValue("sablona"), "keep me");
+    EXPECT_EQ(EditorValue("zobrazenie"), "<li>{$}");
+    EXPECT_EQ(Text(GetDlgItem(main_, kShowItemState)), "1");
+}
+
+TEST_F(ToolsTest, SourceOpensInNotepadExactly) {
+    StartEditor("127.0.6.1/src.htm", kTemplate1);
+    HWND tester = OpenTester();
+    ASSERT_NE(tester, nullptr);
+    const std::string path = testkit::ProgramDir() + "temp.txt";
+    DeleteFileA(path.c_str());
+    Click(GetDlgItem(tester, kTesterSource));
+    HWND notepad = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (notepad = FindWindowA("Notepad", nullptr)) != nullptr; }, 20000));
+    EXPECT_EQ(ReadFile(path), "<p>intro</p><table><tr><td>\x9a\xe8\x9e\xfd \0 z\xe1hlavie</td><td>Date A</td></tr></table>"s);
+    PostMessageA(notepad, WM_CLOSE, 0, 0);
+}
+
+TEST_F(ToolsTest, WizardFromAnnotations) {
+    StartEditor("127.0.6.1/p3.htm", "");
+    HWND tester = OpenTester();
+    ASSERT_NE(tester, nullptr);
+    Click(GetDlgItem(tester, kTesterAuto));
+    HWND wizard = Wizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(tester); }));
+    EXPECT_NE(testkit::WaitForWindow(kHtmlCaption, 10000, host_->id()), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(wizard, kWizardOption1 + 2)));  // no template to edit
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(wizard, kWizardNext)));
+
+    // The side window cannot be closed while the wizard is open.
+    PostMessageA(SideWindow(), WM_CLOSE, 0, 0);
+    Click(GetDlgItem(wizard, kWizardOption1));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(wizard, kWizardNext)) != FALSE; }));
+    EXPECT_TRUE(IsWindowVisible(SideWindow()));
+    Click(GetDlgItem(wizard, kWizardNext));
+    HWND list = GetDlgItem(wizard, kWizardList);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list) && IsWindowEnabled(GetDlgItem(wizard, kWizardNext)); }));
+    const std::string boxes = Drive(list, "get\thtml");
+    EXPECT_EQ(boxes.find("CHECKED"), std::string::npos) << boxes;  // short items start unticked
+
+    Click(GetDlgItem(wizard, kWizardNext));
+    EXPECT_EQ(AnswerMessage(host_->id()), "Žiadny odstavec nie je označený");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(wizard, kWizardNext)) != FALSE; }));
+    DriveWait(list, "click-field\t\t1");
+    DriveWait(list, "click-field\t\t2");
+    Click(GetDlgItem(wizard, kWizardNext));
+    ASSERT_TRUE(WaitUntil([&] { return Text(GetDlgItem(wizard, kWizardNext)) == "Dokončiť"; }));
+    EXPECT_EQ(Text(GetDlgItem(wizard, kWizardLabel4)), "Prezrite si výsledok. Ak je správny, stlačte Dokončiť.");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(wizard, kWizardNext)) != FALSE; }));
+    Click(GetDlgItem(wizard, kWizardNext));
+
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(tester) && !IsWindowVisible(wizard); }));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(SideWindow()); }));
+    EXPECT_EQ(Text(GetDlgItem(tester, kTesterTemplate)), "{*}<table{*}>{*}<td>{$}</td>{*}</tr>{*}<td>{$}</td>");
+    EXPECT_EQ(Text(GetDlgItem(tester, kTesterFormat)), "<li>{$}<li>{$}");
+    const std::string result = Drive(GetDlgItem(tester, kTesterView), "get\ttext");
+    EXPECT_NE(result.find("Pocasie na vikend"), std::string::npos) << result;
+
+    // Closing the tester now hands the wizard's pair to the editor page.
+    PostMessageA(tester, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    EXPECT_EQ(EditorValue("sablona"), "{*}<table{*}>{*}<td>{$}</td>{*}</tr>{*}<td>{$}</td>");
+    EXPECT_EQ(EditorValue("zobrazenie"), "<li>{$}<li>{$}");
+}
+
+TEST_F(ToolsTest, WizardFromSelectionsAndFromAnExistingTemplate) {
+    StartEditor("127.0.6.1/p2.htm", "");
+    HWND tester = OpenTester();
+    ASSERT_NE(tester, nullptr);
+    Click(GetDlgItem(tester, kTesterAuto));
+    HWND wizard = Wizard();
+    ASSERT_NE(wizard, nullptr);
+    HWND side = testkit::WaitForWindow(kHtmlCaption, 10000, host_->id());
+    ASSERT_NE(side, nullptr);
+    HWND sideView = htmlview::FindViewWindow(side);
+
+    Click(GetDlgItem(wizard, kWizardOption1 + 1));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(wizard, kWizardNext)) != FALSE; }));
+    Click(GetDlgItem(wizard, kWizardNext));
+    HWND paragraphs = GetDlgItem(wizard, kWizardParagraphs);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(paragraphs) && IsWindowEnabled(GetDlgItem(wizard, kWizardNext)); }));
+
+    // Nothing chosen yet.
+    Click(GetDlgItem(wizard, kWizardNext));
+    EXPECT_EQ(AnswerMessage(host_->id()), "Žiadny odstavec nie je vybraný");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(wizard, kWizardNext)) != FALSE; }));
+
+    // The second article first: the list still keeps page order.
+    DriveWait(sideView, "select-text\tSecond\ttwo");
+    SendMessageA(GetDlgItem(wizard, kWizardAdd), BM_CLICK, 0, 0);
+    EXPECT_EQ(Drive(sideView, "get\tselection"), "");
+    DriveWait(sideView, "select-text\tFirst\tone");
+    SendMessageA(GetDlgItem(wizard, kWizardAdd), BM_CLICK, 0, 0);
+    EXPECT_EQ(Drive(paragraphs, "get\thtml").find("(1)First"), Drive(paragraphs, "get\thtml").find("(1)"));
+    std::string shown = Drive(paragraphs, "get\ttext");
+    shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
+    EXPECT_NE(shown.find("(1)Firstone"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(2)Secondtwo"), std::string::npos) << shown;
+
+    Click(GetDlgItem(wizard, kWizardNext));
+    ASSERT_TRUE(WaitUntil([&] { return Text(GetDlgItem(wizard, kWizardNext)) == "Dokončiť" && IsWindowEnabled(GetDlgItem(wizard, kWizardNext)); }));
+    Click(GetDlgItem(wizard, kWizardNext));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(tester) && !IsWindowVisible(wizard); }));
+    EXPECT_EQ(Text(GetDlgItem(tester, kTesterTemplate)), "{*}<table{*}>{*}<tr>{$}</td>{*}</tr>{*}<tr>{$}</td>");
+    EXPECT_EQ(Text(GetDlgItem(tester, kTesterFormat)), "<li>{$}<li>{$}");
+
+    // Editing the paragraphs of an existing template gives it back.
+    SendMessageA(GetDlgItem(tester, kTesterTemplate), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kTemplate2));
+    Click(GetDlgItem(tester, kTesterAuto));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(wizard) && IsWindowEnabled(GetDlgItem(wizard, kWizardOption1 + 2)); }));
+    Click(GetDlgItem(wizard, kWizardOption1 + 2));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(wizard, kWizardNext)) != FALSE; }));
+    Click(GetDlgItem(wizard, kWizardNext));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(paragraphs) && IsWindowEnabled(GetDlgItem(wizard, kWizardNext)); }));
+    Click(GetDlgItem(wizard, kWizardNext));
+    ASSERT_TRUE(WaitUntil([&] { return Text(GetDlgItem(wizard, kWizardNext)) == "Dokončiť" && IsWindowEnabled(GetDlgItem(wizard, kWizardNext)); }));
+    Click(GetDlgItem(wizard, kWizardNext));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(tester) && !IsWindowVisible(wizard); }));
+    EXPECT_EQ(Text(GetDlgItem(tester, kTesterTemplate)), kTemplate2);
+    EXPECT_EQ(Text(GetDlgItem(tester, kTesterFormat)), "<li>{$}<li>{$}");
+
+    // "Zrušiť" closes the wizard and the side window and shows the tester again.
+    Click(GetDlgItem(tester, kTesterAuto));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(wizard) && IsWindowVisible(side); }));
+    Click(GetDlgItem(wizard, kWizardCancel));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(tester) && !IsWindowVisible(wizard) && !IsWindowVisible(side); }));
+}
