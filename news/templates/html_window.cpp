@@ -13,7 +13,8 @@ void HtmlWindow::Load() {
         view_ = htmlview::HtmlView::Create(hwnd_, kHtmlView, 0, 0, client.right, client.bottom);
         BindSidePage(view_.get());
     }
-    LoadFormPlacement(hwnd_, 7725, 375, 7275, 5040);
+    int left = 7725, top = 375, width = 7275, height = 5040;
+    LoadFormPlacement(hwnd_, left, top, width, height);
     view_->setOffline(true);
 }
 

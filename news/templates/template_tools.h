@@ -7,8 +7,9 @@
 
 namespace dravolin {
 
-// The page command "sabtest": downloads the entry's page and opens the tester on it, with the
-// news window's always-on-top switched off around it. Does nothing while a tester download runs.
+// The page command "sabtest": downloads the entry's page and opens the tester on it (the command
+// switches the news window's always-on-top off around the call, as for its other windows). Does
+// nothing while a tester download runs.
 void OpenTemplateTester();
 
 // The source of the page under test, as the last download returned it (empty before one).

@@ -86,7 +86,8 @@ void TesterWindow::Load() {
         status_ = AddControl(STATUSCLASSNAMEA, "", 0, kTesterStatus, 0, 0, 0, 0);
     }
     view_->setOffline(true);
-    LoadFormPlacement(hwnd_, 0, 0, 0, 0);
+    int left = 0, top = 0, width = 0, height = 0;  // the design place and size
+    LoadFormPlacement(hwnd_, left, top, width, height);
     Layout();
     ShowWindow(hwnd_, SW_SHOW);
 }
@@ -290,12 +291,7 @@ LRESULT TesterWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace tools
 
-void OpenTemplateTester() {
-    MainWindow* main = CurrentMainWindow();
-    if (main) main->SuspendTopmost(0);
-    tools::Tools().tester.ShowTest();
-    if (main) main->SuspendTopmost(-1);
-}
+void OpenTemplateTester() { tools::Tools().tester.ShowTest(); }
 
 const std::string& TesterPageSource() { return tools::Tools().tester.pageSource; }
 

@@ -1,15 +1,9 @@
 #include "tools_form.h"
 
-#include <vector>
-
-#include "app.h"
 #include "dialogs.h"
-#include "dravolin_settings.h"
-#include "htmlview_control.h"
 #include "main_window.h"
 #include "options.h"
 #include "pump.h"
-#include "text_helpers.h"
 
 namespace dravolin::tools {
 
@@ -73,90 +67,6 @@ std::string ControlText(HWND control) {
 }
 
 void SetControlText(HWND control, const std::string& text) { SetWindowTextA(control, text.c_str()); }
-
-int TwipsPerPixelX() {
-    HDC dc = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
-    ReleaseDC(nullptr, dc);
-    return dpi > 0 ? 1440 / dpi : 15;
-}
-
-int TwipsPerPixelY() {
-    HDC dc = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    return dpi > 0 ? 1440 / dpi : 15;
-}
-
-namespace {
-
-std::string PlacementKey(HWND window) {
-    char caption[256] = {};
-    GetWindowTextA(window, caption, sizeof caption);
-    return news::StripDiacritics(caption);
-}
-
-int StoredTwips(const std::string& key, int fallback) {
-    const std::string text = GetSetting("General", key, std::to_string(fallback));
-    try {
-        size_t used = 0;
-        const int value = std::stoi(text, &used);
-        return used == text.size() ? value : fallback;
-    } catch (...) {
-        return fallback;
-    }
-}
-
-}  // namespace
-
-void LoadFormPlacement(HWND window, int left, int top, int width, int height) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    if (left == 0) {
-        left = r.left * tx;
-        if (top == 0) top = r.top * ty;
-    }
-    if (width == 0) {
-        width = (r.right - r.left) * tx;
-        if (height == 0) height = (r.bottom - r.top) * ty;
-    }
-    const std::string key = PlacementKey(window);
-    left = StoredTwips(key + ".left", left);
-    top = StoredTwips(key + ".top", top);
-    width = StoredTwips(key + ".width", width);
-    height = StoredTwips(key + ".height", height);
-    MoveWindow(window, left / tx, top / ty, width / tx, height / ty, TRUE);
-}
-
-void SaveFormPlacement(HWND window) {
-    if (!window || IsIconic(window) || IsZoomed(window)) return;
-    RECT r{};
-    if (!GetWindowRect(window, &r)) return;
-    const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    const std::string key = PlacementKey(window);
-    SaveSetting("General", key + ".left", std::to_string(r.left * tx));
-    SaveSetting("General", key + ".top", std::to_string(r.top * ty));
-    SaveSetting("General", key + ".height", std::to_string((r.bottom - r.top) * ty));
-    SaveSetting("General", key + ".width", std::to_string((r.right - r.left) * tx));
-}
-
-void ShowHtml(htmlview::HtmlView* view, const std::string& html) {
-    const std::string path = vbrt::app::Path() + "\\temp.htm";
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
-        ToolsWait(10);
-    }
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(file, html.data(), static_cast<DWORD>(html.size()), &written, nullptr);
-        CloseHandle(file);
-    }
-    if (!view) return;
-    view->setOffline(true);
-    view->Navigate(path);
-}
 
 int ToolsMsg(const std::string& text) {
     std::string shown = text;

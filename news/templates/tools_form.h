@@ -1,10 +1,12 @@
 // What the template tools' three windows share: a top-level window whose messages go to one
-// object, child controls, placement in twips under the caption, and showing HTML in a view
-// through the program's page file.
+// object, child controls, messages and waits through the news window. Placement and the page file
+// are the program's (window_placement.h).
 #pragma once
 #include <windows.h>
 
 #include <string>
+
+#include "window_placement.h"
 
 namespace htmlview {
 class HtmlView;
@@ -41,17 +43,6 @@ private:
 // A control's text (exact length) and setting it.
 std::string ControlText(HWND control);
 void SetControlText(HWND control, const std::string& text);
-
-int TwipsPerPixelX();
-int TwipsPerPixelY();
-
-// The window's placement under its caption in `General` (".left", ".top", ".width", ".height",
-// twips); a 0 default stands for the window's current value. Written only in the normal state.
-void LoadFormPlacement(HWND window, int left, int top, int width, int height);
-void SaveFormPlacement(HWND window);
-
-// Replaces "temp.htm" in the program folder by the HTML and shows it in the view.
-void ShowHtml(htmlview::HtmlView* view, const std::string& html);
 
 // A message with the program's title (through the news window when there is one).
 int ToolsMsg(const std::string& text);

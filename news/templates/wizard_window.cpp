@@ -67,13 +67,12 @@ void WizardWindow::Load() {
         AddControl(PROGRESS_CLASSA, "", 0, kWizardProgress, 8, 192, w, 16);
     }
     paragraphs_.clear();
-    RECT r{};
-    GetWindowRect(hwnd_, &r);
-    const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    const int width = (r.right - r.left) * tx, height = (r.bottom - r.top) * ty;
-    const int screenW = GetSystemMetrics(SM_CXSCREEN) * tx, screenH = GetSystemMetrics(SM_CYSCREEN) * ty;
-    LoadFormPlacement(hwnd_, (screenW - width) / 2, (screenH - height) / 2, width, height);
-    SetWindowPos(hwnd_, nullptr, 0, 0, kWidthTwips / tx, kHeightTwips / ty, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    TwipsRect place = WindowTwips(hwnd_);
+    place.left = (ScreenWidthTwips() - place.width) / 2;
+    place.top = (ScreenHeightTwips() - place.height) / 2;
+    LoadFormPlacement(hwnd_, place.left, place.top, place.width, place.height);
+    SetWindowPos(hwnd_, nullptr, 0, 0, kWidthTwips / TwipsPerPixelX(), kHeightTwips / TwipsPerPixelY(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     list_->setOffline(true);
     paragraphsView_->setOffline(true);
     step_ = "1";

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Loopback server of the template tools' tests: serves the fixture pages on 127.0.6.1:80 (the
 address check of the tester takes no port) and answers 404 for any other path. Every request's
-path is appended to <dir>/requests.txt; <dir>/port appears once the server listens. Ends by
+path is appended to <dir>/requests.txt; any path beginning "/slow" trickles in for about
+three seconds; <dir>/port appears once the server listens. Ends by
 itself after four minutes."""
 import os
 import socketserver
 import sys
 import threading
+import time
 
 LOG_DIR = sys.argv[1]
 HOST = "127.0.6.1"
@@ -38,6 +40,16 @@ class Handler(socketserver.StreamRequestHandler):
         with open(os.path.join(LOG_DIR, "requests.txt"), "a") as log:
             log.write(path + "\n")
         body = PAGES.get(path)
+        if path.startswith("/slow"):
+            # Any "/slow..." path: the first page, trickling in for about three seconds.
+            body = PAGES["/p1.htm"] + b"<!--" + b"x" * 1200 + b"-->"
+            self.wfile.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + str(len(body)).encode()
+                             + b"\r\n\r\n")
+            for at in range(0, len(body), 100):
+                self.wfile.write(body[at:at + 100])
+                self.wfile.flush()
+                time.sleep(0.25)
+            return
         if body is None:
             self.wfile.write(b"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")
         else:

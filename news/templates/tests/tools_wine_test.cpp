@@ -204,6 +204,28 @@ TEST_F(ToolsTest, RefusedAddressesAndMissingPagesKeepTheEditorsPair) {
     EXPECT_EQ(Text(GetDlgItem(main_, kShowItemState)), "1");
 }
 
+TEST_F(ToolsTest, ClosingTheTesterDuringItsDownloadEndsWithoutATest) {
+    // A new address each run, so that no stored copy answers in place of the slow server.
+    StartEditor("127.0.6.1/slow" + std::to_string(GetTickCount()) + ".htm", "keep me");
+    Drive(editor_, "click-link\tdravolin:sabtest");
+    HWND tester = testkit::WaitForWindow(kTesterCaption, 10000, host_->id());
+    ASSERT_NE(tester, nullptr);
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(tester, kTesterStatus)));
+    // A second "sabtest" meanwhile starts nothing.
+    Drive(editor_, "click-link\tdravolin:sabtest");
+    PostMessageA(tester, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(tester); }));
+    std::this_thread::sleep_for(std::chrono::seconds(5));  // the download ends meanwhile
+    EXPECT_FALSE(IsWindowVisible(tester));
+    EXPECT_TRUE(IsWindowVisible(main_));
+    EXPECT_EQ(Text(GetDlgItem(main_, kShowItemState)), "1");
+    EXPECT_EQ(EditorValue("sablona"), "keep me");
+    const std::string log = ServerLog();
+    size_t slow = 0;
+    for (size_t at = log.find("/slow"); at != std::string::npos; at = log.find("/slow", at + 1)) ++slow;
+    EXPECT_EQ(slow, 1u);
+}
+
 TEST_F(ToolsTest, SourceOpensInNotepadExactly) {
     StartEditor("127.0.6.1/src.htm", kTemplate1);
     HWND tester = OpenTester();
