@@ -20,6 +20,7 @@
 #include "scramble.h"
 #include "sounds.h"
 #include "store.h"
+#include "template_tools.h"
 #include "webmail.h"
 
 namespace dravolin {
@@ -57,6 +58,8 @@ void WireGroupsAtCreation(FrmMain& form) {
         return news::mail::IsWebmailAccount(address, server);
     };
     editor::Seams().isWrittenMailBox = [](const std::string& name) { return news::mail::IsWrittenMailBox(name); };
+    // The editor page's "sabtest" opens the template tester.
+    editor::Seams().templateTest = [] { OpenTemplateTester(); };
     CreateNewsMenus(form);
     WireCalendar();
 }
