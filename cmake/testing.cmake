@@ -53,6 +53,20 @@ endfunction()
 
 set(FUZZ_INSTRUMENTATION -fsanitize=fuzzer-no-link)
 
+# Called once before the folders of our own code join the build: in a fuzz build every target
+# made after it carries libFuzzer's coverage and comparison hooks, so each fuzz target is guided by
+# the code it exercises and not only by its own entry point; once configuring ends, a fuzzer that
+# links a library of ours without them stops the build.
+macro(instrument_for_fuzzing)
+  if(FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "FUZZ=ON needs clang: -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+    endif()
+    add_compile_options(${FUZZ_INSTRUMENTATION})
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL check_fuzz_instrumentation)
+  endif()
+endmacro()
+
 function(add_fuzzer name)
   if(WINDOWS_BUILD)
     return()
@@ -107,7 +121,8 @@ function(_collect_own_libraries target out)
     endif()
     get_target_property(item_dir ${item} SOURCE_DIR)
     get_target_property(imported ${item} IMPORTED)
-    if(imported OR NOT item_dir MATCHES "^${CMAKE_SOURCE_DIR}/")
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${item_dir}" NORMALIZE ours)
+    if(imported OR NOT ours)
       continue()
     endif()
     list(APPEND seen ${item})
@@ -160,4 +175,15 @@ if(WINDOWS_BUILD)
   add_test(NAME wine_stop COMMAND ${WINE_RUN} --stop)
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600 LABELS wine)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120 LABELS wine)
+endif()
+
+# The fuzz build's instrumentation check, tried on a small project of its own (needs clang).
+if(NOT WINDOWS_BUILD AND NOT FUZZ)
+  find_program(FUZZ_CHECK_CLANGXX clang++)
+  if(FUZZ_CHECK_CLANGXX)
+    add_test(NAME fuzz_instrumentation_check
+             COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_BINARY_DIR}/fuzz_check -DCLANGXX=${FUZZ_CHECK_CLANGXX}
+                     -P ${TEST_SCRIPTS_DIR}/tests/fuzz_check.cmake)
+    set_tests_properties(fuzz_instrumentation_check PROPERTIES TIMEOUT 120 LABELS native)
+  endif()
 endif()

@@ -1,0 +1,2 @@
+int Inner();
+int Outer() { return Inner() + 1; }
