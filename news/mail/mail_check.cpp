@@ -73,8 +73,9 @@ bool IsWrittenMailBox(const std::string& name) { return WrittenBoxes().count(nam
 
 void SetPop3PortForTests(uint16_t port) { g_port = port; }
 
-std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
-                       std::string& deleteList) {
+namespace {
+std::string CheckMailbox(const std::string& address, const std::string& password, std::string& server,
+                         std::string& deleteList) {
     const size_t at = address.find('@');
     const std::string login = address.substr(0, at);
     const std::string domain = at == std::string::npos ? std::string() : address.substr(at + 1);
@@ -104,6 +105,16 @@ std::string VypisMaily(const std::string& address, const std::string& password, 
     std::string lines = RenderMails(check.Dialogue().MailText(), login, server, &names);
     WrittenBoxes().insert(names.begin(), names.end());
     return lines;
+}
+}  // namespace
+
+std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
+                       std::string& deleteList) {
+    try {
+        return CheckMailbox(address, password, server, deleteList);
+    } catch (const std::exception&) {
+        return "<li>Neočakávaná chyba (1)";
+    }
 }
 
 bool WriteMailLog() { return news::ReplaceFileContents(news::InProgramFolder("maillog.txt"), ProgramMailLog().Text()); }

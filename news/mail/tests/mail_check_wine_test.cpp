@@ -162,12 +162,20 @@ TEST_F(MailCheckTest, FailuresBecomeTheirLines) {
     EXPECT_TRUE(host_.messages.empty());
 }
 
-TEST_F(MailCheckTest, RefusedConnectionIsAnError) {
+TEST_F(MailCheckTest, RefusedOrResetConnectionIsAnError) {
     std::string page = Check("jo@x.sk", "tajne", "127.0.4.99");
     EXPECT_EQ("<li>Neočakávaná chyba (2)", page);
     EXPECT_EQ((std::vector<std::string>{"Neznama chyba pri spojeni s mail serverom."}), host_.messages);
     EXPECT_NE(std::string::npos, ProgramMailLog().Text().find("error..Connection refused"));
     EXPECT_LE(host_.waits, 2);
+
+    // A connection reset in the middle of the dialogue ends the check at once (Wine reports the
+    // reset as the peer's close, Windows as an error): never a wait for the time-out.
+    SetScenario("{\"mails\":" + JsonList({kMail1}) + ",\"reset_after\":\"user\"}");
+    DWORD start = GetTickCount();
+    page = Check();
+    EXPECT_LT(GetTickCount() - start, 5000u);
+    EXPECT_TRUE(page == "<li>Timeout." || page == "<li>Neočakávaná chyba (2)") << page;
 }
 
 TEST_F(MailCheckTest, HugeMailByRetrStaysBounded) {

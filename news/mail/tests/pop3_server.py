@@ -15,7 +15,7 @@ changed since the last connection, the maildrop is loaded anew from it):
   no_top               TOP is an unknown command
   silent               accept and never answer; silent_after: a command name (or "greeting")
                        after whose reply the server goes silent
-  close_after          likewise, but the server closes the connection
+  close_after          likewise, but the server closes the connection; reset_after: resets it
   split                substrings: every reply is sent in pieces, cut before each occurrence
   trickle              every reply is sent a byte at a time
   between_sessions     {"insert": "mail"} applied to the maildrop when a session ends
@@ -28,6 +28,7 @@ import json
 import os
 import socket
 import socketserver
+import struct
 import sys
 import threading
 import time
@@ -187,6 +188,9 @@ class Handler(socketserver.BaseRequestHandler):
                 return
 
     def stop_after(self, name, scenario):
+        if scenario.get("reset_after") == name:
+            self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            return True
         if scenario.get("silent_after") == name:
             time.sleep(45)
             return True
