@@ -16,6 +16,7 @@
 #include "notes.h"
 #include "options.h"
 #include "text_helpers.h"
+#include "window_placement.h"
 
 namespace dravolin::calendar {
 namespace {
@@ -187,6 +188,7 @@ void SaveWrapper(FormState& s) {
 
 void Close(FormState& s, Outcome outcome) {
     s.outcome = outcome;
+    SaveFormPlacement(s.dialog);
     EndDialog(s.dialog, IDOK);
 }
 
@@ -327,6 +329,12 @@ void Load(FormState& s) {  // the form's load routine, then the preset
     }
     TabClick(s);
     AlarmClick(s, false);
+
+    // The place is kept under the caption (the tab's), the size is the form's own.
+    TwipsRect place = WindowTwips(d);
+    LoadFormPlacement(d, place.left, place.top, place.width, place.height);
+    place = WindowTwips(d);
+    MoveWindowTwips(d, {place.left, place.top, 6330, 4185});
 }
 
 INT_PTR CALLBACK FormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -407,7 +415,7 @@ CalendarForm::Outcome CalendarForm::ShowForm(const FormPreset& preset) {
     FormState state;
     state.form = this;
     state.preset = preset;
-    // 6330 x 4185 twips.
+    // 6330 x 4185 twips at 15 twips a pixel; the load routine sets the size in twips.
     if (ShowModalForm(FormProc, reinterpret_cast<LPARAM>(&state), 422, 279) == -1) return Outcome::Cancelled;
     return state.outcome;
 }

@@ -109,7 +109,7 @@ INT_PTR ShowModalForm(DLGPROC procedure, LPARAM parameter, int width, int height
     // An empty template: style, no controls, no menu, the standard class, no title, the shell font.
     std::vector<WORD> buffer(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
     auto* dlg = reinterpret_cast<DLGTEMPLATE*>(buffer.data());
-    dlg->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+    dlg->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     dlg->cx = 10;
     dlg->cy = 10;
     buffer.push_back(0);  // menu

@@ -51,8 +51,12 @@ void SelectTab(HWND dialog, int index) { SendMessageA(Control(dialog, ids::kTabs
 TEST_F(CalendarWindow, NewTermWithAlarmIsStoredShownAndRingsOnce) {
     std::string typedTime, alarmClock, caption;
     SYSTEMTIME picked{};
+    RECT placed{};
+    SaveSetting("General", "Termin.left", "1500");
+    SaveSetting("General", "Termin.top", "1200");
     ASSERT_TRUE(WhileShown("Termín", [&](HWND d) {
         caption = Text(d);
+        GetWindowRect(d, &placed);
         SendMessageA(Control(d, ids::kDate), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&picked));
         SetText(Control(d, ids::kTermText), "Stretnutie");
         SendMessageA(Control(d, ids::kAlarm), BM_CLICK, 0, 0);
@@ -63,6 +67,12 @@ TEST_F(CalendarWindow, NewTermWithAlarmIsStoredShownAndRingsOnce) {
         PostClick(Control(d, IDOK));
     }, [&] { cal.NewTerm(); }));
     EXPECT_EQ(caption, "Termín");
+    // Placed where it was kept under its caption, at the form's own size, and kept again.
+    EXPECT_EQ(placed.left, 100);
+    EXPECT_EQ(placed.top, 80);
+    EXPECT_EQ(placed.right - placed.left, 422);
+    EXPECT_EQ(GetSetting("General", "Termin.width"), "6330");
+    EXPECT_EQ(GetSetting("General", "Termin.left"), "1500");
     EXPECT_EQ(picked.wDay * 10000 + picked.wMonth * 100 + picked.wYear % 100, 70327);
     EXPECT_EQ(typedTime, "9:30");
     EXPECT_EQ(alarmClock, "(9:00)");
