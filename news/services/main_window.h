@@ -44,10 +44,6 @@ public:
     // 0: switches always-on-top off and remembers it; -1: switches it back on if it was on.
     virtual void SuspendTopmost(int state) = 0;
 
-    // Enables or disables the tray menu's "Zobraziť" item (the template tester disables it while
-    // it stands in for the hidden news window).
-    virtual void EnableShowItem(bool /*enabled*/) {}
-
     // Builds and shows the entry editor's main page; back to the news page.
     virtual void FillEditPage() {}
     virtual void BackToMain() {}

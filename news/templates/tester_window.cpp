@@ -168,7 +168,7 @@ void TesterWindow::ShowTest() {
     vbrt::DoEvents();
     hourglass_ = true;
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    main->EnableShowItem(false);
+    main->EnableMenuItem("mZobraz", false);
     vbrt::DoEvents();
     cmdTest_Click();
     hourglass_ = false;
@@ -257,7 +257,7 @@ void TesterWindow::Close() {
     filled_ = false;
     if (MainWindow* main = CurrentMainWindow()) {
         ShowWindow(main->Handle(), SW_SHOW);
-        main->EnableShowItem(true);
+        main->EnableMenuItem("mZobraz", true);
     }
 }
 

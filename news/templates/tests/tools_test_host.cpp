@@ -40,7 +40,9 @@ public:
     bool RefreshBusy() override { return false; }
     void Output(const std::string&) override {}
     void SuspendTopmost(int) override {}
-    void EnableShowItem(bool enabled) override { SetWindowTextA(GetDlgItem(hwnd, kShowItemState), enabled ? "1" : "0"); }
+    void EnableMenuItem(const std::string& item, bool enabled) override {
+        if (item == "mZobraz") SetWindowTextA(GetDlgItem(hwnd, kShowItemState), enabled ? "1" : "0");
+    }
 };
 
 TestMainWindow g_main;
