@@ -178,6 +178,32 @@ TEST_F(CalendarWindow, EditingKeepsTheKeyAndANewTermNeverOverwritesAnother) {
     }
 }
 
+TEST_F(CalendarWindow, DatePickedForAYearlyLeapDayAndANoteTypedInATermDialog) {
+    ASSERT_TRUE(WhileShown("Termín", [&](HWND d) {
+        SYSTEMTIME leap{};
+        leap.wYear = 2028;
+        leap.wMonth = 2;
+        leap.wDay = 29;
+        SendMessageA(Control(d, ids::kDate), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&leap));
+        SetText(Control(d, ids::kTermText), "Prestupný");
+        SendMessageA(Control(d, ids::kYearly), BM_CLICK, 0, 0);
+        PostClick(Control(d, IDOK));
+    }, [&] { cal.NewTerm(); }));
+    EXPECT_EQ(Term("1"), "\r29.2.2028\rPrestupný\r0\rFalse\rTrue\r0\r\r");
+    // In a year without 29 February the term falls on the 28th.
+    clock.now = At(2027, 2, 28, 12);
+    EXPECT_NE(cal.Kalendar().find("<li>dnes - Prestupný"), std::string::npos) << cal.Kalendar();
+
+    // A note confirmed in a dialog that was opened for a term is stored as well.
+    ASSERT_TRUE(WhileShown("Termín", [&](HWND d) {
+        SelectTab(d, 1);
+        SetText(Control(d, ids::kNoteText), "Z termínu");
+        PostClick(Control(d, IDOK));
+    }, [&] { cal.NewTerm(); }));
+    EXPECT_EQ(GetSetting("Pozn", "1Bežné"), "Z termínu");
+    EXPECT_EQ(dravolin::GetAllSettings("Kalendar").size(), 1u);
+}
+
 TEST_F(CalendarWindow, SecretNotesAreStoredScrambledAndShownOnlyWhenTicked) {
     std::string caption;
     ASSERT_TRUE(WhileShown("Odkaz", [&](HWND d) {

@@ -99,6 +99,11 @@ TEST_F(OptionsDialog, StoredFormsRoundTripThroughTheDialog) {
         SendMessageA(Control(d, ids::kSync), BM_CLICK, 0, 0);
         SendMessageA(Control(d, ids::kAnimate), BM_CLICK, 0, 0);
         SendMessageA(Control(d, ids::kMailSave), BM_CLICK, 0, 0);
+        SendMessageA(Control(d, ids::kShowStatus), BM_CLICK, 0, 0);
+        SendMessageA(Control(d, ids::kShorten), BM_CLICK, 0, 0);
+        SetText(Control(d, ids::kM14), "1");
+        SetText(Control(d, ids::kM2), "15");
+        SetText(Control(d, ids::kPages), "45");
         SendMessageA(Control(d, ids::kSlider), TBM_SETPOS, TRUE, 9);
         PostClick(Control(d, IDOK));
     }));
@@ -108,6 +113,7 @@ TEST_F(OptionsDialog, StoredFormsRoundTripThroughTheDialog) {
     const std::pair<const char*, const char*> expected[] = {
         {"mailtop", "0"}, {"300", "350"},   {"EveryMins", "(none)"}, {"zvukN", "(none)"}, {"net", "online"},
         {"Sync", "0"},    {"Animate", "0"}, {"MailSave", "1"},       {"Slider", "9"},     {"SyncEmail", "-1"},
+        {"ShowSB", "0"},  {"skrat300", "0"}, {"m14", "1"},           {"m2", "15"},        {"SyncPages", "45"},
     };
     for (auto [key, value] : expected) EXPECT_EQ(Option(key), value) << key;
     EXPECT_EQ(Option("zvukE"), exe);
