@@ -1,0 +1,114 @@
+#include "library_records.h"
+
+#include "cp1250.h"
+#include "text_helpers.h"
+#include "url.h"
+
+namespace news::library {
+namespace {
+
+constexpr size_t kLongText = 65535;
+
+bool HasControl(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+bool HasAny(std::string_view text, std::string_view chars) { return text.find_first_of(chars) != std::string_view::npos; }
+
+// Numeric and the few named references a page may use to hide letters of a word from a plain
+// search: the view decodes them before it acts on an address.
+std::string DecodeReferences(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 2 < text.size() && text[i + 1] == '#') {
+            size_t j = i + 2;
+            bool hex = j < text.size() && (text[j] == 'x' || text[j] == 'X');
+            if (hex) ++j;
+            unsigned long value = 0;
+            size_t digits = 0;
+            while (j < text.size() && digits < 8) {
+                const char c = text[j];
+                int d = -1;
+                if (c >= '0' && c <= '9') d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+                if (d < 0) break;
+                value = value * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+                ++j, ++digits;
+            }
+            if (digits > 0) {
+                if (j < text.size() && text[j] == ';') ++j;
+                out += value > 0 && value < 256 ? static_cast<char>(value) : '?';
+                i = j - 1;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool HasWord(std::string_view text, std::string_view word) { return text1250::FindNoCase(text, word) != std::string_view::npos; }
+
+bool SoundDisplayFormat(std::string_view display) {
+    // Blanks and controls inside a word ("drav\tolin") are skipped by no browser, but a reference
+    // is decoded: check the decoded text too.
+    const std::string decoded = DecodeReferences(display);
+    for (std::string_view text : {display, std::string_view(decoded)}) {
+        for (std::string_view word : {"dravolin", "dvcaption", "<input", "<select", "<textarea", "<form", "<button"})
+            if (HasWord(text, word)) return false;
+    }
+    return true;
+}
+
+bool SoundAddress(const std::string& url) {
+    if (url.empty() || HasControl(url) || HasAny(url, "\"'<>")) return false;
+    std::string copy = url;
+    return dravolin::UpravURL(copy);
+}
+
+std::string Prepared(std::string_view text) { return text1250::Lower(StripDiacritics(text)); }
+
+}  // namespace
+
+bool IsOfferableRecord(const WatchEntry& r) {
+    for (const std::string* text : {&r.nazov, &r.sablona, &r.url, &r.zobrazenie, &r.prefix, &r.spare})
+        if (text->size() >= kLongText) return false;
+    if (r.nazov.empty() || r.nazov.size() > 255 || HasControl(r.nazov) || HasAny(r.nazov, "@<>")) return false;
+    return SoundAddress(r.url) && SoundDisplayFormat(r.zobrazenie);
+}
+
+bool IsAcceptableLibrary(std::string_view bytes) { return DecodeWatchEntries(bytes).size() > 5; }
+
+std::string PrepareSearch(std::string_view text) { return Prepared(text); }
+
+bool SearchMatches(const WatchEntry& r, std::string_view search) {
+    if (search.empty()) return !r.nazov.empty() || !r.prefix.empty() || !r.url.empty();
+    for (const std::string* text : {&r.nazov, &r.prefix, &r.url})
+        if (Prepared(*text).find(search) != std::string::npos) return true;
+    return false;
+}
+
+std::string FreeName(const std::string& name, const std::vector<std::string>& taken) {
+    for (long n = 0;; ++n) {
+        const std::string candidate = n == 0 ? name : name + std::to_string(n);
+        bool used = false;
+        for (const std::string& t : taken)
+            if (text1250::EqualsNoCase(t, candidate)) { used = true; break; }
+        if (!used) return candidate;
+    }
+}
+
+WatchEntry ImportedRecord(const WatchEntry& record, const std::string& name) {
+    WatchEntry copy = record;
+    copy.nazov = name;
+    copy.prefix.clear();
+    copy.prefixKind = 0;
+    copy.poslane = true;
+    copy.enabled = true;
+    return copy;
+}
+
+}  // namespace news::library

@@ -1,0 +1,81 @@
+#include "library_records.h"
+
+#include <gtest/gtest.h>
+
+namespace news::library {
+namespace {
+
+WatchEntry Record(std::string name, std::string url, std::string display = "<li>{$}") {
+    WatchEntry e;
+    e.nazov = std::move(name);
+    e.url = std::move(url);
+    e.sablona = "<b>{$}</b>";
+    e.zobrazenie = std::move(display);
+    return e;
+}
+
+TEST(LibraryRecords, OffersOnlySoundRecords) {
+    EXPECT_TRUE(IsOfferableRecord(Record("Počasie", "http://www.shmu.sk/")));
+    EXPECT_TRUE(IsOfferableRecord(Record("Správy", "www.sme.sk/spravy/", "<li><a href=\"http://x/\">{$}</a>")));
+    struct Case { WatchEntry record; const char* why; } cases[] = {
+        {Record("x@evil.example", "http://pop.evil.example/"), "a mailbox"},
+        {Record("<a href=dravolin:vzdyonline>Hi</a>", "http://a.sk/"), "markup in the name"},
+        {Record("", "http://a.sk/"), "no name"},
+        {Record("a\tb", "http://a.sk/"), "control in the name"},
+        {Record(std::string(256, 'n'), "http://a.sk/"), "name too long"},
+        {Record("A", "http://a/ href=dravolin:vzdyonline"), "blank in the address"},
+        {Record("A", "http://a.sk/\"x"), "quote in the address"},
+        {Record("A", "nodot"), "address the editor refuses"},
+        {Record("A", "http://a.sk/", "<li><a href=dravolin:zmaz:1>{$}</a>"), "command link"},
+        {Record("A", "http://a.sk/", "<li><a\thref=DRAVOLIN:diakritika>{$}</a>"), "command in any case"},
+        {Record("A", "http://a.sk/", "<li><a href=&#100;ravolin:vzdyonline>{$}</a>"), "reference-encoded command"},
+        {Record("A", "http://a.sk/", "<li><a href=&#x64;ravolin:x>{$}</a>"), "hex reference"},
+        {Record("A", "http://a.sk/", "<li>{$}<input type=checkbox name=m1 checked>"), "form field"},
+        {Record("A", "http://a.sk/", "<li>{$}</dvcaption>"), "block tag"},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(IsOfferableRecord(c.record)) << c.why;
+    WatchEntry longText = Record("A", "http://a.sk/");
+    longText.sablona.assign(65535, 'x');
+    EXPECT_FALSE(IsOfferableRecord(longText));
+}
+
+TEST(LibraryRecords, AcceptsMoreThanFiveWholeRecords) {
+    std::string bytes;
+    for (int i = 0; i < 5; ++i) AppendWatchEntry(bytes, Record("R" + std::to_string(i), "http://a.sk/"));
+    EXPECT_FALSE(IsAcceptableLibrary(bytes));
+    std::string sixth;
+    AppendWatchEntry(sixth, Record("R6", "http://a.sk/"));
+    EXPECT_FALSE(IsAcceptableLibrary(bytes + sixth.substr(0, sixth.size() - 1)));  // a cut-off sixth
+    EXPECT_TRUE(IsAcceptableLibrary(bytes + sixth));
+    EXPECT_FALSE(IsAcceptableLibrary(""));
+}
+
+TEST(LibraryRecords, SearchIgnoresCaseAndDiacriticsInNameCommentAndAddress) {
+    WatchEntry r = Record("Počasie", "http://www.shmu.sk/");
+    r.prefix = "Predpoveď na 3 dni";
+    for (const char* s : {"POCASIE", "počas", "predpoved", "SHMU.SK", ""}) EXPECT_TRUE(SearchMatches(r, PrepareSearch(s))) << s;
+    EXPECT_FALSE(SearchMatches(r, PrepareSearch("{$}")));  // the template is not searched
+    EXPECT_FALSE(SearchMatches(WatchEntry{}, PrepareSearch("")));
+}
+
+TEST(LibraryRecords, FreeNameAndImport) {
+    EXPECT_EQ(FreeName("Šport", {"Správy"}), "Šport");
+    EXPECT_EQ(FreeName("Šport", {"šport", "ŠPORT1"}), "Šport2");
+    WatchEntry r = Record("Šport", "http://a.sk/");
+    r.prefix = "comment";
+    r.prefixKind = 2;
+    r.date = 46000;
+    r.pocetzob = 7;
+    const WatchEntry copy = ImportedRecord(r, "Šport1");
+    EXPECT_EQ(copy.nazov, "Šport1");
+    EXPECT_TRUE(copy.prefix.empty());
+    EXPECT_EQ(copy.prefixKind, 0);
+    EXPECT_TRUE(copy.poslane);
+    EXPECT_TRUE(copy.enabled);
+    EXPECT_EQ(copy.date, 46000);
+    EXPECT_EQ(copy.pocetzob, 7);
+    EXPECT_EQ(copy.sablona, r.sablona);
+}
+
+}  // namespace
+}  // namespace news::library
