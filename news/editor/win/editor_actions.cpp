@@ -111,9 +111,9 @@ void AddMailAccount(MainWindow& window, std::string& email, std::string& server,
         Show(window, message);
         return;
     }
-    if (!StorePassword(email, password)) return;
     entries.push_back(NewMailboxEntry(email, server, user, Today()));
     if (!WriteEntries(entries)) return;
+    StorePassword(email, password);
     FillEditPage(window);
 }
 
