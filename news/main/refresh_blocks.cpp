@@ -1,5 +1,6 @@
 #include "refresh_blocks.h"
 
+#include "neutralise.h"
 #include "text_helpers.h"
 #include "url.h"
 
@@ -13,38 +14,9 @@ std::string EntryPrefix(const news::WatchEntry& entry) { return entry.prefixKind
 
 bool IsMailboxEntry(const news::WatchEntry& entry) { return entry.nazov.find('@') != std::string::npos; }
 
-std::string CaptionAddress(std::string_view url) {
-    const std::string full = WithHttpPrefix(url);
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(full.size());
-    for (const char c : full) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`') {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+std::string CaptionAddress(std::string_view url) { return news::EncodeLinkAddress(WithHttpPrefix(url)); }
 
-std::string EscapeText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string CaptionName(std::string_view name) { return news::NeutraliseHtml(name); }
 
 namespace {
 std::string CaptionLink(const std::string& url) {
@@ -55,29 +27,29 @@ std::string CaptionLink(const std::string& url) {
 
 std::string PageBlock(char digit, const std::string& prefix, const std::string& name, const std::string& url,
                       const std::string& items) {
-    return "\r\n<dvcaption" + std::string(1, digit) + ">" + prefix + EscapeText(name) + CaptionLink(url) + "</dvcaption>\r\n" +
+    return "\r\n<dvcaption" + std::string(1, digit) + ">" + prefix + CaptionName(name) + CaptionLink(url) + "</dvcaption>\r\n" +
            items + "\r\n";
 }
 
 std::string PageMessageBlock(const std::string& prefix, const std::string& name, const std::string& url,
                              const std::string& line) {
-    return "\r\n<dvcaption>" + prefix + EscapeText(name) + CaptionLink(url) + "</dvcaption>\r\n" + line + "\r\n";
+    return "\r\n<dvcaption>" + prefix + CaptionName(name) + CaptionLink(url) + "</dvcaption>\r\n" + line + "\r\n";
 }
 
 std::string MailBlock(char digit, const std::string& prefix, const std::string& name, const std::string& mails) {
-    return "\r\n<dvcaption" + std::string(1, digit) + ">" + prefix + EscapeText(name) + "</dvcaption>" + mails + "\r\n";
+    return "\r\n<dvcaption" + std::string(1, digit) + ">" + prefix + CaptionName(name) + "</dvcaption>" + mails + "\r\n";
 }
 
 std::string OfflineMailBlock(const std::string& prefix, const std::string& name) {
-    return "\r\n<dvcaption>" + prefix + EscapeText(name) + "</dvcaption><li>Maily sa nedajú stiahnuť, pretože ste offline.\r\n";
+    return "\r\n<dvcaption>" + prefix + CaptionName(name) + "</dvcaption><li>Maily sa nedajú stiahnuť, pretože ste offline.\r\n";
 }
 
 std::string FailedDownloadLine(const std::string& url) {
-    return "<li>Nepodarilo sa stiahnuť stránku <a href=" + CaptionAddress(url) + ">" + EscapeText(url) + "</a>";
+    return "<li>Nepodarilo sa stiahnuť stránku <a href=" + CaptionAddress(url) + ">" + news::EscapeText(url) + "</a>";
 }
 
 std::string OfflinePageLine(const std::string& url) {
-    return "<li>Stránka <a href=" + CaptionAddress(url) + ">" + EscapeText(url) +
+    return "<li>Stránka <a href=" + CaptionAddress(url) + ">" + news::EscapeText(url) +
            "</a> nie je prístupná, pretože ste offline.";
 }
 

@@ -19,13 +19,13 @@ std::string EntryPrefix(const news::WatchEntry& entry);
 // A mailbox entry's name holds "@".
 bool IsMailboxEntry(const news::WatchEntry& entry);
 
-// The name is outside text (a library record may have set it): the blocks escape it. The address
-// as it may stand in a caption is shown as it is fetched
-// (with "http://" in front when it has no scheme) and percent-encodes every blank, control,
-// quote and angle bracket, so that it can stand unquoted in an attribute; every address the
-// editor accepts stays byte for byte as it was. The visible text of a link is escaped.
+// The name and the address come from outside when a library record set them. The name keeps
+// harmless markup but no live link, field or block tag. The address is shown as it is fetched
+// (with "http://" in front when it has no scheme) and percent-encodes every blank, control, quote
+// and angle bracket, so that it stands unquoted in an attribute; every address the editor accepts
+// stays byte for byte as it was. The visible text of a link is escaped.
+std::string CaptionName(std::string_view name);
 std::string CaptionAddress(std::string_view url);
-std::string EscapeText(std::string_view text);
 
 // CR LF "<dvcaption" D ">" P N " <a title=" U " href=" U ">[..]</a></dvcaption>" CR LF items CR LF
 std::string PageBlock(char digit, const std::string& prefix, const std::string& name, const std::string& url,

@@ -1,6 +1,7 @@
 // The block texts are read back by the page composition and the mail group: their bytes matter.
 #include <gtest/gtest.h>
 
+#include "dom.h"
 #include "refresh_blocks.h"
 
 namespace dravolin {
@@ -36,13 +37,16 @@ TEST(RefreshBlocks, BlocksAreByteExact) {
               "<li>Stránka <a href=http://x.sk/>http://x.sk/</a> nie je prístupná, pretože ste offline.");
 }
 
-// A name or address from a library record must not end the caption tag or plant a live link.
+// A name or address from a library record must not end the caption tag or plant a live link, as
+// the view reads the page.
 TEST(RefreshBlocks, OutsideNameAndAddressStayInert) {
-    const std::string block =
-        PageBlock('1', "", "<a href=dravolin:zmaz:1>x</a></dvcaption>", "http://x href=dravolin:zmaz:1\t\"<>", "");
-    EXPECT_EQ(block.find("<a href=dravolin"), std::string::npos);
-    EXPECT_NE(block.find("&lt;a href=dravolin:zmaz:1&gt;x&lt;/a&gt;&lt;/dvcaption&gt;"), std::string::npos);
+    const std::string block = PageBlock('1', "<b>*</b> ", "<a href=dravolin:zmaz:1>x</a></dvcaption><input name=a>",
+                                        "http://x href=dravolin:zmaz:1\t\"<>", "<li>A1");
     EXPECT_EQ(block.find("</dvcaption>"), block.rfind("</dvcaption>"));
+    EXPECT_NE(block.find("<b>*</b> "), std::string::npos) << "the user's own prefix stays HTML";
+    auto doc = htmlview::Document::Parse(block, "file:///C:/Dravolin/temp.htm");
+    for (htmlview::Node* link : doc->links()) EXPECT_NE(link->toString().rfind("dravolin:", 0), 0u) << link->toString();
+    EXPECT_TRUE(doc->getElementsByTagName("INPUT").empty());
     EXPECT_NE(block.find("http://x%20href=dravolin:zmaz:1%09%22%3C%3E"), std::string::npos);
     // An address without scheme is shown as it is fetched; https stays https.
     EXPECT_EQ(CaptionAddress("x.sk/a"), "http://x.sk/a");

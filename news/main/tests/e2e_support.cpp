@@ -1,0 +1,260 @@
+#include "e2e_support.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app.h"
+#include "dravolin_settings.h"
+#include "driver.h"
+#include "files.h"
+#include "settings.h"
+#include "testkit.h"
+
+namespace e2e {
+
+std::string NewsServer::Url(const std::string& page) const {
+    return "http://" + address + ":" + std::to_string(port) + "/" + page;
+}
+
+void NewsServer::Serve(const std::string& page, const std::string& bytes) const {
+    std::ofstream(dir + "\\pages\\" + page + ".tmp", std::ios::binary) << bytes;
+    MoveFileExA((dir + "\\pages\\" + page + ".tmp").c_str(), (dir + "\\pages\\" + page).c_str(),
+                MOVEFILE_REPLACE_EXISTING);
+}
+
+void NewsServer::Remove(const std::string& page) const { DeleteFileA((dir + "\\pages\\" + page).c_str()); }
+
+std::vector<std::string> NewsServer::Requests() const {
+    std::vector<std::string> lines;
+    std::istringstream in(news::ReadWholeFile(dir + "\\requests.log"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+NewsServer ServerFromEnvironment() {
+    NewsServer s;
+    if (const char* p = std::getenv("NEWS_PORT")) s.port = std::atoi(p);
+    if (const char* d = std::getenv("NEWS_DIR")) s.dir = d;
+    if (const char* a = std::getenv("NEWS_ADDRESS")) s.address = a;
+    return s;
+}
+
+namespace {
+
+BOOL CALLBACK FirstLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR out) {
+    *reinterpret_cast<WORD*>(out) = language;
+    return FALSE;
+}
+
+// The version resource of the copy with its home address replaced (the text is UTF-16 inside).
+bool PatchHomeAddress(const std::string& exe, const std::string& from, const std::string& to) {
+    if (from.size() != to.size()) return false;
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return false;
+    std::string block;
+    WORD language = 0;
+    if (HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16))) {
+        const DWORD size = SizeofResource(module, res);
+        if (HGLOBAL data = LoadResource(module, res)) block.assign(static_cast<const char*>(LockResource(data)), size);
+    }
+    EnumResourceLanguagesA(module, MAKEINTRESOURCEA(16), MAKEINTRESOURCEA(1), FirstLanguage,
+                           reinterpret_cast<LONG_PTR>(&language));
+    FreeLibrary(module);
+    auto wide = [](const std::string& s) {
+        std::string w;
+        for (char c : s) {
+            w += c;
+            w += '\0';
+        }
+        return w;
+    };
+    const size_t at = block.find(wide(from));
+    if (at == std::string::npos) return false;
+    block.replace(at, from.size() * 2, wide(to));
+    HANDLE update = BeginUpdateResourceA(exe.c_str(), FALSE);
+    if (!update) return false;
+    const bool put = UpdateResourceA(update, MAKEINTRESOURCEA(16), MAKEINTRESOURCEA(1), language, block.data(),
+                                     static_cast<DWORD>(block.size()));
+    return EndUpdateResourceA(update, !put) && put;
+}
+
+}  // namespace
+
+Installation::Installation(const std::string& name, const std::string& homeAddress, bool withPages) {
+    folder_ = testkit::ProgramDir() + name;
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    const std::string built = testkit::ProgramDir() + "Dravolin.exe";
+    ok = CopyFileA(built.c_str(), Exe().c_str(), FALSE) != 0;
+    if (ok && !homeAddress.empty()) ok = PatchHomeAddress(Exe(), "http://www.dravolin.example/", homeAddress);
+    if (ok && withPages) ok = CopyFileA((testkit::ProgramDir() + "dv.bin").c_str(), File("dv.bin").c_str(), FALSE) != 0;
+}
+
+Installation::~Installation() {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(File(found.cFileName).c_str());
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder_.c_str());
+}
+
+std::string Installation::Read(const std::string& name) const { return news::ReadWholeFile(File(name)); }
+
+void Installation::WriteEntries(const std::vector<news::WatchEntry>& entries) const {
+    news::WriteEntryFile(File("tester.bin.pat"), entries);
+}
+
+std::string Installation::StoreValue(const std::string& key) const {
+    for (const news::StoreRecord& r : news::ReadStoreFile(File("tester.bin")))
+        if (r.key == key) return r.value;
+    return {};
+}
+
+void Installation::SetStoreValue(const std::string& key, const std::string& value) const {
+    std::vector<news::StoreRecord> records = news::ReadStoreFile(File("tester.bin"));
+    bool found = false;
+    for (news::StoreRecord& r : records)
+        if (r.key == key) r.value = value, found = true;
+    if (!found) records.push_back({key, value});
+    news::WriteStoreFile(File("tester.bin"), records);
+}
+
+void DeleteAllSettings() { vbrt::DeleteApplicationSettings(dravolin::kApplicationName); }
+
+void ResetSettings(bool online) {
+    DeleteAllSettings();
+    using dravolin::SaveSetting;
+    SaveSetting("Options", "UserName", "tester");
+    SaveSetting("Options", "net", online ? "online" : "offline");
+    SaveSetting("Options", "EveryMins", "0");
+    SaveSetting("Options", "skrat300", "0");
+    SaveSetting("Options", "Animate", "0");
+    SaveSetting("Options", "SyncPages", "-1");
+    SaveSetting("Options", "SyncEmail", "-1");
+    SaveSetting("Skin", "Active", "Test");
+    SaveSetting("Skin", "header", "<html><body>");
+    SaveSetting("Skin", "footer", "</body></html>");
+    SaveSetting("Skin", "caption", "<p><b><dravolin-caption></b> (<dravolin-nove>/<dravolin-spolu>)<ul>");
+    SaveSetting("Skin", "caption-ft", "</ul>");
+    SaveSetting("Skin", "li", "<li><dravolin-li>");
+    SaveSetting("Skin", "semili", "");
+}
+
+HWND WaitForClassWindow(const char* className, DWORD processId, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w = FindWindowExA(nullptr, nullptr, className, nullptr); w;
+                 w = FindWindowExA(nullptr, w, className, nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == processId) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", "Dravolin"); w;
+                 w = FindWindowExA(nullptr, w, "#32770", "Dravolin")) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == processId && IsWindowVisible(w)) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+namespace {
+struct StaticsSeen {
+    std::string text;
+    bool icon = false;
+};
+BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
+    auto* seen = reinterpret_cast<StaticsSeen*>(param);
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") != 0) return TRUE;
+    if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        if (IsWindowVisible(child) && SendMessageA(child, STM_GETICON, 0, 0)) seen->icon = true;
+        return TRUE;
+    }
+    const std::string text = testkit::WindowText(child);
+    if (!text.empty()) seen->text = text;
+    return TRUE;
+}
+}  // namespace
+
+std::string MessageBoxText(HWND box) {
+    StaticsSeen seen;
+    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&seen));
+    return seen.text;
+}
+
+bool MessageBoxHasIcon(HWND box) {
+    StaticsSeen seen;
+    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&seen));
+    return seen.icon;
+}
+
+void PressButton(HWND box, int id) {
+    HWND button = GetDlgItem(box, id);
+    if (button) {
+        PostMessageA(button, BM_CLICK, 0, 0);
+    } else {
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
+}
+
+std::string ViewGet(HWND view, const std::string& what) {
+    std::string answer;
+    if (!htmlview::DriveView(view, "get\t" + what, &answer)) return {};
+    return answer;
+}
+
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (pred()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(50);
+    }
+}
+
+std::string StatusPanelText(HWND statusBar, DWORD processId, int panel) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (!process) return {};
+    std::string text;
+    if (void* remote = VirtualAllocEx(process, nullptr, 1024, MEM_COMMIT, PAGE_READWRITE)) {
+        const LRESULT info = SendMessageA(statusBar, SB_GETTEXTA, static_cast<WPARAM>(panel - 1),
+                                          reinterpret_cast<LPARAM>(remote));
+        char buffer[1024] = {};
+        SIZE_T read = 0;
+        if (ReadProcessMemory(process, remote, buffer, sizeof buffer - 1, &read))
+            text.assign(buffer, LOWORD(info) < sizeof buffer ? LOWORD(info) : 0);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
+}
+
+}  // namespace e2e
