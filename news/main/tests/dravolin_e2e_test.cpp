@@ -286,9 +286,16 @@ TEST_F(Refreshes, FirstAndSecondFullRefreshNewOnlyFailedDownloadOfflineAndAHosti
     size_t captions = 0;
     for (size_t at = page.find("<p><b>"); at != std::string::npos; at = page.find("<p><b>", at + 1)) ++captions;
     EXPECT_EQ(captions, 4u) << "one block per enabled entry";
-    // Clicking what is left of the planted links changes nothing.
+    // Clicking what is left of the planted links changes nothing here; web links go to the browser.
     const std::string entryFile = inst_->Read("tester.bin.pat");
-    for (const std::string& address : addresses) htmlview::DriveAndWait(run.view, "click-link\t" + address);
+    dravolin::SaveSetting("Options", "Browser", testkit::ProgramDir() + "dravolin_e2e_browser.exe");
+    const std::string hostile = Between(shown, "Pasca", "</UL>");
+    auto hostileDoc = htmlview::Document::Parse(hostile, "file:///C:/x/temp.htm");
+    ASSERT_FALSE(hostileDoc->links().empty()) << hostile;
+    for (htmlview::Node* link : hostileDoc->links()) {
+        EXPECT_TRUE(htmlview::DriveAndWait(run.view, "click-link\t" + link->toString())) << link->toString();
+    }
+    EXPECT_FALSE(run.process->Wait(500));
     EXPECT_EQ(dravolin::GetSetting("Options", "net"), "online");
     EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "");
     EXPECT_EQ(inst_->Read("tester.bin.pat"), entryFile);
