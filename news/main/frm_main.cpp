@@ -314,8 +314,7 @@ void FrmMain::Obnov(const std::string& mode) {
 }
 
 void FrmMain::Output(const std::string& html) {
-    const std::string page = GetSetting("Skin", "header") + html + GetSetting("Skin", "footer");
-    WritePageFile(page, true);
+    WritePageFile(news::PageText(html, CurrentSkin()), true);
     if (!view_) return;
     view_->setOffline(true);
     view_->Navigate(PageFilePath());

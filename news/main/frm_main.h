@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "compose.h"
 #include "htmlview_control.h"
 #include "main_window.h"
 #include "records.h"
@@ -81,8 +82,13 @@ public:
     bool OnTop() const { return onTop_; }
     int16_t ItemLimit() const { return itemLimit_; }
     void SetItemLimit(int16_t limit) { itemLimit_ = limit; }
+    // Switches the window to the entry editor (true) or the news page (false): caption, stored
+    // placement of that mode, the slide; nothing when it shows that mode already.
+    void OpenEditWindow(bool editor);
     // The window switches between the news page and the editor (the caption is the mode).
     bool Switching() const { return switching_; }
+    // The page composition's state for the run (the running item number).
+    news::CompositionState& Composition() { return composition_; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -133,6 +139,7 @@ private:
     bool switching_ = false;
     int16_t itemLimit_ = 400;
     int stripStatus_ = -1;  // SetStatus's diacritics choice, read at its first call
+    news::CompositionState composition_;
 };
 
 // The news window of the running program (nullptr before it exists).

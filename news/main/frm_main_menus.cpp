@@ -2,12 +2,10 @@
 
 #include <memory>
 
-#include "convert.h"
 #include "dravolin_settings.h"
 #include "frm_main.h"
 #include "host.h"
 #include "page_state.h"
-#include "placement.h"
 #include "pump.h"
 #include "text_helpers.h"
 #include "window_placement.h"
@@ -38,32 +36,7 @@ public:
         if (form_.View()) ShowWindow(form_.View()->hwnd(), show ? SW_SHOWNA : SW_HIDE);
     }
     void ShowStatusBar(bool show) override { form_.ShowStatusBar(show); }
-    void OpenEditWindow(bool editor) override {
-        // The caption is the mode; each mode keeps its own placement under its caption. The window
-        // goes to the new mode's stored place, snapped to its current edges, in a slide of 20 steps
-        // when `Options` `Animate` is on.
-        HWND hwnd = form_.Handle();
-        dravolin::SaveFormPlacement(hwnd);
-        SetWindowTextA(hwnd, editor ? "Dravolin - Editovať" : "Dravolin");
-        const std::string key = PlacementKey(hwnd);
-        news::StoredPlacement target;
-        target.width = Stored(key + ".width", editor ? news::kEditorWidth : news::kNewsWidth);
-        target.height = Stored(key + ".height", editor ? news::kEditorHeight : news::kNewsHeight);
-        target.left = Stored(key + ".left", -1);
-        target.top = Stored(key + ".top", -1);
-        const bool animate = GetSettingBool("Options", "Animate", true);
-        const TwipsRect now = WindowTwips(hwnd);
-        const auto steps = news::EditWindowSlide(news::TwipsRect{now.left, now.top, now.width, now.height}, target,
-                                                 ScreenWidthTwips(), ScreenHeightTwips(), animate);
-        const bool visible = IsWindowVisible(hwnd) != FALSE;
-        if (!animate && visible) ShowWindow(hwnd, SW_HIDE);
-        for (const news::TwipsRect& r : steps) {
-            if (animate) vbrt::WaitWithEvents(10);
-            MoveWindowTwips(hwnd, TwipsRect{r.left, r.top, r.width, r.height});
-        }
-        if (!animate && visible) ShowWindow(hwnd, SW_SHOW);
-        form_.Form_Resize();
-    }
+    void OpenEditWindow(bool editor) override { form_.OpenEditWindow(editor); }
     void FillEditPage() override { form_.FillEditPage(); }
     void ClearMailDeleteList() override { editor::MailDeleteList().clear(); }
     int ItemLimit() override { return form_.ItemLimit(); }
@@ -74,13 +47,6 @@ public:
     void ToggleOnTop() override { form_.mOntop_Click(); }
 
 private:
-    // A stored twips value of `General` as a 32-bit number, or the default.
-    static int32_t Stored(const std::string& key, int32_t defaultValue) {
-        const auto value = vbrt::ToNumber(GetSetting("General", key));
-        if (!value || *value < -2147483648.0 || *value > 2147483647.0) return defaultValue;
-        return static_cast<int32_t>(*value);
-    }
-
     FrmMain& form_;
 };
 

@@ -14,6 +14,8 @@
 #include "mail_check.h"
 #include "neutralise.h"
 #include "status_line.h"
+#include "sounds.h"
+#include "store.h"
 #include "page_events.h"
 #include "page_state.h"
 #include "menu_ids.h"
@@ -127,17 +129,23 @@ std::string RewriteLinks(FrmMain&, const std::string& html, const std::string& p
 }
 
 void RenderBlocks(FrmMain& form, std::string& body, const std::string& old, const std::string& previous) {
-    // The running item number lasts for the whole run of the one news window.
-    static news::CompositionState state;
     news::CompositionSettings settings;
-    settings.skin.caption = GetSetting("Skin", "caption");
-    settings.skin.captionFooter = GetSetting("Skin", "caption-ft");
-    settings.skin.item = GetSetting("Skin", "li");
-    settings.skin.shortItem = GetSetting("Skin", "semili");
+    settings.skin = CurrentSkin();
     settings.newOnly = GetSettingBool("Options", "NewOnly", false);
     settings.itemLimit = static_cast<size_t>(form.ItemLimit() > 0 ? form.ItemLimit() : 0);
     settings.userStore = [](std::string_view key) { return news::StoreGet(true, key); };
-    if (news::OsetriLi(body, old, previous, settings, state)) PlayNewsSound(1);
+    if (news::OsetriLi(body, old, previous, settings, form.Composition())) PlayNewsSound(1);
+}
+
+news::Skin CurrentSkin() {
+    news::Skin skin;
+    skin.caption = GetSetting("Skin", "caption");
+    skin.captionFooter = GetSetting("Skin", "caption-ft");
+    skin.item = GetSetting("Skin", "li");
+    skin.shortItem = GetSetting("Skin", "semili");
+    skin.header = GetSetting("Skin", "header");
+    skin.footer = GetSetting("Skin", "footer");
+    return skin;
 }
 
 }  // namespace dravolin

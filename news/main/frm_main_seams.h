@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "compose.h"
 #include "records.h"
 
 namespace dravolin {
@@ -72,5 +73,7 @@ int DrawOneInFive();
 std::string RewriteLinks(FrmMain& form, const std::string& html, const std::string& pageUrl);
 // Renders the blocks of the body in place: new items marked, skin pieces filled.
 void RenderBlocks(FrmMain& form, std::string& body, const std::string& old, const std::string& previous);
+// The skin's pieces as the settings hold them.
+news::Skin CurrentSkin();
 
 }  // namespace dravolin

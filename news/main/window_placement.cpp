@@ -23,16 +23,15 @@ int Dpi(int index) {
 
 int ToPixels(int twips, int perPixel) { return static_cast<int>(std::lround(static_cast<double>(twips) / perPixel)); }
 
-// A stored placement value as a 32-bit number (rounded half to even), or nothing.
-std::optional<int> StoredTwips(const std::string& key) {
+}  // namespace
+
+std::optional<int> StoredPlacementValue(const std::string& key) {
     const std::string text = GetSetting("General", key);
     if (text.empty()) return std::nullopt;
     const std::optional<double> value = vbrt::ToNumber(text);
     if (!value || !std::isfinite(*value) || std::fabs(*value) > 2.0e9) return std::nullopt;
     return static_cast<int>(std::nearbyint(*value));
 }
-
-}  // namespace
 
 int TwipsPerPixelX() { return 1440 / Dpi(LOGPIXELSX); }
 int TwipsPerPixelY() { return 1440 / Dpi(LOGPIXELSY); }
@@ -83,7 +82,7 @@ void LoadFormPlacement(HWND window, int& left, int& top, int& width, int& height
     // A missing value takes the argument; one that is there but no number keeps the window's own.
     auto pick = [&](const char* suffix, int argument, int own) {
         if (GetSetting("General", key + suffix).empty()) return argument;
-        return StoredTwips(key + suffix).value_or(own);
+        return StoredPlacementValue(key + suffix).value_or(own);
     };
     TwipsRect target;
     target.left = pick(".left", left, current.left);

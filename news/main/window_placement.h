@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace htmlview {
@@ -25,6 +26,10 @@ int ScreenHeightTwips();
 // The window's outer rectangle (caption, menu and frame included), in twips.
 TwipsRect WindowTwips(HWND window);
 void MoveWindowTwips(HWND window, const TwipsRect& rect);
+
+// A stored placement value ("General" key) as a 32-bit number, or nothing when it is missing or
+// no number.
+std::optional<int> StoredPlacementValue(const std::string& key);
 
 // The settings key prefix of a window: its caption without diacritics.
 std::string PlacementKey(HWND window);

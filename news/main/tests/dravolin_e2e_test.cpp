@@ -192,7 +192,10 @@ protected:
         server_ = e2e::ServerFromEnvironment();
         if (!server_.Available()) GTEST_SKIP() << "run through run_with_news_server.sh";
         e2e::ResetSettings(true);
-        server_.Serve("news.htm", "<html><body><ul><li>A1</li><li>B2</li><li>C3</li></ul></body></html>");
+        // The slowest pace: 100 ms after every 128 bytes read.
+        dravolin::SaveSetting("Options", "Slider", "10");
+        server_.Serve("news.htm", "<html><body><ul><li>A1</li><li>B2</li><li>C3</li></ul>" + std::string(1500, ' ') +
+                                      "</body></html>");
         server_.Remove("missing.htm");
         server_.Serve("diff.htm", "<html><body><p>Prvý odsek o počasí.</p></body></html>");
         server_.Serve("hostile.htm",
@@ -255,6 +258,8 @@ TEST_F(Refreshes, FirstAndSecondFullRefreshNewOnlyFailedDownloadOfflineAndAHosti
         EXPECT_NE(requests[i].find("\tGET " + std::string(order[i]) + " HTTP/1.1\twininet"), std::string::npos)
             << requests[i];
     }
+    // Downloads are paced: the next page is asked for only after the 13 paced reads of the first.
+    EXPECT_GE(std::stod(requests[1]) - std::stod(requests[0]), 1.2) << requests[0] << "\n" << requests[1];
     std::string page = inst_->Read("temp.htm");
     const std::string news1 = Between(page, "<p><b>Správy", "</ul>");
     EXPECT_NE(news1.find("(3/3)"), std::string::npos) << news1;

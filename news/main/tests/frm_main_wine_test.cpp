@@ -132,6 +132,50 @@ TEST_F(FrmMainTest, OutputWritesThePageFileInTheSkinFrameAndShowsIt) {
     EXPECT_NE(form_->View()->LocationURL().find("temp.htm"), std::string::npos);
 }
 
+RECT Rect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+TEST_F(FrmMainTest, EditorSwitchTakesItsOwnPlacementSnapsAndReturns) {
+    HWND w = form_->Handle();
+    SaveSetting("Options", "Animate", "0");
+    MoveWindow(w, 927, 544, 353, 443, FALSE);  // the news window's default place
+    form_->OpenEditWindow(true);
+    EXPECT_EQ(form_->Caption(), "Dravolin - Editovať");
+    RECT r = Rect(w);
+    EXPECT_EQ(r.left, 927) << "nothing stored: left and top stay";
+    EXPECT_EQ(r.top, 544);
+    EXPECT_EQ(r.right - r.left, 476);
+    EXPECT_EQ(r.bottom - r.top, 444);
+    EXPECT_EQ(GetSetting("General", "Dravolin.height"), "6645");
+
+    form_->OpenEditWindow(true);  // already the editor: nothing moves
+    EXPECT_EQ(form_->Caption(), "Dravolin - Editovať");
+    EXPECT_EQ(Rect(w).right - Rect(w).left, 476);
+
+    // Back: the stored news bottom lies within 120 twips of the editor's, so the bottom edge stays.
+    form_->OpenEditWindow(false);
+    EXPECT_EQ(form_->Caption(), "Dravolin");
+    r = Rect(w);
+    EXPECT_EQ(r.left, 927);
+    EXPECT_EQ(r.top, 544);
+    EXPECT_EQ(r.right - r.left, 353);
+    EXPECT_EQ(r.bottom - r.top, 444);
+    EXPECT_EQ(GetSetting("General", "Dravolin - Editovat.width"), "7140");
+
+    // Sliding from the right edge of the screen, the editor grows towards the left.
+    DeleteSection("General");
+    SaveSetting("Options", "Animate", "-1");
+    MoveWindow(w, 927, 544, 353, 443, FALSE);
+    form_->OpenEditWindow(true);
+    r = Rect(w);
+    EXPECT_NEAR(r.left, 810, 1);
+    EXPECT_EQ(r.right - r.left, 476);
+    DeleteSetting("Options", "Animate");
+}
+
 TEST_F(FrmMainTest, ResizeLaysOutViewAndStatusBar) {
     HWND w = form_->Handle();
     MoveWindow(w, 0, 0, 400, 300, FALSE);
