@@ -12,6 +12,8 @@
 #include "files.h"
 #include "frm_main.h"
 #include "htmlview_control.h"
+#include "records.h"
+#include "store.h"
 #include "testkit.h"
 #include "window_placement.h"
 
@@ -174,6 +176,37 @@ TEST_F(FrmMainTest, EditorSwitchTakesItsOwnPlacementSnapsAndReturns) {
     EXPECT_NEAR(r.left, 810, 1);
     EXPECT_EQ(r.right - r.left, 476);
     DeleteSetting("Options", "Animate");
+}
+
+// Progress and counts are 32-bit: with 400 entries the bar still reaches its end (16 bits stopped it
+// after the 327th entry). Offline, every page without a stored copy gets its message line.
+TEST_F(FrmMainTest, RefreshOfManyEntriesOfflineReachesTheEnd) {
+    news::SetUserIdentitySource([] { return std::string("tester"); });
+    SaveSetting("Options", "net", "offline");
+    SaveSetting("Skin", "caption", "<p><b><dravolin-caption></b><ul>");
+    SaveSetting("Skin", "caption-ft", "</ul>");
+    SaveSetting("Skin", "li", "<li><dravolin-li>");
+    std::vector<news::WatchEntry> entries(400);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].nazov = "Stránka " + std::to_string(i + 1);
+        entries[i].enabled = true;
+        entries[i].url = "http://127.0.1.1:9/p" + std::to_string(i + 1) + ".htm";
+    }
+    ASSERT_TRUE(news::WriteEntryFile(news::EntryFilePath(true), entries));
+    form_->Obnov("menu");
+    EXPECT_FALSE(form_->RefreshBusy());
+    EXPECT_EQ(SendMessageA(form_->ProgressBar(), PBM_GETPOS, 0, 0), 100);
+    const std::string page = news::ReadWholeFile(folder_ + "\\temp.htm");
+    size_t lines = 0;
+    for (size_t at = page.find("Ste offline. Aby ste mohli"); at != std::string::npos;
+         at = page.find("Ste offline. Aby ste mohli", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 400u);
+    EXPECT_NE(page.find("Stránka 400"), std::string::npos);
+    EXPECT_EQ(form_->StatusText(2), "offline");
+    DeleteFileA(news::EntryFilePath(true).c_str());
+    DeleteFileA(news::DataFilePath(true).c_str());
+    DeleteSetting("Options", "net");
 }
 
 TEST_F(FrmMainTest, ResizeLaysOutViewAndStatusBar) {
