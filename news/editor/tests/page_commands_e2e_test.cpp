@@ -236,6 +236,8 @@ protected:
         dravolin::SaveSetting("Options", "net", "online");
         dravolin::SaveSetting("Options", "EveryMins", "0");
         dravolin::SaveSetting("Options", "Browser", folder_ + "\\recorder.exe");
+        // A skin whose caption shows each block's name and its page link.
+        dravolin::SaveSetting("Skin", "caption", "<p><dravolin-caption></p>");
         const std::string base = "http://127.0.0.3:" + Env("HTTP_TEST_PORT");
         std::vector<news::WatchEntry> entries(3);
         entries[0].nazov = "Celá stránka";
