@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "dravolin_settings.h"
 #include "frm_main.h"
 #include "host.h"
 #include "page_state.h"
