@@ -19,10 +19,7 @@
 #include "page_events.h"
 #include "page_state.h"
 #include "menu_ids.h"
-#include "neutralise.h"
 #include "scramble.h"
-#include "sounds.h"
-#include "store.h"
 #include "template_tools.h"
 #include "webmail.h"
 
