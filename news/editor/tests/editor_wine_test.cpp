@@ -457,5 +457,65 @@ TEST_F(EditorTest, WebLinksGoToTheBrowserAndLinkMenuActionsWork) {
     DeleteFileA(recorder.c_str());
 }
 
+// Picks the n-th item (1-based) of the pop-up menu that appears next, with the keys a user would
+// press; 0 closes it with Escape. Answers whether a menu appeared.
+bool PickFromPopUp(int n) {
+    for (int i = 0; i < 200; ++i) {
+        HWND menu = FindWindowA("#32768", nullptr);
+        DWORD process = 0;
+        if (menu) GetWindowThreadProcessId(menu, &process);
+        if (menu && IsWindowVisible(menu) && process == GetCurrentProcessId()) {
+            for (int k = 0; k < n; ++k) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+            Sleep(50);
+            PostMessageA(menu, WM_KEYDOWN, n ? VK_RETURN : VK_ESCAPE, 0);
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
+std::string ClipboardText() {
+    std::string result;
+    if (!OpenClipboard(nullptr)) return result;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* text = static_cast<const char*>(GlobalLock(data))) result = text;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return result;
+}
+
+TEST_F(EditorTest, RightClickMenusOnLinksAndSelections) {
+    TestWindow& w = *window_;
+    ShowWindow(w.Handle(), SW_SHOW);
+    w.Output("<p>Read <a href=http://127.0.0.3/a.htm>News</a> now. <a href=https://127.0.0.3/s>secure</a>");
+    htmlview::Document& doc = w.Doc();
+
+    // The link menu's second item, "Skopírovať URL".
+    PutOnClipboard(w.Handle(), "before");
+    bool shown = false;
+    std::thread pick([&] { shown = PickFromPopUp(2); });
+    EXPECT_FALSE(doc.DispatchContextMenu(doc.links()[0]));
+    pick.join();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ClipboardText(), "http://127.0.0.3/a.htm");
+
+    // A secure link offers no link menu; with text selected the selection menu does, and its
+    // "Skopírovať" writes the links out.
+    ASSERT_TRUE(doc.selectVisible(0, doc.visibleText().find("now") + 3));
+    std::thread pickCopy([&] { shown = PickFromPopUp(1); });
+    EXPECT_FALSE(doc.DispatchContextMenu(doc.links()[1]));
+    pickCopy.join();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ClipboardText(), "Read News( http://127.0.0.3/a.htm )  now");
+
+    // In the editor no menu is offered at all.
+    PutOnClipboard(w.Handle(), "before");
+    w.SetEditor(true);
+    EXPECT_FALSE(doc.DispatchContextMenu(doc.links()[0]));
+    EXPECT_EQ(ClipboardText(), "before");
+}
+
 }  // namespace
 }  // namespace dravolin::editor
