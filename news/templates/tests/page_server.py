@@ -2,7 +2,8 @@
 """Loopback server of the template tools' tests: serves the fixture pages on 127.0.6.1:80 (the
 address check of the tester takes no port) and answers 404 for any other path. Every request's
 path is appended to <dir>/requests.txt; any path beginning "/slow" trickles in for about
-three seconds; <dir>/port appears once the server listens. Ends by
+three seconds; <dir>/port appears once the server listens (after waiting, up to four minutes,
+for another tree's run to give the address up). Ends by
 itself after four minutes."""
 import os
 import socketserver
@@ -62,7 +63,16 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
     daemon_threads = True
 
 
-server = Server((HOST, 80), Handler)
+# Another tree's test run may hold the address for a while: wait for it (up to four minutes).
+deadline = time.time() + 240
+while True:
+    try:
+        server = Server((HOST, 80), Handler)
+        break
+    except OSError:
+        if time.time() > deadline:
+            raise
+        time.sleep(0.5)
 with open(os.path.join(LOG_DIR, "port"), "w") as f:
     f.write("80")
 threading.Timer(240, server.shutdown).start()
