@@ -196,7 +196,8 @@ TEST_F(Program, AlwaysOnTopStoredAndSuspendedWhileAMessageBoxIsOpen) {
     Start();
     PostMessageA(window_, WM_COMMAND, kOntop, 0);
     ASSERT_TRUE(WaitFor([&] { return Topmost(); }, 5000));
-    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "True");
+    // The choice is stored right after the window went on top.
+    EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("General", "ontop") == "True"; }, 5000));
     PostMessageA(window_, WM_COMMAND, kHBugs, 0);
     HWND box = WaitForMessageBox();
     ASSERT_NE(box, nullptr);
@@ -208,7 +209,7 @@ TEST_F(Program, AlwaysOnTopStoredAndSuspendedWhileAMessageBoxIsOpen) {
     EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "True");
     PostMessageA(window_, WM_COMMAND, kOntop, 0);
     EXPECT_TRUE(WaitFor([&] { return !Topmost(); }, 5000));
-    EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "False");
+    EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("General", "ontop") == "False"; }, 5000));
 }
 
 TEST_F(Program, FirstSkinAtStartAndChoosingAnotherRendersThePageInIt) {
