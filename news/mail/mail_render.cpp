@@ -31,7 +31,7 @@ std::string MailLine(std::string_view block, int32_t number, std::string_view lo
     std::string size;
     if (text1250::FindNoCase(header.substr(0, 4), "+ok ") == 0) {
         size_t octets = text1250::FindNoCase(header, " octets\r\n");
-        if (octets != npos && octets > 0 && octets >= 4) size = std::string(header.substr(4, octets - 4));
+        if (octets != npos && octets >= 4) size = std::string(header.substr(4, octets - 4));
     }
 
     std::string_view returnPath = HeaderValue(block, "return-path: ");
