@@ -312,6 +312,20 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
     program.Terminate();
 }
 
+// The first-run page's own settings, written in any case of letters.
+TEST_F(ProgramFolder, TheFirstRunPageSwitchesItsSettings) {
+    dravolin::SaveSetting("Options", "net", "offline");
+    Start();
+    ASSERT_TRUE(WaitForHtml("dravolin:diakritika"));
+    for (int i = 0; i < 200 && dravolin::GetSetting("Skin", "Active").empty(); ++i) Sleep(25);
+    WaitIdle();
+    EXPECT_EQ(Click("dravolin:diakritika"), "");
+    EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "1");
+    EXPECT_EQ(Click("dravolin:vzdyonline"), "");
+    EXPECT_EQ(dravolin::GetSetting("Options", "net"), "online");
+    program_->Terminate();
+}
+
 // The entry editor through its pages: adding, refusing, editing, moving and deleting pages and a
 // mailbox, with the messages asked and the entry file and settings they leave.
 TEST_F(ProgramFolder, TheEditorAddsEditsMovesAndDeletesEntries) {
