@@ -130,6 +130,11 @@ std::vector<ListedTerm> SortedTerms(const Rows& rows, news::DayNumber now, bool 
         if (!fields) continue;
         auto times = ComputeTimes(*fields, year);
         if (!times) continue;
+        // A yearly term whose day is over for this year comes next year: so one early in January
+        // is announced in late December, and its alarm may ring on 31 December.
+        if (fields->yearly && times->end < now) {
+            if (auto next = ComputeTimes(*fields, year + 1)) times = next;
+        }
         list.push_back({key, std::move(*fields), std::move(*times)});
     }
     auto sortKey = [&](const ListedTerm& t) { return byMomentOnly ? t.times.moment : t.times.sortKey; };

@@ -64,7 +64,8 @@ struct ListedTerm {
     TermFields fields;
     TermTimes times;
 };
-// The readable terms sorted by a selection sort on the sort key (or the moment alone), where among
+// The readable terms sorted by a selection sort (a yearly term as this year's, or next year's once
+// this year's day is over) on the sort key (or the moment alone), where among
 // equal keys the last one scanned wins, exactly as every reader of the calendar sorts.
 std::vector<ListedTerm> SortedTerms(const Rows& rows, news::DayNumber now, bool byMomentOnly);
 

@@ -144,6 +144,18 @@ TEST(CalendarBlock, VisibilityWindowAroundTheDay) {
     EXPECT_EQ(TermLines({rows[2]}, {At(2027, 3, 7, 9, 30, 1), false, kWeekdays, "", ""}).substr(0, 22), "<li>Zmeškaný termín : ");
 }
 
+TEST(CalendarBlock, YearlyTermsEarlyInJanuaryAreAnnouncedInDecember) {
+    const Rows rows = {{"1", "\r2.1.2020\rNový rok\r7\rFalse\rTrue\r0\r\r"},
+                       {"2", "\r1.1.2020 0:10\rPolnoc\r0\rTrue\rTrue\r30\r\r"}};
+    EXPECT_EQ(TermLines({rows[0]}, {At(2026, 12, 28, 12), false, kWeekdays, "", ""}).substr(0, 22), "<li>sobota - Nový rok ");
+    // Within this year's window the term stays this year's.
+    EXPECT_EQ(TermLines({rows[0]}, {At(2027, 1, 2, 23), false, kWeekdays, "", ""}).substr(0, 20), "<li>dnes - Nový rok ");
+    AlarmBook book;
+    const auto p = book.Pending({rows[1]}, At(2026, 12, 31, 23));
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->at, At(2026, 12, 31, 23, 40));
+}
+
 TEST(TermTable, ListsEveryTermForTheEditorPage) {
     EXPECT_EQ(TermTable({}, At(2027, 3, 7)), "(žiadne položky)<br><br>");
     const Rows rows = {{"2", "\r8.3.2027 9:30\rPorada\r1\rTrue\rFalse\r30\r\r"},
