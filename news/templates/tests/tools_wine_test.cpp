@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "dialogs.h"
 #include "driver.h"
 #include "dravolin_settings.h"
 #include "testkit.h"
@@ -343,9 +344,30 @@ TEST_F(ToolsTest, WizardFromSelectionsAndFromAnExistingTemplate) {
     EXPECT_EQ(Text(GetDlgItem(tester, kTesterTemplate)), kTemplate2);
     EXPECT_EQ(Text(GetDlgItem(tester, kTesterFormat)), "<li>{$}<li>{$}");
 
-    // "Zrušiť" closes the wizard and the side window and shows the tester again.
+    // Deleting asks which paragraph when there are two.
     Click(GetDlgItem(tester, kTesterAuto));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(wizard) && IsWindowVisible(side); }));
-    Click(GetDlgItem(wizard, kWizardCancel));
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(tester) && !IsWindowVisible(wizard) && !IsWindowVisible(side); }));
+    Click(GetDlgItem(wizard, kWizardOption1 + 2));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(wizard, kWizardNext)) != FALSE; }));
+    Click(GetDlgItem(wizard, kWizardNext));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(paragraphs) && IsWindowEnabled(GetDlgItem(wizard, kWizardNext)); }));
+    Click(GetDlgItem(wizard, kWizardDelete));
+    HWND ask = testkit::WaitForWindow("Mazanie odstavcov", 10000, host_->id());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(Text(GetDlgItem(ask, vbrt::kInputBoxEditId)), "2");  // the paragraph count is offered
+    SendMessageA(GetDlgItem(ask, vbrt::kInputBoxEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
+    Click(GetDlgItem(ask, IDOK));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string left = Drive(paragraphs, "get\ttext");
+        return left.find("(1)") != std::string::npos && left.find("First") == std::string::npos &&
+               left.find("Second") != std::string::npos && left.find("(2)") == std::string::npos;
+    }));
+
+    // "Zrušiť" closes the wizard and the side window and shows the tester again (a click that
+    // comes while the list still loads is not taken: given again until it is).
+    ASSERT_TRUE(WaitUntil([&] {
+        if (IsWindowVisible(wizard)) Click(GetDlgItem(wizard, kWizardCancel));
+        Sleep(200);
+        return IsWindowVisible(tester) && !IsWindowVisible(wizard) && !IsWindowVisible(side);
+    }));
 }
