@@ -11,6 +11,7 @@
 #include "editor_actions.h"
 #include "frm_main.h"
 #include "frm_main_menus.h"
+#include "library_exchange.h"
 #include "mail_check.h"
 #include "neutralise.h"
 #include "status_line.h"
@@ -111,10 +112,14 @@ std::string WithoutMailLists(const std::string& body) { return news::mail::bezMa
 void WriteMailLog() { news::mail::WriteMailLog(); }
 void FillNoteCategories(FrmMain&) { calendar::Calendar().vyplnKateg(); }
 std::string CalendarText(FrmMain&) { return calendar::Calendar().Kalendar(); }
-void HomeExchange(FrmMain&, bool) {}
-void UploadOwnTemplates(FrmMain&) {}
+// The library group (news/library) exchanges with the home server and uploads the templates.
+void HomeExchange(FrmMain&, bool light) { library::DownDVPat(light); }
+void UploadOwnTemplates(FrmMain&) { library::UploadOwnTemplates(); }
 
 int DrawOneInFive() {
+    // Tests fix the draw through DRAVOLIN_DRAW (a digit 0 to 4) so that they never hope for chance.
+    if (const char* forced = std::getenv("DRAVOLIN_DRAW"); forced && forced[0] >= '0' && forced[0] <= '4' && !forced[1])
+        return forced[0] - '0';
     static const bool seeded = (std::srand(static_cast<unsigned>(std::time(nullptr))), true);
     (void)seeded;
     return std::rand() % 5;
