@@ -223,9 +223,6 @@ void CalendarForm::NewTerm() {
 void CalendarForm::AfterTermChange(Outcome outcome) {
     switch (outcome) {
     case Outcome::TermSaved:
-        if (OnNewsPage()) Refresh();
-        else ShowEditorCalendar();
-        break;
     case Outcome::TermDeleted:
         if (OnNewsPage()) Refresh();
         else ShowEditorCalendar();
