@@ -14,6 +14,7 @@
 #include "dravolin_settings.h"
 #include "driver.h"
 #include "e2e_support.h"
+#include "files.h"
 #include "menu_ids.h"
 #include "online.h"
 #include "settings.h"
@@ -301,6 +302,10 @@ TEST_F(Refreshes, FirstAndSecondFullRefreshNewOnlyFailedDownloadOfflineAndAHosti
         EXPECT_TRUE(htmlview::DriveAndWait(run.view, "click-link\t" + link->toString())) << link->toString();
     }
     EXPECT_FALSE(run.process->Wait(500));
+    const std::string recorded = testkit::ProgramDir() + "recorded.txt";
+    e2e::WaitUntil([&] { return GetFileAttributesA(recorded.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+    EXPECT_EQ(news::ReadWholeFile(recorded).find("dravolin:"), std::string::npos);
+    DeleteFileA(recorded.c_str());
     EXPECT_EQ(dravolin::GetSetting("Options", "net"), "online");
     EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "");
     EXPECT_EQ(inst_->Read("tester.bin.pat"), entryFile);

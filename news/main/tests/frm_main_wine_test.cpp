@@ -35,7 +35,8 @@ protected:
         form_.reset();
         DeleteSection("General");
         DeleteSection("Skin");
-        DeleteFileA((folder_ + "\\temp.htm").c_str());
+        for (const char* name : {"\\temp.htm", "\\maillog.txt", "\\tester.bin", "\\tester.bin.pat"})
+            DeleteFileA((folder_ + name).c_str());
         RemoveDirectoryA(folder_.c_str());
     }
     bool Topmost() const { return (GetWindowLongA(form_->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
@@ -206,6 +207,45 @@ TEST_F(FrmMainTest, RefreshOfManyEntriesOfflineReachesTheEnd) {
     EXPECT_EQ(form_->StatusText(2), "offline");
     DeleteFileA(news::EntryFilePath(true).c_str());
     DeleteFileA(news::DataFilePath(true).c_str());
+    DeleteSetting("Options", "net");
+}
+
+std::vector<news::WatchEntry> g_otherEntries;
+bool g_rewritten = false;
+WNDPROC g_statusProc = nullptr;
+
+// The status bar, watched: when the refresh names its first entry, the entry file is rewritten, as
+// a command run in one of the walk's yields would.
+LRESULT CALLBACK WatchedStatusProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == SB_SETTEXTA && LOWORD(wp) == 0 && lp && std::string(reinterpret_cast<const char*>(lp)) == "Prvá")
+        g_rewritten = news::WriteEntryFile(news::EntryFilePath(true), g_otherEntries);
+    return CallWindowProcA(g_statusProc, w, m, wp, lp);
+}
+
+// Commands run while the refresh yields may rewrite the entry file (the editor, the block chooser):
+// the refresh shows the entries as they were when it started, never the rest of another file.
+TEST_F(FrmMainTest, EntryFileRewrittenDuringTheWalkDoesNotMixIn) {
+    news::SetUserIdentitySource([] { return std::string("tester"); });
+    SaveSetting("Options", "net", "offline");
+    SaveSetting("Skin", "caption", "<p><b><dravolin-caption></b><ul>");
+    auto entry = [](const std::string& name) {
+        news::WatchEntry e;
+        e.nazov = name;
+        e.enabled = true;
+        e.url = "http://127.0.1.1:9/" + std::to_string(name.size()) + ".htm";
+        return e;
+    };
+    ASSERT_TRUE(news::WriteEntryFile(news::EntryFilePath(true), {entry("Prvá"), entry("Druhá"), entry("Tretia")}));
+    g_otherEntries = {entry("Iná1"), entry("Iná2"), entry("Iná3"), entry("Iná4")};
+    g_rewritten = false;
+    g_statusProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(form_->StatusBar(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedStatusProc)));
+    form_->Obnov("menu");
+    SetWindowLongPtrA(form_->StatusBar(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_statusProc));
+    ASSERT_TRUE(g_rewritten) << "the first entry was named in the status line";
+    const std::string page = news::ReadWholeFile(folder_ + "\\temp.htm");
+    for (const char* name : {"Prvá", "Druhá", "Tretia"}) EXPECT_NE(page.find(name), std::string::npos) << name;
+    EXPECT_EQ(page.find("Iná"), std::string::npos) << page;
     DeleteSetting("Options", "net");
 }
 
