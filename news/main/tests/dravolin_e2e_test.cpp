@@ -193,6 +193,8 @@ protected:
         server_ = e2e::ServerFromEnvironment();
         if (!server_.Available()) GTEST_SKIP() << "run through run_with_news_server.sh";
         e2e::ResetSettings(true);
+        // No chance in the run: neither the upload nor the compaction is drawn.
+        SetEnvironmentVariableA("DRAVOLIN_DRAW", "1");
         // The slowest pace: 100 ms after every 128 bytes read.
         dravolin::SaveSetting("Options", "Slider", "10");
         server_.Serve("news.htm", "<html><body><ul><li>A1</li><li>B2</li><li>C3</li></ul>" + std::string(1500, ' ') +
@@ -227,7 +229,10 @@ protected:
                     entry("Pasca", server_.Url("hostile.htm"), "celá stránka")};
         inst_->WriteEntries(entries_);
     }
-    void TearDown() override { e2e::DeleteAllSettings(); }
+    void TearDown() override {
+        SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
+        e2e::DeleteAllSettings();
+    }
 
     std::vector<std::string> PageRequests() const {
         std::vector<std::string> out;
@@ -352,6 +357,15 @@ TEST_F(Refreshes, FirstAndSecondFullRefreshNewOnlyFailedDownloadOfflineAndAHosti
         << page;
     EXPECT_NE(Between(page, "<p><b>Správy", "</ul>").find("D4"), std::string::npos);
     EXPECT_EQ(PageRequests().size(), 8u) << "offline nothing is downloaded";
+
+    // The home server (the copy's patched home address) heard from the program once in the run:
+    // the exchange after the first online refresh's walk, and never again.
+    std::vector<std::string> home;
+    for (const std::string& r : server_.Requests())
+        if (r.find("\t127.0.1.9\t") != std::string::npos) home.push_back(r);
+    ASSERT_EQ(home.size(), 1u);
+    EXPECT_NE(home[0].find("\tPOST /homeserver/dvpat/info.php3 HTTP/1.0\tdravolin"), std::string::npos) << home[0];
+    EXPECT_GT(std::stod(home[0]), std::stod(requests[3]));
 }
 
 }  // namespace
