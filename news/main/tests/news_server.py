@@ -3,7 +3,8 @@
 
     news_server.py DIR ADDRESS [HOME_ADDRESS]
 
-Serves DIR/pages/<path> on ADDRESS at a free port (written to DIR/port once it listens): the test
+Serves DIR/pages/<path> on ADDRESS at a free port, or at the port of an ADDRESS written
+"ADDRESS:PORT" (written to DIR/port once it listens): the test
 changes what is served by rewriting those files between refreshes; a missing file answers 404.
 With HOME_ADDRESS it also listens on that address's port 80 as the home server (DIR/home_ready once
 it listens) and answers every request with an empty page. Every request is recorded in
@@ -91,7 +92,18 @@ class Server(socketserver.ThreadingTCPServer):
 def main():
     threading.Timer(300, lambda: os._exit(0)).start()
     os.makedirs(os.path.join(DIR, "pages"), exist_ok=True)
-    pages = Server((ADDRESS, 0), Handler)
+    host, _, port = ADDRESS.partition(":")
+    pages = None
+    for _ in range(60 if port else 1):
+        try:
+            pages = Server((host, int(port or 0)), Handler)
+            break
+        except OSError:
+            if not port:
+                raise
+            time.sleep(0.5)
+    if pages is None:
+        sys.exit("news_server: %s is taken" % ADDRESS)
     pages.serves_pages = True
     threading.Thread(target=pages.serve_forever, daemon=True).start()
     if HOME:

@@ -1,0 +1,380 @@
+// Dravolin.exe as a user meets it, from the first start without any setting to the removal of its
+// settings by Vortel: loopback watched pages that change during the test, a POP3 maildrop and a
+// home server (the wrappers of news/main and news/mail start them). Each step checks what the user
+// sees (the page through the view's driving requests, message boxes, captions) and what is left
+// behind (entry file, stores, registry, "maillog.txt", the servers' records), and saves a
+// screenshot of the window into the build tree.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dravolin_settings.h"
+#include "driver.h"
+#include "e2e_support.h"
+#include "mail_test_support.h"
+#include "menu_ids.h"
+#include "online.h"
+#include "records.h"
+#include "settings.h"
+#include "testkit.h"
+
+namespace {
+
+using namespace dravolin::menus;
+
+// The same length as the shipped address, so that the copy's version resource is patched in place.
+constexpr char kHome[] = "http://127.0.8.9/homeserver/";
+// The editor takes addresses without a port: the watched pages are served on port 80.
+constexpr char kSportUrl[] = "http://127.0.8.1/sport.htm";
+constexpr char kTemplate[] = "<li>{$}</li><li>{$}</li><li>{$}</li>";
+constexpr char kMainClass[] = "DravolinNews";
+constexpr char kEditorCaption[] = "Dravolin - Editovať";
+
+std::string WindowsPath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+bool SettingsKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+const std::string kMail1 = "From: Ana <ana@x.sk>\r\nSubject: Prvy mail\r\n\r\nAhoj\r\n";
+const std::string kMail2 = "From: Jo <jo@x.sk>\r\nSubject: Druhy mail\r\n\r\ntelo\r\n";
+
+std::string MailBox(const std::string& mail, int number) {
+    return "@jo@127.0.8.3@" + std::to_string(mail.size()) + "@" + std::to_string(number);
+}
+
+std::string NewsPage(const std::vector<std::string>& items) {
+    std::string page = "<html><body><h1>Správy</h1><ul>";
+    for (const std::string& item : items) page += "<li>" + item + "</li>";
+    return page + "</ul></body></html>";
+}
+
+// The items of the page's block (its caption holds the name) marked new in the page file.
+std::vector<std::string> MarkedItems(std::string page) {
+    const size_t caption = page.find("<b>Šport");
+    if (caption == std::string::npos) return {};
+    page = page.substr(caption, page.find("<table", caption) - caption);
+    std::vector<std::string> items;
+    const std::string mark = "<li type=circle>";
+    for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + 1)) {
+        const size_t from = at + mark.size();
+        const size_t end = page.find_first_of("<\r\n", from);
+        std::string item = page.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        while (!item.empty() && item.back() == ' ') item.pop_back();
+        items.push_back(item);
+    }
+    return items;
+}
+
+class Scenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_ = e2e::ServerFromEnvironment();
+        if (!server_.Available() || mailtest::RecordDir().empty())
+            GTEST_SKIP() << "run through run_with_news_server.sh and run_with_mail_servers.sh";
+        e2e::DeleteAllSettings();
+        inst_ = std::make_unique<e2e::Installation>("scenario", kHome);
+        ASSERT_TRUE(inst_->ok);
+        CopySkins();
+        server_.Serve("sport.htm", NewsPage({"Futbal: remíza", "Hokej: výhra", "Tenis: finále"}));
+        mailtest::SetScenario("{\"mails\":" + mailtest::JsonList({kMail1, kMail2}) + "}");
+        CreateDirectoryA(SCREENSHOT_DIR, nullptr);
+    }
+    void TearDown() override {
+        if (program_) {
+            program_->Terminate();
+            program_->Wait(5000);
+        }
+        for (const std::string& skin : skins_) DeleteFileA(inst_->File("skins\\" + skin).c_str());
+        if (inst_) RemoveDirectoryA(inst_->File("skins").c_str());
+        inst_.reset();
+        e2e::DeleteAllSettings();
+    }
+
+    void CopySkins() {
+        const std::string built = testkit::ProgramDir() + "skins\\";
+        CreateDirectoryA(inst_->File("skins").c_str(), nullptr);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((built + "*").c_str(), &found);
+        for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            skins_.push_back(found.cFileName);
+            CopyFileA((built + found.cFileName).c_str(), inst_->File("skins\\" + std::string(found.cFileName)).c_str(), FALSE);
+        }
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+        ASSERT_FALSE(skins_.empty()) << "the shipped skins beside the program";
+    }
+
+    // Starts the program; a question for the user's name (asked when the prefix names nobody) is
+    // answered with "tester".
+    void Start() {
+        program_ = std::make_unique<testkit::ChildProcess>("\"" + inst_->Exe() + "\"", inst_->Folder());
+        ASSERT_TRUE(program_->started());
+        ASSERT_TRUE(e2e::WaitUntil([&] {
+            if (HWND edit = NameQuestion()) {
+                SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("tester"));
+                PostMessageA(GetParent(edit), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                askedName_ = true;
+            }
+            main_ = e2e::WaitForClassWindow(kMainClass, program_->id(), 0);
+            view_ = main_ ? htmlview::FindViewWindow(main_) : nullptr;
+            return view_ != nullptr && !Page().empty();
+        }, 30000)) << "no page; a box: " << e2e::MessageBoxText(e2e::WaitForMessageBox(program_->id(), 0));
+    }
+    HWND NameQuestion() {
+        for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid != program_->id() || !IsWindowVisible(w)) continue;
+            if (HWND edit = GetDlgItem(w, 1001)) return edit;
+        }
+        return nullptr;
+    }
+    // The news window shown as a double click on the notification icon does.
+    void Show() {
+        PostMessageA(main_, dravolin::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main_) != 0; }, 10000));
+        SetForegroundWindow(main_);
+    }
+    void Shot(const std::string& step) {
+        WaitIdle();
+        testkit::SaveScreenshot(nullptr, WindowsPath(std::string(SCREENSHOT_DIR) + "/" + step + ".bmp"));
+    }
+    std::string Html() { return e2e::ViewGet(view_, "html"); }
+    std::string Page() { return inst_->Read("temp.htm"); }
+    bool WaitForHtml(const std::string& part, DWORD timeoutMs = 30000) {
+        return e2e::WaitUntil([&] { return Html().find(part) != std::string::npos; }, timeoutMs);
+    }
+    void WaitIdle() {
+        e2e::WaitUntil([&] { return e2e::ViewGet(view_, "pending") == "0"; }, 5000);
+    }
+    // Waits for a refresh to end: the page file holds the text and the progress is gone.
+    bool WaitForRefresh(const std::string& text) {
+        const bool seen = e2e::WaitUntil([&] { return Page().find(text) != std::string::npos; }, 60000);
+        Sleep(1000);  // the refresh's last steps after the page is shown
+        WaitIdle();
+        return seen;
+    }
+    void Fill(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(htmlview::DriveAndWait(view_, "fill\t" + name + "\t" + text)) << name;
+    }
+    // Clicks a link; when the click asks, answers with the button and returns the question.
+    std::string Click(const std::string& address, int button = IDOK) {
+        std::string answer;
+        EXPECT_TRUE(htmlview::DriveView(view_, "click-link\t" + address, &answer)) << address << answer;
+        std::string text;
+        e2e::WaitUntil([&] {
+            if (HWND box = e2e::WaitForMessageBox(program_->id(), 0)) {
+                Sleep(100);  // the box may still be making its controls
+                text = e2e::MessageBoxText(box);
+                e2e::PressButton(box, GetDlgItem(box, button) ? button : IDOK);
+                return true;
+            }
+            return e2e::ViewGet(view_, "pending") == "0";
+        }, 10000);
+        WaitIdle();
+        return text;
+    }
+    // A menu command, given again until it took effect (the settings menu's items wait for the
+    // running refresh, as for a user).
+    template <typename Condition>
+    bool Command(unsigned id, Condition done) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            PostMessageA(main_, WM_COMMAND, id, 0);
+            if (e2e::WaitUntil(done, 1000)) return true;
+        }
+        return false;
+    }
+    std::string Requests() {
+        std::string all;
+        for (const std::string& r : server_.Requests()) all += r + "\n";
+        return all;
+    }
+    std::vector<news::WatchEntry> Entries() { return news::ReadEntryFile(inst_->File("tester.bin.pat")); }
+    std::vector<std::string> Pop3Commands(const std::string& verb) {
+        std::vector<std::string> out;
+        for (const std::string& line : mailtest::Transcript())
+            if (line.rfind("C: " + verb, 0) == 0) out.push_back(line);
+        return out;
+    }
+
+    e2e::NewsServer server_;
+    std::unique_ptr<e2e::Installation> inst_;
+    std::vector<std::string> skins_;
+    std::unique_ptr<testkit::ChildProcess> program_;
+    HWND main_ = nullptr, view_ = nullptr;
+    bool askedName_ = false;
+};
+
+TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
+    ASSERT_FALSE(SettingsKeyExists());
+
+    // First start without settings: the first-run page, in the first shipped skin.
+    Start();
+    ASSERT_TRUE(WaitForHtml("Vitajte v programe Dravolin")) << Html().substr(0, 400);
+    if (askedName_) {
+        EXPECT_EQ(dravolin::GetSetting("Options", "UserName"), "tester");
+    }
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !dravolin::GetSetting("Skin", "Active").empty(); }, 10000));
+    EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Jednoduchý");
+    EXPECT_FALSE(IsWindowVisible(main_)) << "the program starts in the notification area";
+    Show();
+    EXPECT_EQ(testkit::WindowText(main_), "Dravolin");
+    Shot("01_first_run");
+
+    // Online through the first-run page's link; diacritics off through its other link.
+    EXPECT_EQ(Click("dravolin:vzdyonline"), "");
+    EXPECT_EQ(dravolin::GetSetting("Options", "net"), "online");
+    EXPECT_EQ(Click("dravolin:diakritika"), "");
+    EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "1");
+    HWND bar = FindWindowExA(main_, nullptr, "msctls_statusbar32", nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::StatusPanelText(bar, program_->id(), 2) == "online"; }, 10000));
+    Shot("02_online");
+    // Pages fetched at every refresh rather than kept for half an hour (the options dialog's
+    // choice, set here as the dialog stores it).
+    dravolin::SaveSetting("Options", "EveryMins", "0");
+
+    // The editor: a watched page, its template on its edit page, and a mailbox.
+    ASSERT_TRUE(Command(kEdit, [&] { return testkit::WindowText(main_) == kEditorCaption; }));
+    ASSERT_TRUE(WaitForHtml("dravolin:pridajstranku"));
+    Fill("nazov", "Šport");
+    Fill("url", kSportUrl);
+    EXPECT_EQ(Click("dravolin:pridajstranku"), "");
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].url, kSportUrl);
+    ASSERT_TRUE(WaitForHtml("dravolin:edituj:1"));
+    EXPECT_EQ(Click("dravolin:edituj:1"), "");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tnazov") == "Šport"; }, 10000));
+    Fill("sablona", kTemplate);
+    EXPECT_EQ(Click("dravolin:backedit", IDYES), "Chcete ulozit zmeny?");
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].sablona, kTemplate);
+    ASSERT_TRUE(WaitForHtml("dravolin:pridajemail"));
+    Fill("email", "jo@example.sk");
+    Fill("pop3", "127.0.8.3");
+    Fill("meno", "jo");
+    Fill("heslo", "tajne");
+    EXPECT_EQ(Click("dravolin:pridajemail"), "");
+    ASSERT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(Entries()[1].nazov, "jo@example.sk");
+    EXPECT_NE(dravolin::GetSetting("pass", "jo@example.sk"), "");
+    EXPECT_EQ(dravolin::GetSetting("pass", "jo@example.sk").find("tajne"), std::string::npos) << "no password in the clear";
+    Shot("03_editor");
+    EXPECT_EQ(Click("dravolin:backmain"), "");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return testkit::WindowText(main_) == "Dravolin"; }, 10000));
+
+    // The first full refresh: the page's block with every item new, and the mails.
+    PostMessageA(main_, WM_COMMAND, kObnov, 0);
+    ASSERT_TRUE(WaitForRefresh("Druhy mail")) << Page();
+    std::string page = Page();
+    EXPECT_NE(page.find("Šport"), std::string::npos) << page;
+    EXPECT_NE(page.find("Prvy mail"), std::string::npos) << page;
+    EXPECT_EQ(MarkedItems(page), (std::vector<std::string>{"Futbal: remíza", "Hokej: výhra", "Tenis: finále"})) << page;
+    EXPECT_NE(inst_->StoreValue("ct.htm").find("Hokej: výhra"), std::string::npos);
+    EXPECT_FALSE(Pop3Commands("pass").empty());
+    const std::string log = inst_->Read("maillog.txt");
+    EXPECT_NE(log.find("pass ***"), std::string::npos) << log;
+    EXPECT_EQ(log.find("tajne"), std::string::npos) << "no password in the mail log";
+    Shot("04_first_refresh");
+
+    // The page changes; the refresh the timer runs when the program goes online again marks
+    // exactly the new item.
+    server_.Serve("sport.htm", NewsPage({"Lyžovanie: slalom", "Futbal: remíza", "Hokej: výhra"}));
+    ASSERT_TRUE(Command(kmOffline, [&] { return dravolin::GetSetting("Options", "net") == "offline"; }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::StatusPanelText(bar, program_->id(), 2) == "offline"; }, 10000));
+    ASSERT_TRUE(Command(kmOnline, [&] { return dravolin::GetSetting("Options", "net") == "online"; }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::StatusPanelText(bar, program_->id(), 2) == "online"; }, 10000))
+        << e2e::StatusPanelText(bar, program_->id(), 1) << "|" << e2e::StatusPanelText(bar, program_->id(), 2) << "|"
+        << testkit::WindowText(main_);
+    ASSERT_TRUE(WaitForRefresh("Lyžovanie")) << Page() << Requests();
+    page = Page();
+    EXPECT_EQ(MarkedItems(page), (std::vector<std::string>{"Lyžovanie: slalom"})) << page;
+    Shot("05_timer_refresh");
+
+    // One ticked mail deleted after the question.
+    mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
+    ASSERT_TRUE(WaitForHtml(MailBox(kMail1, 1))) << Html();
+    ASSERT_TRUE(htmlview::DriveAndWait(view_, "click-field\t" + MailBox(kMail1, 1)));
+    EXPECT_EQ(Click("dravolin:zmazoznmaily", IDYES), "Naozaj zmazat :1 e-mailov?\r\nStahuje sa len prvych 30 riadkov!");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Html().find("Prvy mail") == std::string::npos; }, 60000)) << Html();
+    EXPECT_NE(Html().find("Druhy mail"), std::string::npos);
+    EXPECT_EQ(Pop3Commands("dele"), (std::vector<std::string>{"C: dele 1\\r\\n"}));
+    Shot("06_mail_deleted");
+
+    // Another skin from the menu: the page is rendered in it.
+    ASSERT_TRUE(Command(kSkinsBase + 2, [&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 10000));
+    Shot("07_skin");
+
+    // Closed to the notification area, ended from its menu.
+    RECT placed{};
+    GetWindowRect(main_, &placed);
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(main_); }, 10000));
+    EXPECT_FALSE(program_->Wait(500)) << "the close box keeps the program in the notification area";
+    const std::string entries = inst_->Read("tester.bin.pat");
+    PostMessageA(main_, WM_COMMAND, kExit1, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(program_->Wait(20000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(GetFileAttributesA(inst_->File("temp.htm").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(dravolin::GetSetting("General", "Dravolin.left"), std::to_string(placed.left * 15));
+    EXPECT_EQ(dravolin::GetSetting("General", "Dravolin.width"), std::to_string((placed.right - placed.left) * 15));
+
+    // Started again: placement, skin, entries and settings as left.
+    Start();
+    EXPECT_FALSE(askedName_ && NameQuestion()) << "the name is asked only once";
+    ASSERT_TRUE(WaitForRefresh("Lyžovanie")) << Page();
+    EXPECT_EQ(inst_->Read("tester.bin.pat"), entries);
+    EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Tmavý");
+    EXPECT_NE(Page().find("<body bgcolor=#1e1e24"), std::string::npos);
+    EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "1");
+    Show();
+    RECT again{};
+    GetWindowRect(main_, &again);
+    EXPECT_EQ(again.left, placed.left);
+    EXPECT_EQ(again.top, placed.top);
+    EXPECT_EQ(again.right - again.left, placed.right - placed.left);
+    Shot("08_restarted");
+    PostMessageA(main_, WM_COMMAND, kExit, 0);
+    ASSERT_TRUE(program_->Wait(20000));
+
+#ifdef VORTEL_EXE
+    // Vortel removes every setting after asking.
+    ASSERT_TRUE(SettingsKeyExists());
+    const std::string vortel = WindowsPath(VORTEL_EXE);
+    testkit::ChildProcess remover("\"" + vortel + "\"", vortel.substr(0, vortel.find_last_of('\\')));
+    ASSERT_TRUE(remover.started());
+    std::vector<std::string> boxes;
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid != remover.id() || !IsWindowVisible(w)) continue;
+            Sleep(100);
+            boxes.push_back(e2e::MessageBoxText(w));
+            e2e::PressButton(w, GetDlgItem(w, IDYES) ? IDYES : IDOK);
+            Sleep(300);
+        }
+        return remover.Wait(0);
+    }, 20000));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(SettingsKeyExists());
+#endif
+}
+
+}  // namespace
