@@ -18,8 +18,6 @@
 namespace dravolin {
 namespace {
 
-FrmMain* g_form = nullptr;
-
 // Width of the status bar's second and third panels, in pixels.
 constexpr int kPanelWidth = 64;
 constexpr int kProgressHeight = 8;
@@ -30,12 +28,9 @@ HICON LoadProgramIcon(HINSTANCE instance, const char* name, int size) {
 
 }  // namespace
 
-FrmMain* TheMainForm() { return g_form; }
-
 FrmMain::FrmMain(HINSTANCE instance) : instance_(instance) {}
 
 FrmMain::~FrmMain() {
-    if (g_form == this) g_form = nullptr;
     if (CurrentMainWindow() == this) SetMainWindow(nullptr);
     if (trayAdded_) TrayDelete(trayNumber_);
     view_.reset();
@@ -75,7 +70,6 @@ bool FrmMain::Create() {
         view_->onDocumentComplete = [this](const std::string&) { BindPageEvents(); };
     }
     SetTimer(hwnd_, kAlarmTimerId, 10000, nullptr);
-    g_form = this;
     SetMainWindow(this);
     WireGroupsAtCreation(*this);
     Form_Resize();
@@ -408,12 +402,6 @@ void FrmMain::Form_Terminate() {
     }
     DeleteFileA(PageFilePath().c_str());
     DeleteFileA(news::InProgramFolder("temp.txt").c_str());
-}
-
-void FrmMain::ExitProgram() {
-    SaveFormPlacement(hwnd_);
-    Form_Terminate();
-    ExitProcess(0);
 }
 
 }  // namespace dravolin

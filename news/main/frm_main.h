@@ -74,8 +74,6 @@ public:
     void Form_Resize();
     // Removes the tray icon and the page files.
     void Form_Terminate();
-    // "Ukončiť": stores the placement, cleans up and ends the program.
-    [[noreturn]] void ExitProgram();
 
     // Always on top ("Vždy navrchu"): toggles it and stores the choice.
     void mOntop_Click();
@@ -141,8 +139,5 @@ private:
     int stripStatus_ = -1;  // SetStatus's diacritics choice, read at its first call
     news::CompositionState composition_;
 };
-
-// The news window of the running program (nullptr before it exists).
-FrmMain* TheMainForm();
 
 }  // namespace dravolin
