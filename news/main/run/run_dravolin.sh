@@ -30,9 +30,11 @@ server=$!
 for _ in $(seq 1 100); do [ -f "$state/port" ] && break; sleep 0.1; done
 port=$(cat "$state/port")
 
+winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 cleanup() {
   touch "$state/stop"
   kill "$server" 2>/dev/null || true
+  [ -f "$state/pop3.pid" ] && kill "$(cat "$state/pop3.pid")" 2>/dev/null || true
   rm -rf "$state"
 }
 trap cleanup EXIT
@@ -51,7 +53,16 @@ key='HKCU\Software\VB and VBA Program Settings\Dravolin\Options'
 "$win/wine-run" reg add "$key" /v EveryMins /d 0 /f >/dev/null 2>&1
 rm -f "$run/demo.bin" "$run/demo.bin.pat"
 if [ -z "$first_run" ]; then
-  python3 "$here/write_entries.py" "$run/demo.bin.pat" "http://127.0.0.1:$port/spravy.htm"
+  # The demonstration: the page, a mailbox on a loopback POP3 server with two mails, a term and a
+  # note (news/scenario/run).
+  if [ -f "$built/prepare_demo.exe" ]; then
+    cp "$built/prepare_demo.exe" "$run/"
+    "$here/../../scenario/run/start_demo_mail.sh" "$state"
+    "$win/wine-run" "$run/prepare_demo.exe" "$(winepath_of "$run")" "http://127.0.0.1:$port/spravy.htm" 127.0.0.1
+  else
+    echo "run: news/scenario is not in this build: the page alone" >&2
+    python3 "$here/write_entries.py" "$run/demo.bin.pat" "http://127.0.0.1:$port/spravy.htm"
+  fi
 fi
 
 cd "$run"
