@@ -10,6 +10,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "dravolin_settings.h"
 #include "driver.h"
 #include "e2e_support.h"
+#include "form_ids.h"
 #include "mail_test_support.h"
 #include "menu_ids.h"
 #include "online.h"
@@ -198,6 +200,33 @@ protected:
         }
         return false;
     }
+    // A dialog of the program with this caption, filled and confirmed by steps.
+    bool InDialog(const std::string& caption, const std::function<void(HWND)>& steps) {
+        HWND dialog = testkit::WaitForWindow(caption, 15000, program_->id());
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog " << caption << "; windows: " << ProcessWindows();
+            return false;
+        }
+        Sleep(200);  // the dialog fills its controls after it is shown
+        steps(dialog);
+        PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        return e2e::WaitUntil([&] { return !IsWindow(dialog); }, 10000);
+    }
+    std::string ProcessWindows() {
+        std::string all;
+        for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, nullptr); w; w = FindWindowExA(nullptr, w, nullptr, nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char cls[64] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (pid == program_->id())
+                all += std::string(cls) + " '" + testkit::WindowText(w) + "'" + (IsWindowVisible(w) ? " visible" : "") + "; ";
+        }
+        return all;
+    }
+    static void SetText(HWND dialog, int id, const std::string& text) {
+        SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
     std::string Requests() {
         std::string all;
         for (const std::string& r : server_.Requests()) all += r + "\n";
@@ -273,6 +302,30 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     EXPECT_EQ(Entries()[1].nazov, "jo@example.sk");
     EXPECT_NE(dravolin::GetSetting("pass", "jo@example.sk"), "");
     EXPECT_EQ(dravolin::GetSetting("pass", "jo@example.sk").find("tajne"), std::string::npos) << "no password in the clear";
+    // A term for today with its alarm in the next minute of the program's clock (the runner placed
+    // it just before 9:00), five minutes before the term.
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    const int ring = local.wHour * 60 + local.wMinute + (local.wSecond < 48 ? 1 : 2);
+    auto clock = [](int minute) {
+        return std::to_string(minute / 60 % 24) + ":" + (minute % 60 < 10 ? "0" : "") + std::to_string(minute % 60);
+    };
+    const std::string termAt = clock(ring + 5);
+    ASSERT_LT(ring + 5, 24 * 60) << "run through run_before_nine.sh";
+    std::string answer;
+    ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:pridajkalendar", &answer)) << answer;
+    // Its caption, as every text the program shows from now on, without diacritics.
+    ASSERT_TRUE(InDialog("Termin", [&](HWND d) {
+        namespace ids = dravolin::calendar::ids;
+        SetText(d, ids::kTermText, "Porada");
+        SendMessageA(GetDlgItem(d, ids::kAlarm), BM_CLICK, 0, 0);
+        SetText(d, ids::kAlarmTime, termAt);
+        SetText(d, ids::kAlarmAhead, "5");
+    }));
+    ASSERT_TRUE(WaitForHtml("Porada")) << Html();
+    const auto terms = dravolin::GetAllSettings("Kalendar");
+    ASSERT_EQ(terms.size(), 1u);
+    EXPECT_NE(terms[0].second.find(termAt + "\rPorada\r"), std::string::npos) << terms[0].second;
     Shot("03_editor");
     EXPECT_EQ(Click("dravolin:backmain"), "");
     ASSERT_TRUE(e2e::WaitUntil([&] { return testkit::WindowText(main_) == "Dravolin"; }, 10000));
@@ -290,6 +343,17 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     EXPECT_NE(log.find("pass ***"), std::string::npos) << log;
     EXPECT_EQ(log.find("tajne"), std::string::npos) << "no password in the mail log";
     Shot("04_first_refresh");
+    EXPECT_NE(page.find("dnes o " + termAt + " - Porada"), std::string::npos) << page;
+
+    // The term's alarm rings once its minute comes.
+    HWND alarm = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return (alarm = e2e::WaitForMessageBox(program_->id(), 0)) != nullptr; }, 90000))
+        << "no alarm";
+    Sleep(200);
+    EXPECT_EQ(e2e::MessageBoxText(alarm), termAt + " -\r\nPorada");
+    Shot("05_alarm");
+    e2e::PressButton(alarm, IDOK);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::WaitForMessageBox(program_->id(), 0) == nullptr; }, 10000));
 
     // The page changes; the refresh the timer runs when the program goes online again marks
     // exactly the new item.
@@ -303,7 +367,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     ASSERT_TRUE(WaitForRefresh("Lyžovanie")) << Page() << Requests();
     page = Page();
     EXPECT_EQ(MarkedItems(page), (std::vector<std::string>{"Lyžovanie: slalom"})) << page;
-    Shot("05_timer_refresh");
+    Shot("06_timer_refresh");
 
     // One ticked mail deleted after the question.
     mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
@@ -313,12 +377,19 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return Html().find("Prvy mail") == std::string::npos; }, 60000)) << Html();
     EXPECT_NE(Html().find("Druhy mail"), std::string::npos);
     EXPECT_EQ(Pop3Commands("dele"), (std::vector<std::string>{"C: dele 1\\r\\n"}));
-    Shot("06_mail_deleted");
+    Shot("07_mail_deleted");
+
+    // A note from the settings menu: on the page, and stored.
+    PostMessageA(main_, WM_COMMAND, kNPridPozn, 0);
+    ASSERT_TRUE(InDialog("Odkaz", [&](HWND d) { SetText(d, dravolin::calendar::ids::kNoteText, "Kúpiť chlieb"); }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("Kúpiť chlieb") != std::string::npos; }, 10000)) << Page();
+    EXPECT_EQ(dravolin::GetAllSettings("Pozn").size(), 1u);
+    Shot("08_note");
 
     // Another skin from the menu: the page is rendered in it.
     ASSERT_TRUE(Command(kSkinsBase + 2, [&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 10000));
-    Shot("07_skin");
+    Shot("09_skin");
 
     // Closed to the notification area, ended from its menu.
     RECT placed{};
@@ -343,13 +414,15 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Tmavý");
     EXPECT_NE(Page().find("<body bgcolor=#1e1e24"), std::string::npos);
     EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "1");
+    EXPECT_NE(Page().find(" - Porada"), std::string::npos) << "the term as left";
+    EXPECT_NE(Page().find("Kúpiť chlieb"), std::string::npos) << "the note as left";
     Show();
     RECT again{};
     GetWindowRect(main_, &again);
     EXPECT_EQ(again.left, placed.left);
     EXPECT_EQ(again.top, placed.top);
     EXPECT_EQ(again.right - again.left, placed.right - placed.left);
-    Shot("08_restarted");
+    Shot("10_restarted");
     PostMessageA(main_, WM_COMMAND, kExit, 0);
     ASSERT_TRUE(program_->Wait(20000));
 
