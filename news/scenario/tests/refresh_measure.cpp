@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
     if (!server.Available()) return std::fprintf(stderr, "run through run_with_news_server.sh\n"), 2;
     e2e::ResetSettings(true);
     dravolin::SaveSetting("Options", "Slider", slider);
-    e2e::Installation inst("measure", "http://127.0.8.29/homeserver/");
+    // The home address has the shipped address's length, so the copy's version resource is patched.
+    e2e::Installation inst("measure", "http://127.0.8.7/homeserver/");
+    if (!inst.ok) return std::fprintf(stderr, "no installation\n"), 1;
     std::vector<news::WatchEntry> entries;
     std::string templ;
     for (int i = 0; i < 10; ++i) templ += "<li>{$}</li>";
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
     auto pageHas = [&](const std::string& text) { return inst.Read("temp.htm").find(text) != std::string::npos; };
     // The start-up refresh first.
     if (!window || !e2e::WaitUntil([&] { return pageHas(last + "1 item 10"); }, 1800000))
-        return std::fprintf(stderr, "no first refresh\n"), 1;
+        return std::fprintf(stderr, "no first refresh (window %p): %s\n", static_cast<void*>(window),
+                            inst.Read("temp.htm").substr(0, 3000).c_str()), 1;
     Sleep(2000);
     for (int p = 1; p <= pages; ++p) server.Serve("p" + std::to_string(p) + ".htm", Page(p, 2, size));
 

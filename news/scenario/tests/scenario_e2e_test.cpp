@@ -25,6 +25,7 @@
 #include "records.h"
 #include "settings.h"
 #include "testkit.h"
+#include "tools_ids.h"
 
 namespace {
 
@@ -288,7 +289,26 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     ASSERT_TRUE(WaitForHtml("dravolin:edituj:1"));
     EXPECT_EQ(Click("dravolin:edituj:1"), "");
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tnazov") == "Šport"; }, 10000));
+    std::string answer;
     Fill("sablona", kTemplate);
+    // The template tried in the tester: the page's items cut out; closing it hands the pair back.
+    ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:sabtest", &answer)) << answer;
+    HWND tester = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        tester = testkit::WaitForWindow(dravolin::tools::kTesterCaption, 0, program_->id());
+        if (!tester) tester = testkit::WaitForWindow("Testovanie sablony", 0, program_->id());
+        return tester != nullptr;
+    }, 15000)) << ProcessWindows();
+    std::string tried;
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        htmlview::DriveView(GetDlgItem(tester, dravolin::tools::kTesterView), "get\ttext", &tried);
+        return tried.find("Hokej: výhra") != std::string::npos;
+    }, 15000)) << tried;
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, dravolin::tools::kTesterFormat)), "<li>{$}<li>{$}<li>{$}");
+    Shot("03_tester");
+    PostMessageA(tester, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main_) != 0; }, 10000));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tsablona") == kTemplate; }, 10000));
     EXPECT_EQ(Click("dravolin:backedit", IDYES), "Chcete ulozit zmeny?");
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_EQ(Entries()[0].sablona, kTemplate);
@@ -312,7 +332,6 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     };
     const std::string termAt = clock(ring + 5);
     ASSERT_LT(ring + 5, 24 * 60) << "run through run_before_nine.sh";
-    std::string answer;
     ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:pridajkalendar", &answer)) << answer;
     // Its caption, as every text the program shows from now on, without diacritics.
     ASSERT_TRUE(InDialog("Termin", [&](HWND d) {
@@ -326,7 +345,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     const auto terms = dravolin::GetAllSettings("Kalendar");
     ASSERT_EQ(terms.size(), 1u);
     EXPECT_NE(terms[0].second.find(termAt + "\rPorada\r"), std::string::npos) << terms[0].second;
-    Shot("03_editor");
+    Shot("04_editor");
     EXPECT_EQ(Click("dravolin:backmain"), "");
     ASSERT_TRUE(e2e::WaitUntil([&] { return testkit::WindowText(main_) == "Dravolin"; }, 10000));
 
