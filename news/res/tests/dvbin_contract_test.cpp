@@ -63,6 +63,8 @@ TEST(PageStore, HoldsEveryPageInItsOrder) {
         EXPECT_FALSE(r.value.empty()) << r.key;
         // Every page goes through the block renderer, which would take these for blocks.
         EXPECT_EQ(text1250::FindNoCase(r.value, "dvcaption"), std::string::npos) << r.key;
+        // ... and would put the skin's item template in place of every list item.
+        EXPECT_EQ(text1250::FindNoCase(r.value, "<li"), std::string::npos) << r.key;
         // The view runs no scripts: nothing may depend on one.
         EXPECT_EQ(text1250::FindNoCase(r.value, "<script"), std::string::npos) << r.key;
         EXPECT_EQ(text1250::FindNoCase(r.value, "javascript:"), std::string::npos) << r.key;
