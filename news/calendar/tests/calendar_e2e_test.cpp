@@ -120,7 +120,13 @@ TEST_F(CalendarProgram, SecretNotesReachThePageOnlyWhenTheirCategoryIsTicked) {
     EXPECT_NE(Page().find("Kúpiť chlieb"), std::string::npos) << Page();
     EXPECT_EQ(Page().find("PIN"), std::string::npos);
     // Tick the category item ("Bežné" is the first, "Heslá" the second: the listing goes by name).
-    PostMessageA(window_, WM_COMMAND, kCategoryBase + 2, 0);
-    ASSERT_TRUE(WaitFor([&] { return Page().find("PIN 1234") != std::string::npos; }, 10000)) << Page();
+    // The settings menu's items do nothing while a refresh runs (start-up's first page and first
+    // skin), as for a user: the click is repeated until it took effect.
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        PostMessageA(window_, WM_COMMAND, kCategoryBase + 2, 0);
+        shown = WaitFor([&] { return Page().find("PIN 1234") != std::string::npos; }, 2000);
+    }
+    ASSERT_TRUE(shown) << Page();
     EXPECT_NE(Page().find("dravolin:poznzmaz:1Heslá"), std::string::npos);
 }
