@@ -84,8 +84,8 @@ void PageSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_PageDifference)->Apply(PageSizes);
 BENCHMARK(BM_ApplyTemplate)->Apply(PageSizes);
 
-// The item clean-up of the news page (OsetriLi in news/page) joins here once it has landed, on the
-// same pages: BENCHMARK(BM_OsetriLi)->Apply(PageSizes).
+// The news page's item clean-up (OsetriLi) and the neutraliser have their own benchmark beside
+// them: newspage_benchmark in news/page.
 
 }  // namespace
 

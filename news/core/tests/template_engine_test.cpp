@@ -149,3 +149,10 @@ TEST(ApplyWizardTemplate, MarksCapturesAndTagsWithNul) {
     EXPECT_EQ(ApplyWizardTemplate("<b>x</b>", missing, wizardFormat), "Nesprávna šablóna !");
     EXPECT_EQ(wizardFormat, "<li>{$}");
 }
+
+TEST(ApplyTemplate, CapturesOfAnIso88592PageAreRepairedAsThePageDeclares) {
+    // "\xBE" is ISO-8859-2's "ž" read as windows-1250's "ľ"; "\xB9" ("ą") is its "š".
+    const std::string items = "<b>\xBE\xB9</b><b>x\xBE</b>";
+    EXPECT_EQ(Apply("<meta charset=ISO-8859-2>" + items, "<b>{$}</b><b>{$}</b>").result, "\r\n<li>\x9E\x9A\r\n<li>x\x9E");
+    EXPECT_EQ(Apply("<meta charset=windows-1250>" + items, "<b>{$}</b><b>{$}</b>").result, "\r\n<li>\xBE\x9A\r\n<li>x\xBE");
+}
