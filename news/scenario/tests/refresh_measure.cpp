@@ -1,7 +1,8 @@
 // Measures Dravolin.exe's full refresh from outside (not a test): N watched pages of SIZE bytes on
-// the loopback server of run_with_news_server.sh, each cut by a ten-item template; the time of a
-// full refresh online (downloads paced by the Slider option) and offline (the blocks built from
-// the stored copies: the composition alone), and the program's peak memory.
+// the loopback server of run_with_news_server.sh, each cut by a ten-item template; the time of the
+// full refresh online at the program's start (downloads paced by the Slider option), of a full
+// refresh offline (the blocks built from the stored copies: the composition alone), and the
+// program's peak memory.
 //   refresh_measure.exe [PAGES [SIZE [SLIDER]]]
 #include <windows.h>
 #include <psapi.h>
@@ -60,21 +61,17 @@ int main(int argc, char** argv) {
         entries.push_back(e);
     }
     inst.WriteEntries(entries);
-    const std::string last = "P" + std::to_string(pages) + " R";
-    testkit::ChildProcess program("\"" + inst.Exe() + "\"", inst.Folder());
-    HWND window = e2e::WaitForClassWindow("DravolinNews", program.id(), 30000);
+    const std::string last = "P" + std::to_string(pages) + " R1 item 10";
     auto pageHas = [&](const std::string& text) { return inst.Read("temp.htm").find(text) != std::string::npos; };
-    // The start-up refresh first.
-    if (!window || !e2e::WaitUntil([&] { return pageHas(last + "1 item 10"); }, 1800000))
-        return std::fprintf(stderr, "no first refresh (window %p): %s\n", static_cast<void*>(window),
-                            inst.Read("temp.htm").substr(0, 3000).c_str()), 1;
-    Sleep(2000);
-    for (int p = 1; p <= pages; ++p) server.Serve("p" + std::to_string(p) + ".htm", Page(p, 2, size));
-
+    // The full refresh online is the one the program runs at its start (the test server lives for
+    // five minutes, room for one paced walk over many large pages).
     LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
-    PostMessageA(window, WM_COMMAND, dravolin::menus::kObnov, 0);
-    e2e::WaitUntil([&] { return pageHas(last + "2 item 10"); }, 1800000);
+    testkit::ChildProcess program("\"" + inst.Exe() + "\"", inst.Folder());
+    HWND window = e2e::WaitForClassWindow("DravolinNews", program.id(), 30000);
+    if (!window || !e2e::WaitUntil([&] { return pageHas(last); }, 290000))
+        return std::fprintf(stderr, "no first refresh (window %p): %s\n", static_cast<void*>(window),
+                            inst.Read("temp.htm").substr(0, 3000).c_str()), 1;
     QueryPerformanceCounter(&t1);
     const double online = Seconds(t0, t1);
     Sleep(2000);
@@ -84,7 +81,7 @@ int main(int argc, char** argv) {
     DeleteFileA(inst.File("temp.htm").c_str());
     QueryPerformanceCounter(&t0);
     PostMessageA(window, WM_COMMAND, dravolin::menus::kObnov, 0);
-    e2e::WaitUntil([&] { return pageHas(last + "2 item 10"); }, 600000);
+    e2e::WaitUntil([&] { return pageHas(last); }, 600000);
     QueryPerformanceCounter(&t1);
     const double offline = Seconds(t0, t1);
 
@@ -96,6 +93,7 @@ int main(int argc, char** argv) {
                 pages, static_cast<unsigned>(size), slider.c_str(), online, offline,
                 memory.PeakWorkingSetSize / 1048576.0, memory.PeakPagefileUsage / 1048576.0);
     program.Terminate();
+    program.Wait(5000);
     e2e::DeleteAllSettings();
     return 0;
 }
