@@ -416,7 +416,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     PostMessageA(main_, WM_CLOSE, 0, 0);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(main_); }, 10000));
     EXPECT_FALSE(program_->Wait(500)) << "the close box keeps the program in the notification area";
-    const std::string entries = inst_->Read("tester.bin.pat");
+    std::vector<news::WatchEntry> entries = Entries();
     PostMessageA(main_, WM_COMMAND, kExit1, 0);
     DWORD code = 1;
     ASSERT_TRUE(program_->Wait(20000, &code));
@@ -429,18 +429,27 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     Start();
     EXPECT_FALSE(askedName_ && NameQuestion()) << "the name is asked only once";
     ASSERT_TRUE(WaitForRefresh("Lyžovanie")) << Page();
-    EXPECT_EQ(inst_->Read("tester.bin.pat"), entries);
+    // The exchange with the home server may count upload passes in the entries; what the user
+    // wrote stays.
+    std::vector<news::WatchEntry> again = Entries();
+    ASSERT_EQ(again.size(), entries.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        entries[i].pocetzob = again[i].pocetzob;
+        entries[i].trytopost = again[i].trytopost;
+        entries[i].poslane = again[i].poslane;
+        EXPECT_EQ(again[i], entries[i]) << i;
+    }
     EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Tmavý");
     EXPECT_NE(Page().find("<body bgcolor=#1e1e24"), std::string::npos);
     EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "1");
     EXPECT_NE(Page().find(" - Porada"), std::string::npos) << "the term as left";
     EXPECT_NE(Page().find("Kúpiť chlieb"), std::string::npos) << "the note as left";
     Show();
-    RECT again{};
-    GetWindowRect(main_, &again);
-    EXPECT_EQ(again.left, placed.left);
-    EXPECT_EQ(again.top, placed.top);
-    EXPECT_EQ(again.right - again.left, placed.right - placed.left);
+    RECT shown{};
+    GetWindowRect(main_, &shown);
+    EXPECT_EQ(shown.left, placed.left);
+    EXPECT_EQ(shown.top, placed.top);
+    EXPECT_EQ(shown.right - shown.left, placed.right - placed.left);
     Shot("10_restarted");
     PostMessageA(main_, WM_COMMAND, kExit, 0);
     ASSERT_TRUE(program_->Wait(20000));
