@@ -12,6 +12,7 @@
 #include "frm_main.h"
 #include "frm_main_menus.h"
 #include "library_exchange.h"
+#include "library_window.h"
 #include "mail_check.h"
 #include "neutralise.h"
 #include "status_line.h"
@@ -61,6 +62,8 @@ void WireGroupsAtCreation(FrmMain& form) {
     editor::Seams().isWrittenMailBox = [](const std::string& name) { return news::mail::IsWrittenMailBox(name); };
     // The editor page's "sabtest" opens the template tester.
     editor::Seams().templateTest = [] { OpenTemplateTester(); };
+    // "vybrat" and "sabinet" open the template library window.
+    editor::Seams().templateLibrary = [](int mode) { library::DVSablony(mode); };
     CreateNewsMenus(form);
     WireCalendar();
 }
