@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "block_chooser.h"
 #include "calendar.h"
 #include "compose.h"
 #include "dravolin_settings.h"
@@ -65,6 +66,8 @@ void WireGroupsAtCreation(FrmMain& form) {
     // "vybrat" and "sabinet" open the template library window.
     editor::Seams().templateLibrary = [](int mode) { library::DVSablony(mode); };
     CreateNewsMenus(form);
+    // "Pridať / blokovať" opens the block chooser.
+    TheNewsMenus()->Seams().showBlockChooser = [] { library::ShowBlockChooser(); };
     WireCalendar();
 }
 void AfterStartupOptions(FrmMain& form) {
