@@ -1,6 +1,7 @@
 // The library window in Dravolin.exe, driven from outside: the editor page's "vybrat" opens it
 // over a library holding hostile records; only the sound records are listed, a search narrows the
-// list, and OK adds the chosen record to the user's entries under a free name.
+// list, and OK adds the chosen record to the user's entries under a free name. The block chooser
+// ("Pridať / blokovať") is driven the same way from the news window's menu command.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -68,7 +69,7 @@ protected:
         RemoveDirectoryA(folder_.c_str());
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
     }
-    void Start() {
+    void Launch() {
         program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
         ASSERT_TRUE(program_->started());
         for (int i = 0; i < 200 && !view_; ++i) {
@@ -77,6 +78,10 @@ protected:
             if (!view_) Sleep(50);
         }
         ASSERT_NE(view_, nullptr);
+    }
+    void Start() {
+        Launch();
+        if (!view_) return;
         // The editor: the command is taken once start-up's refresh is over.
         for (int i = 0; i < 50 && testkit::WindowText(main_) != "Dravolin - Editovať"; ++i) {
             PostMessageA(main_, WM_COMMAND, dravolin::menus::kEdit, 0);
@@ -170,6 +175,105 @@ TEST_F(LibraryWindow, AMissingOrFiveRecordLibraryOpensEmpty) {
     for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
     DWORD code = 0;
     EXPECT_FALSE(program_->Wait(0, &code));  // still running
+}
+
+// Clicks a row of a list view of the program: on its check box or on its text.
+void ClickRow(HWND list, int row, bool onCheckBox) {
+    const RECT r = RemoteList(list).ItemRect(row);
+    const LPARAM at = MAKELPARAM(r.left + (onCheckBox ? 8 : 60), (r.top + r.bottom) / 2);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(list, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(list, WM_LBUTTONUP, 0, at, SMTO_NORMAL, 5000, &result);
+}
+
+std::vector<std::string> RowsWithMarks(HWND list) {
+    RemoteList remote(list);
+    std::vector<std::string> rows;
+    for (int r = 0; r < remote.Count(); ++r)
+        rows.push_back((remote.State(r, LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? "[x] " : "[ ] ") + remote.Text(r, 0));
+    return rows;
+}
+
+TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords) {
+    news::WatchEntry old = Record("Staré", "http://www.stare.sk/");
+    old.enabled = false;
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat",
+        {Record("správy", "http://www.spravy.sk/"), Record("šport", "http://www.sport.sk/"), old}));
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
+        {Record("Šport", "http://sport.sk/", "Výsledky zápasov"), Record("x@evil.example", "http://pop.evil.example/"),
+         Record("Správy", "http://www.a.sk/", "Prvé"), Record("Správy", "http://www.b.sk/", "Druhé"),
+         Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
+         Record("Počasie", "http://www.shmu.sk/")}));
+    Launch();
+    const std::string before = *news::ReadFileBytes(folder_ + "\\tester.bin.pat");
+    auto open = [&] {
+        HWND dialog = nullptr;
+        // The command is taken once start-up's refresh is over; it is posted again until it is.
+        for (int i = 0; i < 40 && !dialog; ++i) {
+            PostMessageA(main_, WM_COMMAND, dravolin::menus::kPridBlok, 0);
+            dialog = testkit::WaitForWindow("Pridať / blokovať", 500, program_->id());
+        }
+        return dialog;
+    };
+    auto closeAnswering = [&](HWND dialog, int button) {
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+        std::string asked;
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i) {
+            HWND box = FindProcessWindow(program_->id(), "#32770", "Dravolin");
+            HWND label = box ? GetDlgItem(box, 0xFFFF) : nullptr;
+            HWND b = box ? GetDlgItem(box, button) : nullptr;
+            if (label && b) {
+                asked = testkit::WindowText(label);
+                SendMessageA(b, BM_CLICK, 0, 0);
+            }
+            Sleep(50);
+        }
+        EXPECT_FALSE(IsWindow(dialog));
+        return asked;
+    };
+
+    HWND dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 101), comment = GetDlgItem(dialog, 102);
+    EXPECT_EQ(RemoteList(list).HeaderText(0), "Názov");
+    // Own blocks with their state, then the sound library records, none ticked.
+    EXPECT_EQ(RowsWithMarks(list), (std::vector<std::string>{"[x] správy", "[x] šport", "[ ] Staré", "[ ] Šport", "[ ] Správy",
+                                                             "[ ] Správy", "[ ] Kultúra", "[ ] Odkaz", "[ ] Počasie"}));
+    // Closing unchanged asks nothing and writes nothing.
+    EXPECT_EQ(closeAnswering(dialog, IDYES), "");
+
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    list = GetDlgItem(dialog, 101), comment = GetDlgItem(dialog, 102);
+    ClickRow(list, 3, false);  // library "Šport": ticked, its comment shown
+    EXPECT_EQ(testkit::WindowText(comment), "Výsledky zápasov");
+    ClickRow(list, 1, false);  // own "šport": switched off, no comment
+    EXPECT_EQ(testkit::WindowText(comment), "");
+    ClickRow(list, 4, true);   // on the check box itself: ticked once
+    ClickRow(list, 5, false);
+    EXPECT_EQ(testkit::WindowText(comment), "Druhé");
+    EXPECT_EQ(RowsWithMarks(list), (std::vector<std::string>{"[x] správy", "[ ] šport", "[ ] Staré", "[x] Šport", "[x] Správy",
+                                                             "[x] Správy", "[ ] Kultúra", "[ ] Odkaz", "[ ] Počasie"}));
+    // "No" leaves the file as it was (and so did closing unchanged).
+    EXPECT_EQ(closeAnswering(dialog, IDNO), "Uložiť zmeny?");
+    EXPECT_EQ(*news::ReadFileBytes(folder_ + "\\tester.bin.pat"), before);
+
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    list = GetDlgItem(dialog, 101);
+    for (int row : {1, 3, 4, 5}) ClickRow(list, row, false);
+    EXPECT_EQ(closeAnswering(dialog, IDYES), "Uložiť zmeny?");
+    const auto entries = news::ReadEntryFile(folder_ + "\\tester.bin.pat");
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.nazov + (e.enabled ? "" : " (off)") + (e.prefix.empty() ? "" : " " + e.prefix) + (e.poslane ? " sent" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"správy", "šport (off)", "Staré (off)", "Šport1 sent", "Správy1 sent", "Správy2 sent"}));
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_EQ(entries[3].url, "http://sport.sk/");
+    EXPECT_EQ(entries[5].url, "http://www.b.sk/");
+    // The news page is refreshed with the new blocks (offline, each says its address is unreachable).
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i) shown = Html().find("http://www.b.sk/") != std::string::npos, Sleep(shown ? 0 : 50);
+    EXPECT_TRUE(shown) << Html();
 }
 
 }  // namespace
