@@ -54,7 +54,8 @@ struct Running {
         : process(std::make_unique<testkit::ChildProcess>("\"" + inst.Exe() + "\"", inst.Folder())) {
         if (!process->started()) return;
         window = e2e::WaitForClassWindow(kMainClass, process->id(), 30000);
-        if (window) view = htmlview::FindViewWindow(window);
+        // The page view is made just after its window, so it may not be there yet.
+        if (window) e2e::WaitUntil([&] { return (view = htmlview::FindViewWindow(window)) != nullptr; }, 10000);
     }
     std::string Html() const { return e2e::ViewGet(view, "html"); }
     void Command(unsigned id) const { PostMessageA(window, WM_COMMAND, id, 0); }
