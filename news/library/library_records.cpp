@@ -107,7 +107,6 @@ WatchEntry ImportedRecord(const WatchEntry& record, const std::string& name) {
     copy.prefix.clear();
     copy.prefixKind = 0;
     copy.poslane = true;
-    copy.enabled = true;
     return copy;
 }
 

@@ -31,8 +31,8 @@ bool SearchMatches(const WatchEntry& record, std::string_view preparedSearch);
 // The first of name, name1, name2, ... that none of taken bears (ignoring case).
 std::string FreeName(const std::string& name, const std::vector<std::string>& taken);
 
-// The user's copy of a library record: name given, empty comment (prefix kind 0), enabled and
-// marked as not to be uploaded; the other members as in the library.
+// The user's copy of a library record: name given, empty comment (prefix kind 0) and marked as not
+// to be uploaded; the other members, its enabled state too, as in the library.
 WatchEntry ImportedRecord(const WatchEntry& record, const std::string& name);
 
 }  // namespace news::library

@@ -66,12 +66,13 @@ TEST(LibraryRecords, FreeNameAndImport) {
     r.prefixKind = 2;
     r.date = 46000;
     r.pocetzob = 7;
+    r.enabled = false;
     const WatchEntry copy = ImportedRecord(r, "Šport1");
     EXPECT_EQ(copy.nazov, "Šport1");
     EXPECT_TRUE(copy.prefix.empty());
     EXPECT_EQ(copy.prefixKind, 0);
     EXPECT_TRUE(copy.poslane);
-    EXPECT_TRUE(copy.enabled);
+    EXPECT_FALSE(copy.enabled);  // a switched-off library block arrives switched off
     EXPECT_EQ(copy.date, 46000);
     EXPECT_EQ(copy.pocetzob, 7);
     EXPECT_EQ(copy.sablona, r.sablona);

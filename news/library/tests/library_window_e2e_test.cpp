@@ -49,6 +49,11 @@ news::WatchEntry Record(const std::string& name, const std::string& url, const s
     return e;
 }
 
+news::WatchEntry Off(news::WatchEntry e) {
+    e.enabled = false;
+    return e;
+}
+
 class LibraryWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,7 +118,7 @@ TEST_F(LibraryWindow, ListsSoundRecordsSearchesAndAddsTheChosenOneUnderAFreeName
     ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", {Record("počasie", "http://www.iny.sk/")}));
     ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
         {Record("Správy SME", "http://www.sme.sk/", "Denník"), Record("x@evil.example", "http://pop.evil.example/"),
-         Record("Počasie", "http://www.shmu.sk/", "Predpoveď na 3 dni"),
+         Off(Record("Počasie", "http://www.shmu.sk/", "Predpoveď na 3 dni")),
          Record("<a href=dravolin:vzdyonline>Hi</a>", "http://www.a.sk/"), Record("Šport", "http://sport.sk/"),
          Record("Kultúra", "http://www.kultura.sk/"),
          Record("Odkaz", "http://www.b.sk/", ""), }));
@@ -149,7 +154,7 @@ TEST_F(LibraryWindow, ListsSoundRecordsSearchesAndAddsTheChosenOneUnderAFreeName
     EXPECT_EQ(entries[1].url, "http://www.shmu.sk/");
     EXPECT_EQ(entries[1].prefix, "");
     EXPECT_TRUE(entries[1].poslane);
-    EXPECT_TRUE(entries[1].enabled);
+    EXPECT_FALSE(entries[1].enabled);  // as in the library
     bool shown = false;
     for (int i = 0; i < 100 && !shown; ++i) shown = Html().find("Počasie1") != std::string::npos, Sleep(shown ? 0 : 50);
     EXPECT_TRUE(shown) << Html();
@@ -201,7 +206,7 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
         {Record("správy", "http://www.spravy.sk/"), Record("šport", "http://www.sport.sk/"), old}));
     ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
         {Record("Šport", "http://sport.sk/", "Výsledky zápasov"), Record("x@evil.example", "http://pop.evil.example/"),
-         Record("Správy", "http://www.a.sk/", "Prvé"), Record("Správy", "http://www.b.sk/", "Druhé"),
+         Record("Správy", "http://www.a.sk/", "Prvé"), Off(Record("Správy", "http://www.b.sk/", "Druhé")),
          Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
          Record("Počasie", "http://www.shmu.sk/")}));
     Launch();
@@ -266,13 +271,14 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
     const auto entries = news::ReadEntryFile(folder_ + "\\tester.bin.pat");
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.nazov + (e.enabled ? "" : " (off)") + (e.prefix.empty() ? "" : " " + e.prefix) + (e.poslane ? " sent" : ""));
-    EXPECT_EQ(names, (std::vector<std::string>{"správy", "šport (off)", "Staré (off)", "Šport1 sent", "Správy1 sent", "Správy2 sent"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"správy", "šport (off)", "Staré (off)", "Šport1 sent", "Správy1 sent",
+                                               "Správy2 (off) sent"}));  // switched off as in the library
     ASSERT_EQ(entries.size(), 6u);
     EXPECT_EQ(entries[3].url, "http://sport.sk/");
     EXPECT_EQ(entries[5].url, "http://www.b.sk/");
     // The news page is refreshed with the new blocks (offline, each says its address is unreachable).
     bool shown = false;
-    for (int i = 0; i < 100 && !shown; ++i) shown = Html().find("http://www.b.sk/") != std::string::npos, Sleep(shown ? 0 : 50);
+    for (int i = 0; i < 100 && !shown; ++i) shown = Html().find("http://www.a.sk/") != std::string::npos, Sleep(shown ? 0 : 50);
     EXPECT_TRUE(shown) << Html();
 }
 
