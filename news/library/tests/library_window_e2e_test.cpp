@@ -1,7 +1,9 @@
 // The library window in Dravolin.exe, driven from outside: the editor page's "vybrat" opens it
 // over a library holding hostile records; only the sound records are listed, a search narrows the
-// list, and OK adds the chosen record to the user's entries under a free name. The block chooser
-// ("Pridať / blokovať") is driven the same way from the news window's menu command.
+// list, and OK adds the chosen record to the user's entries under a free name. An entry's page
+// opens it with "sabinet", searching the site being edited, and OK fills the page's fields. The
+// block chooser ("Pridať / blokovať") is driven the same way from the news window's menu command,
+// also while another program holds its files.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -54,6 +56,32 @@ news::WatchEntry Off(news::WatchEntry e) {
     return e;
 }
 
+// Holds a file open the way another program may: exclusive (no one reads it) or shared for
+// reading only (no one replaces it).
+class HeldFile {
+public:
+    HeldFile(const std::string& path, DWORD share)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() { Release(); }
+    bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (ok()) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Clicks a row of a list view of the program: on its check box or on its text.
+void ClickRow(HWND list, int row, bool onCheckBox) {
+    const RECT r = RemoteList(list).ItemRect(row);
+    const LPARAM at = MAKELPARAM(r.left + (onCheckBox ? 8 : 60), (r.top + r.bottom) / 2);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(list, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(list, WM_LBUTTONUP, 0, at, SMTO_NORMAL, 5000, &result);
+}
+
 class LibraryWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,19 +122,62 @@ protected:
         }
         ASSERT_EQ(testkit::WindowText(main_), "Dravolin - Editovať");
     }
-    HWND OpenLibrary() {
+    // "vybrat" on the editor page, "sabinet" on an entry's page.
+    HWND OpenLibrary(const std::string& command = "vybrat") {
         std::string answer;
         for (int i = 0; i < 100; ++i) {
-            if (htmlview::DriveView(view_, "get\thtml", &answer) && answer.find("dravolin:vybrat") != std::string::npos) break;
+            if (htmlview::DriveView(view_, "get\thtml", &answer) && answer.find("dravolin:" + command) != std::string::npos) break;
             Sleep(50);
         }
-        htmlview::DriveView(view_, "click-link\tdravolin:vybrat", &answer);
+        htmlview::DriveView(view_, "click-link\tdravolin:" + command, &answer);
         return testkit::WaitForWindow("Hľadanie šablón na internete", 10000, program_->id());
     }
     std::string Html() {
         std::string html;
         htmlview::DriveView(view_, "get\thtml", &html);
         return html;
+    }
+    std::string Value(const std::string& field) {
+        std::string value;
+        EXPECT_TRUE(htmlview::DriveView(view_, "get\tvalue\t" + field, &value)) << field << ": " << value;
+        return value;
+    }
+    // Presses a button of the program's message box when one is up; gives its text.
+    bool TryAnswer(int button, std::string& text) {
+        HWND box = FindProcessWindow(program_->id(), "#32770", "Dravolin");
+        HWND label = box ? GetDlgItem(box, 0xFFFF) : nullptr;
+        HWND b = box ? GetDlgItem(box, button) : nullptr;
+        if (!label || !b) return false;
+        text = testkit::WindowText(label);
+        SendMessageA(b, BM_CLICK, 0, 0);
+        for (int k = 0; k < 100 && IsWindow(box); ++k) Sleep(20);
+        return true;
+    }
+    // Waits for the program's message box and answers it; "" when none came.
+    std::string AnswerMessage(int button) {
+        std::string text;
+        for (int i = 0; i < 100 && !TryAnswer(button, text); ++i) Sleep(50);
+        return text;
+    }
+    HWND OpenChooser() {
+        HWND dialog = nullptr;
+        // The command is taken once start-up's refresh is over; it is posted again until it is.
+        for (int i = 0; i < 40 && !dialog; ++i) {
+            PostMessageA(main_, WM_COMMAND, dravolin::menus::kPridBlok, 0);
+            dialog = testkit::WaitForWindow("Pridať / blokovať", 500, program_->id());
+        }
+        return dialog;
+    }
+    // Closes the chooser and answers its question; gives the question ("" when none was asked).
+    std::string CloseChooser(HWND dialog, int button) {
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+        std::string asked;
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i) {
+            if (asked.empty()) TryAnswer(button, asked);
+            Sleep(50);
+        }
+        EXPECT_FALSE(IsWindow(dialog));
+        return asked;
     }
 
     std::string folder_;
@@ -160,6 +231,70 @@ TEST_F(LibraryWindow, ListsSoundRecordsSearchesAndAddsTheChosenOneUnderAFreeName
     EXPECT_TRUE(shown) << Html();
 }
 
+TEST_F(LibraryWindow, SabinetSearchesTheEditedSiteAndFillsOnlyTheFourFields) {
+    news::WatchEntry mine = Record("počasie", "http://www.iny.sk/");
+    mine.prefix = "<b>";
+    mine.prefixKind = 2;  // shown on the page as the item's own HTML
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", {mine}));
+    news::WatchEntry radar = Off(Record("Radar", "http://www.shmu.sk/radar/", "Zrážky teraz"));
+    radar.sablona = "<pre>{$}</pre>";
+    radar.zobrazenie = "<li><b>{$}</b>";
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
+        {Record("Správy SME", "http://www.sme.sk/"), Record("Počasie", "http://www.shmu.sk/meteo/", "Predpoveď"),
+         Record("Šport", "http://sport.sk/"), radar, Record("Kultúra", "http://www.kultura.sk/"),
+         Record("Úvod SHMU", "http://www.shmu.sk/")}));
+    const std::string entriesBefore = *news::ReadFileBytes(folder_ + "\\tester.bin.pat");
+    const std::string libraryBefore = *news::ReadFileBytes(folder_ + "\\dv.bin.pat");
+    Start();
+    std::string answer;
+    htmlview::DriveView(view_, "click-link\tdravolin:edituj:1", &answer);
+    for (int i = 0; i < 100 && Html().find("dravolin:sabinet") == std::string::npos; ++i) Sleep(50);
+    for (int i = 0; i < 100 && Value("url") != "http://www.iny.sk/"; ++i) Sleep(50);
+    // The search takes the address as the field shows it, saved or not.
+    ASSERT_TRUE(htmlview::DriveAndWait(view_, "fill\turl\thttp://www.shmu.sk/radar/index.htm", &answer)) << answer;
+
+    HWND dialog = OpenLibrary("sabinet");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(dialog, 101)), "http://www.shmu.sk/");
+    HWND listWindow = GetDlgItem(dialog, 103);
+    auto rows = [&] {
+        RemoteList list(listWindow);
+        std::vector<std::string> ids;
+        for (int r = 0; r < list.Count(); ++r) ids.push_back(list.Text(r, 0) + ":" + list.Text(r, 1) + ":" + list.Text(r, 2));
+        return ids;
+    };
+    EXPECT_EQ(rows(), (std::vector<std::string>{"2:Počasie:http://www.shmu.sk/meteo/", "4:Radar:http://www.shmu.sk/radar/",
+                                                "6:Úvod SHMU:http://www.shmu.sk/"}));
+    // "Zrušiť" changes nothing on the page.
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(Value("nazov"), "počasie");
+    EXPECT_EQ(Value("url"), "http://www.shmu.sk/radar/index.htm");
+
+    dialog = OpenLibrary("sabinet");
+    ASSERT_NE(dialog, nullptr);
+    listWindow = GetDlgItem(dialog, 103);
+    ClickRow(listWindow, 1, false);
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(dialog, 104)), "Zrážky teraz");
+    PostMessageA(GetDlgItem(dialog, 105), BM_CLICK, 0, 0);
+    for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(Value("nazov"), "Radar");
+    EXPECT_EQ(Value("url"), "http://www.shmu.sk/radar/");
+    EXPECT_EQ(Value("sablona"), "<pre>{$}</pre>");
+    EXPECT_EQ(Value("zobrazenie"), "<li><b>{$}</b>");
+    // The rest of the page is the entry's own: its prefix, its state; the comment is not taken.
+    EXPECT_EQ(Value("prefix"), "<b>");
+    std::string shown;
+    EXPECT_TRUE(htmlview::DriveView(view_, "get\tselectedIndex\tenabled", &shown));
+    EXPECT_EQ(shown, "0");
+    // Nothing is written: the user saves the page as any other edit.
+    EXPECT_EQ(*news::ReadFileBytes(folder_ + "\\tester.bin.pat"), entriesBefore);
+    EXPECT_EQ(*news::ReadFileBytes(folder_ + "\\dv.bin.pat"), libraryBefore);
+    EXPECT_EQ(testkit::WindowText(main_), "Dravolin - Editovať");
+}
+
 TEST_F(LibraryWindow, AMissingOrFiveRecordLibraryOpensEmpty) {
     std::vector<news::WatchEntry> five;
     for (int i = 0; i < 5; ++i) five.push_back(Record("R" + std::to_string(i), "http://www.r.sk/"));
@@ -182,15 +317,6 @@ TEST_F(LibraryWindow, AMissingOrFiveRecordLibraryOpensEmpty) {
     EXPECT_FALSE(program_->Wait(0, &code));  // still running
 }
 
-// Clicks a row of a list view of the program: on its check box or on its text.
-void ClickRow(HWND list, int row, bool onCheckBox) {
-    const RECT r = RemoteList(list).ItemRect(row);
-    const LPARAM at = MAKELPARAM(r.left + (onCheckBox ? 8 : 60), (r.top + r.bottom) / 2);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(list, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_NORMAL, 5000, &result);
-    SendMessageTimeoutA(list, WM_LBUTTONUP, 0, at, SMTO_NORMAL, 5000, &result);
-}
-
 std::vector<std::string> RowsWithMarks(HWND list) {
     RemoteList remote(list);
     std::vector<std::string> rows;
@@ -211,33 +337,7 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
          Record("Počasie", "http://www.shmu.sk/")}));
     Launch();
     const std::string before = *news::ReadFileBytes(folder_ + "\\tester.bin.pat");
-    auto open = [&] {
-        HWND dialog = nullptr;
-        // The command is taken once start-up's refresh is over; it is posted again until it is.
-        for (int i = 0; i < 40 && !dialog; ++i) {
-            PostMessageA(main_, WM_COMMAND, dravolin::menus::kPridBlok, 0);
-            dialog = testkit::WaitForWindow("Pridať / blokovať", 500, program_->id());
-        }
-        return dialog;
-    };
-    auto closeAnswering = [&](HWND dialog, int button) {
-        PostMessageA(dialog, WM_CLOSE, 0, 0);
-        std::string asked;
-        for (int i = 0; i < 100 && IsWindow(dialog); ++i) {
-            HWND box = FindProcessWindow(program_->id(), "#32770", "Dravolin");
-            HWND label = box ? GetDlgItem(box, 0xFFFF) : nullptr;
-            HWND b = box ? GetDlgItem(box, button) : nullptr;
-            if (label && b) {
-                asked = testkit::WindowText(label);
-                SendMessageA(b, BM_CLICK, 0, 0);
-            }
-            Sleep(50);
-        }
-        EXPECT_FALSE(IsWindow(dialog));
-        return asked;
-    };
-
-    HWND dialog = open();
+    HWND dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
     HWND list = GetDlgItem(dialog, 101), comment = GetDlgItem(dialog, 102);
     EXPECT_EQ(RemoteList(list).HeaderText(0), "Názov");
@@ -245,9 +345,9 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
     EXPECT_EQ(RowsWithMarks(list), (std::vector<std::string>{"[x] správy", "[x] šport", "[ ] Staré", "[ ] Šport", "[ ] Správy",
                                                              "[ ] Správy", "[ ] Kultúra", "[ ] Odkaz", "[ ] Počasie"}));
     // Closing unchanged asks nothing and writes nothing.
-    EXPECT_EQ(closeAnswering(dialog, IDYES), "");
+    EXPECT_EQ(CloseChooser(dialog, IDYES), "");
 
-    dialog = open();
+    dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
     list = GetDlgItem(dialog, 101), comment = GetDlgItem(dialog, 102);
     ClickRow(list, 3, false);  // library "Šport": ticked, its comment shown
@@ -260,14 +360,14 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
     EXPECT_EQ(RowsWithMarks(list), (std::vector<std::string>{"[x] správy", "[ ] šport", "[ ] Staré", "[x] Šport", "[x] Správy",
                                                              "[x] Správy", "[ ] Kultúra", "[ ] Odkaz", "[ ] Počasie"}));
     // "No" leaves the file as it was (and so did closing unchanged).
-    EXPECT_EQ(closeAnswering(dialog, IDNO), "Uložiť zmeny?");
+    EXPECT_EQ(CloseChooser(dialog, IDNO), "Uložiť zmeny?");
     EXPECT_EQ(*news::ReadFileBytes(folder_ + "\\tester.bin.pat"), before);
 
-    dialog = open();
+    dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
     list = GetDlgItem(dialog, 101);
     for (int row : {1, 3, 4, 5}) ClickRow(list, row, false);
-    EXPECT_EQ(closeAnswering(dialog, IDYES), "Uložiť zmeny?");
+    EXPECT_EQ(CloseChooser(dialog, IDYES), "Uložiť zmeny?");
     const auto entries = news::ReadEntryFile(folder_ + "\\tester.bin.pat");
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.nazov + (e.enabled ? "" : " (off)") + (e.prefix.empty() ? "" : " " + e.prefix) + (e.poslane ? " sent" : ""));
@@ -280,6 +380,77 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
     bool shown = false;
     for (int i = 0; i < 100 && !shown; ++i) shown = Html().find("http://www.a.sk/") != std::string::npos, Sleep(shown ? 0 : 50);
     EXPECT_TRUE(shown) << Html();
+}
+
+TEST_F(LibraryWindow, TheBlockChooserLosesNothingWhileAnotherProgramHoldsItsFiles) {
+    const std::string own = folder_ + "\\tester.bin.pat", library = folder_ + "\\dv.bin.pat";
+    ASSERT_TRUE(news::WriteEntryFile(own, {Record("správy", "http://www.spravy.sk/"), Record("šport", "http://www.sport.sk/")}));
+    ASSERT_TRUE(news::WriteEntryFile(library,
+        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
+         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    const std::string libraryBytes = *news::ReadFileBytes(library);
+    Launch();
+
+    // A library that cannot be read offers nothing and is kept; the own blocks work as ever.
+    HeldFile heldLibrary(library, 0);
+    ASSERT_TRUE(heldLibrary.ok());
+    HWND dialog = OpenChooser();
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 101);
+    EXPECT_EQ(RowsWithMarks(list), (std::vector<std::string>{"[x] správy", "[x] šport"}));
+    ClickRow(list, 0, false);
+    EXPECT_EQ(CloseChooser(dialog, IDYES), "Uložiť zmeny?");
+    heldLibrary.Release();
+    EXPECT_EQ(news::ReadFileBytes(library), libraryBytes);
+    auto entries = news::ReadEntryFile(own);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(entries[0].enabled);
+    EXPECT_TRUE(entries[1].enabled);
+    const std::string ownBytes = *news::ReadFileBytes(own);
+
+    // The entry file can be read but not replaced: the user is told, the window stays with its
+    // marks, and the file is as it was; once it is free again the same choice is saved.
+    {
+        HeldFile heldOwn(own, FILE_SHARE_READ);
+        ASSERT_TRUE(heldOwn.ok());
+        dialog = OpenChooser();
+        ASSERT_NE(dialog, nullptr);
+        list = GetDlgItem(dialog, 101);
+        ClickRow(list, 0, false);  // "správy" on again
+        ClickRow(list, 2, false);  // library "Šport" added
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+        EXPECT_EQ(AnswerMessage(IDYES), "Uložiť zmeny?");
+        EXPECT_EQ(AnswerMessage(IDOK), "Zmeny sa nepodarilo zapísať.");
+        Sleep(200);
+        ASSERT_TRUE(IsWindow(dialog));
+        EXPECT_EQ(RowsWithMarks(list)[0], "[x] správy");
+        EXPECT_EQ(RowsWithMarks(list)[2], "[x] Šport");
+        EXPECT_EQ(news::ReadFileBytes(own), ownBytes);
+        EXPECT_EQ(GetFileAttributesA((own + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(CloseChooser(dialog, IDYES), "Uložiť zmeny?");
+    std::vector<std::string> names;
+    for (const auto& e : news::ReadEntryFile(own)) names.push_back(e.nazov + (e.enabled ? "" : " (off)"));
+    EXPECT_EQ(names, (std::vector<std::string>{"správy", "šport", "Šport1"}));
+
+    // An entry file that cannot be read is not offered for a rewrite: the user is told and no
+    // window opens.
+    const std::string saved = *news::ReadFileBytes(own);
+    {
+        HeldFile heldOwn(own, 0);
+        ASSERT_TRUE(heldOwn.ok());
+        // The command is taken once the refresh after the last save is over.
+        std::string told;
+        for (int i = 0; i < 20 && told.empty(); ++i) {
+            PostMessageA(main_, WM_COMMAND, dravolin::menus::kPridBlok, 0);
+            for (int k = 0; k < 30 && !TryAnswer(IDOK, told); ++k) Sleep(50);
+        }
+        EXPECT_EQ(told, "Súbor blokov sa nepodarilo prečítať.");
+        EXPECT_EQ(testkit::WaitForWindow("Pridať / blokovať", 500, program_->id()), nullptr);
+    }
+    EXPECT_EQ(news::ReadFileBytes(own), saved);
+    DWORD code = 0;
+    EXPECT_FALSE(program_->Wait(0, &code));  // still running
 }
 
 }  // namespace
