@@ -15,9 +15,11 @@
 #
 # For tests that need more (a server started first, a program of their own), WINE_RUN is the
 # wrapper that runs a Windows program in the test prefix; give such a test
-# FIXTURES_REQUIRED wine, as add_wine_test does.
+# FIXTURES_REQUIRED wine, as add_wine_test does. LOOPBACK_RUN starts loopback servers (scripts built
+# on platform/testkit/loopback.py) before such a command and stops them after it; see its header.
 
 set(WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+set(LOOPBACK_RUN ${CMAKE_CURRENT_LIST_DIR}/../platform/testkit/run_with_loopback.sh)
 set(TEST_SCRIPTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(add_native_test name)

@@ -6,14 +6,12 @@ form of planted command link, form field and block tag, on 127.0.0.3 at a free p
 after four minutes.
 """
 import os
-import socketserver
 import sys
-import threading
-import time
 
-LOG_DIR = sys.argv[1]
-lock = threading.Lock()
-count = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "platform", "testkit"))
+import loopback  # noqa: E402
+
+folder = loopback.start(lifetime=240)
 
 ITEMS = [
     b"<a\thref=dravolin:vzdyonline>tab</a>",
@@ -43,35 +41,13 @@ def page(path):
     return b"<html><body><h1>" + path.encode() + b"</h1><ul>\r\n" + items + b"</ul>" + tail
 
 
-class Handler(socketserver.StreamRequestHandler):
-    timeout = 10
-
-    def handle(self):
-        global count
-        request = self.rfile.readline()
-        while True:
-            line = self.rfile.readline()
-            if not line or line in (b"\r\n", b"\n"):
-                break
-        parts = request.split()
-        path = parts[1].decode("latin-1") if len(parts) > 1 else "/"
-        with lock:
-            count += 1
-            with open(os.path.join(LOG_DIR, "count.txt"), "w") as f:
-                f.write(str(count))
-        body = page(path)
-        self.wfile.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                         + str(len(body)).encode() + b"\r\n\r\n" + body)
+class Handler(loopback.HttpHandler):
+    def answer(self, request):
+        folder.count("count.txt")
+        self.reply(b"200 OK", page(request.target.decode("latin-1")))
 
 
-class Server(socketserver.ThreadingTCPServer):
-    allow_reuse_address = True
-    daemon_threads = True
-
-
-server = Server(("127.0.0.3", 0), Handler)
-with open(os.path.join(LOG_DIR, "port.tmp"), "w") as f:
-    f.write(str(server.server_address[1]))
-os.replace(os.path.join(LOG_DIR, "port.tmp"), os.path.join(LOG_DIR, "port"))
-threading.Thread(target=server.serve_forever, daemon=True).start()
-time.sleep(240)
+server = loopback.listen("127.0.0.3", 0, Handler)
+folder.write("port", str(loopback.port_of(server)).encode())
+folder.ready()
+loopback.wait()

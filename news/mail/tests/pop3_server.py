@@ -4,7 +4,7 @@
     pop3_server.py RECORD_DIR ADDRESS[:PORT] [ADDRESS[:PORT] ...]
 
 Listens on every address given (port 110 unless named), writes RECORD_DIR/ready once listening and
-ends by itself after five minutes. Each new connection reads RECORD_DIR/scenario.json (when it
+ends by itself after seven minutes. Each new connection reads RECORD_DIR/scenario.json (when it
 changed since the last connection, the maildrop is loaded anew from it):
 
   user, password       the account (default "jo", "tajne")
@@ -33,15 +33,16 @@ import sys
 import threading
 import time
 
-DIR = sys.argv[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "platform", "testkit"))
+import loopback  # noqa: E402
+
+folder = loopback.start(lifetime=420)
 lock = threading.Lock()
 state = {"mtime": None, "mails": [], "scenario": {}}
 
 
 def record(line):
-    with lock:
-        with open(os.path.join(DIR, "transcript.txt"), "a", encoding="latin-1") as f:
-            f.write(line + "\n")
+    folder.append("transcript.txt", (line + "\n").encode("latin-1"))
 
 
 def escape(data):
@@ -49,7 +50,7 @@ def escape(data):
 
 
 def load_scenario():
-    path = os.path.join(DIR, "scenario.json")
+    path = folder.file("scenario.json")
     with lock:
         try:
             st = os.stat(path)
@@ -111,7 +112,7 @@ class Handler(socketserver.BaseRequestHandler):
         finally:
             record("close")
             with lock:
-                with open(os.path.join(DIR, "maildrop.json"), "w", encoding="latin-1") as f:
+                with open(folder.file("maildrop.json"), "w", encoding="latin-1") as f:
                     json.dump([m if isinstance(m, str) else "<generated>" for m in state["mails"]], f)
 
     def session(self, scenario, mails):
@@ -197,27 +198,10 @@ class Handler(socketserver.BaseRequestHandler):
         return scenario.get("close_after") == name
 
 
-def bind(make):
-    """The address may be held by the same test of another build tree: wait for it (four minutes)."""
-    for _ in range(1200):
-        try:
-            return make()
-        except OSError:
-            time.sleep(0.2)
-    return make()
-
-
-class Server(socketserver.ThreadingTCPServer):
-    allow_reuse_address = True
-    daemon_threads = True
-
-
-servers = []
-for spec in sys.argv[2:]:
-    host, _, port = spec.partition(":")
-    server = bind(lambda: Server((host, int(port or 110)), Handler))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    servers.append(server)
-open(os.path.join(DIR, "transcript.txt"), "a").close()
-open(os.path.join(DIR, "ready"), "w").close()
-time.sleep(420)
+for address in sys.argv[2:]:
+    host, _, port = address.partition(":")
+    loopback.listen(host, int(port or 110), Handler)
+open(folder.file("transcript.txt"), "a").close()
+folder.write("ready", b"")
+folder.ready()
+loopback.wait()

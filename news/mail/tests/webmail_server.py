@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """The webmail service for the mailbox tests: HTTP on ADDRESS:80 (the test resolves the service's
-host name to ADDRESS). Writes RECORD_DIR/webmail_ready when listening; every request is appended
-byte for byte to RECORD_DIR/webmail_requests.txt, followed by a line "=====". Ends by itself after
-five minutes.
+host name to ADDRESS). Every request is appended byte for byte to RECORD_DIR/webmail_requests.txt,
+followed by a line "=====". Ends by itself after seven minutes.
 
 POST /email/dologin2.php answers by the login sent:
   jo        the marker and the inbox address "http://www.webmail.example/email/inbox.php?sid=S1"
@@ -14,16 +13,16 @@ POST /email/dologin2.php answers by the login sent:
 GET /email/inbox.php?sid=...: S1 two mails (one with a hostile sender and link), S0 none.
 """
 import os
-import socketserver
 import sys
-import threading
-import time
 import urllib.parse
 
-DIR, ADDRESS = sys.argv[1], sys.argv[2]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "platform", "testkit"))
+import loopback  # noqa: E402
+
+folder = loopback.start(lifetime=420)
+ADDRESS = sys.argv[2]
 MARKER = b"Dravolin webmail"
 INBOX = b"http://www.webmail.example/email/inbox.php?sid="
-lock = threading.Lock()
 
 
 def row(sender, link):
@@ -52,30 +51,13 @@ def login_page(login):
     return b"<html>Nothing here</html>"
 
 
-class Handler(socketserver.StreamRequestHandler):
-    timeout = 10
-
-    def handle(self):
-        raw = b""
-        length = 0
-        while True:
-            line = self.rfile.readline(65537)
-            if not line:
-                return
-            raw += line
-            if line.lower().startswith(b"content-length:"):
-                length = int(line.split(b":", 1)[1].strip() or 0)
-            if line in (b"\r\n", b"\n"):
-                break
-        body = self.rfile.read(length) if length else b""
-        raw += body
-        with lock:
-            with open(os.path.join(DIR, "webmail_requests.txt"), "ab") as f:
-                f.write(raw + b"\n=====\n")
-        method, target = raw.split(b" ")[0:2]
+class Handler(loopback.HttpHandler):
+    def answer(self, request):
+        folder.append("webmail_requests.txt", request.raw + b"\n=====\n")
+        method, target = request.method, request.target
         status, page = b"200 OK", b""
         if method == b"POST" and target.endswith(b"/email/dologin2.php"):
-            form = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True)
+            form = urllib.parse.parse_qs(request.body.decode("latin-1"), keep_blank_values=True)
             page = login_page(form.get("login", [""])[0].encode("latin-1"))
         elif method == b"GET" and b"/email/inbox.php?sid=" in target:
             page = PAGES.get(target.rsplit(b"=", 1)[1])
@@ -83,26 +65,9 @@ class Handler(socketserver.StreamRequestHandler):
                 status, page = b"500 Internal Server Error", b"expired"
         else:
             status, page = b"404 Not Found", b"no"
-        self.wfile.write(b"HTTP/1.0 " + status + b"\r\nContent-Type: text/html\r\nContent-Length: "
-                         + str(len(page)).encode() + b"\r\n\r\n" + page)
+        self.reply(status, page)
 
 
-def bind(make):
-    """The address may be held by the same test of another build tree: wait for it (four minutes)."""
-    for _ in range(1200):
-        try:
-            return make()
-        except OSError:
-            time.sleep(0.2)
-    return make()
-
-
-class Server(socketserver.ThreadingTCPServer):
-    allow_reuse_address = True
-    daemon_threads = True
-
-
-server = bind(lambda: Server((ADDRESS, 80), Handler))
-threading.Thread(target=server.serve_forever, daemon=True).start()
-open(os.path.join(DIR, "webmail_ready"), "w").close()
-time.sleep(420)
+loopback.listen(ADDRESS, 80, Handler)
+folder.ready()
+loopback.wait()

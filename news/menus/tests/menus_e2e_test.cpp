@@ -1,6 +1,6 @@
 // Dravolin.exe driven from outside as the shell and a user would: the notification icon's callback,
 // the close box, menu commands posted by their published ids, a message box in between, the skins
-// and the one-second timer against a loopback web server (run_with_server.sh starts it).
+// and the one-second timer against a loopback web server (the loopback runner starts it).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -224,7 +224,7 @@ TEST_F(Program, FirstSkinAtStartAndChoosingAnotherRendersThePageInIt) {
 
 TEST_F(Program, TimerRefreshesAfterGoingOnlineButNotWhileAMessageBoxIsOpen) {
     const char* port = std::getenv("HTTP_TEST_PORT");
-    ASSERT_NE(port, nullptr) << "run through run_with_server.sh";
+    ASSERT_NE(port, nullptr) << "run through run_with_loopback.sh";
     news::WatchEntry entry;
     entry.nazov = "Správy";
     entry.enabled = true;

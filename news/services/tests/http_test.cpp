@@ -1,5 +1,5 @@
 // HttpGet, HttpPost and GetPageCached against the loopback server of tests/http_server.py, which
-// run_with_server.sh starts: pages on HTTP_TEST_PORT, form posts on port 80, every raw request
+// the loopback runner starts: pages on HTTP_TEST_PORT, form posts on port 80, every raw request
 // recorded in the folder HTTP_TEST_LOG.
 #include <windows.h>
 
@@ -70,7 +70,7 @@ public:
 class Http : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(Env("HTTP_TEST_PORT").empty()) << "run through run_with_server.sh";
+        ASSERT_FALSE(Env("HTTP_TEST_PORT").empty()) << "run through run_with_loopback.sh";
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
         dravolin::SaveSetting("Options", "Slider", "1");
         dravolin::GetSliderSetting(true);
