@@ -135,7 +135,7 @@ void OnOk(HWND dialog, LibraryWindow& w) {
     const WatchEntry record = w.records[w.rows[static_cast<size_t>(row)]];
     if (w.mode == 1) {
         if (!AddToEntries(record)) {
-            calendar::Message("Šablónu sa nepodarilo zapísať.");
+            calendar::Message(OptionalStripDiacritics("Šablónu sa nepodarilo zapísať."));
             return;
         }
         Close(dialog, 1);

@@ -216,6 +216,18 @@ TEST_F(LibraryWindow, ListsSoundRecordsSearchesAndAddsTheChosenOneUnderAFreeName
     EXPECT_EQ(testkit::WindowText(GetDlgItem(dialog, 104)), "Predpoveď na 3 dni");
     EXPECT_EQ(testkit::WindowText(GetDlgItem(dialog, 101)), "POCASIE");  // what the user typed stays
 
+    // While another program keeps the entry file from being replaced, OK says so and the window
+    // stays with the choice; the file is as it was.
+    const std::string before = *news::ReadFileBytes(folder_ + "\\tester.bin.pat");
+    {
+        HeldFile held(folder_ + "\\tester.bin.pat", FILE_SHARE_READ);
+        ASSERT_TRUE(held.ok());
+        PostMessageA(GetDlgItem(dialog, 105), BM_CLICK, 0, 0);
+        EXPECT_EQ(AnswerMessage(IDOK), "Šablónu sa nepodarilo zapísať.");
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_NE(RemoteList(listWindow).State(0, LVIS_SELECTED), 0u);
+    }
+    EXPECT_EQ(news::ReadFileBytes(folder_ + "\\tester.bin.pat"), before);
     PostMessageA(GetDlgItem(dialog, 105), BM_CLICK, 0, 0);
     for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
     EXPECT_FALSE(IsWindow(dialog));
