@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Loopback home server of the library tests on 127.0.7.1:80 (form submissions go to port 80 of
-the home address). What it answers is scripted by files in <dir>, read at every request:
+the home address), or on the host of the home address in DRAVOLIN_HOME (for instance
+"http://127.0.8.9/homeserver/": the paths below are then taken behind that address's path).
+What it answers is scripted by files in <dir>, read at every request:
   info.body        the reply to POST /dvpat/info.php3 (missing: 404)
   lib/<name>       the body of GET /dvpat/<name> (missing: 404)
   upload.replies   replies to POST /sync/input.php3, one a line, used in turn, the last repeating
@@ -20,7 +22,9 @@ import time
 import urllib.parse
 
 DIR = sys.argv[1]
-HOST = "127.0.7.1"
+HOME = urllib.parse.urlsplit(os.environ.get("DRAVOLIN_HOME", "http://127.0.7.1/"))
+HOST = HOME.hostname
+PREFIX = HOME.path.rstrip("/")
 lock = threading.Lock()
 upload_count = [0]
 
@@ -57,11 +61,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def local_path(self):
+        return self.path[len(PREFIX):] if self.path.startswith(PREFIX + "/") else ""
+
     def do_GET(self):
         self.record(b"")
         body = None
-        if self.path.startswith("/dvpat/") and ".." not in self.path:
-            body = read(os.path.join("lib", self.path[len("/dvpat/"):]))
+        path = self.local_path()
+        if path.startswith("/dvpat/") and ".." not in path:
+            body = read(os.path.join("lib", path[len("/dvpat/"):]))
         if body is None:
             self.reply(404, b"<html><body>Not found</body></html>")
         else:
@@ -70,10 +78,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
         self.record(body)
-        if self.path == "/dvpat/info.php3":
+        path = self.local_path()
+        if path == "/dvpat/info.php3":
             info = read("info.body")
             self.reply(404 if info is None else 200, info or b"")
-        elif self.path == "/sync/input.php3":
+        elif path == "/sync/input.php3":
             replies = (read("upload.replies") or b"ok").split(b"\n")
             with lock:
                 at = min(upload_count[0], len(replies) - 1)
