@@ -1,15 +1,17 @@
 // Dravolin.exe as a user meets it, from the first start without any setting to the removal of its
-// settings by Vortel: loopback watched pages that change during the test, a POP3 maildrop and a
-// home server (the wrappers of news/main and news/mail start them). Each step checks what the user
-// sees (the page through the view's driving requests, message boxes, captions) and what is left
-// behind (entry file, stores, registry, "maillog.txt", the servers' records), and saves a
-// screenshot of the window into the build tree.
+// settings by Vortel: two loopback watched pages that change during the test, a POP3 maildrop and a
+// home server with a template library and a message (the wrappers of news/main, news/library and
+// news/mail start them). Each step checks what the user sees (the page through the view's driving
+// requests, message boxes, captions) and what is left behind (entry file, stores, registry,
+// "maillog.txt", "synclog.txt", the servers' records), and saves a screenshot of the window into
+// the build tree.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,24 +20,34 @@
 #include "dravolin_settings.h"
 #include "driver.h"
 #include "e2e_support.h"
+#include "files.h"
 #include "form_ids.h"
 #include "mail_test_support.h"
 #include "menu_ids.h"
 #include "online.h"
 #include "records.h"
+#include "remote_list.h"
 #include "settings.h"
+#include "sync_log.h"
 #include "testkit.h"
+#include "text_helpers.h"
 #include "tools_ids.h"
 
 namespace {
 
 using namespace dravolin::menus;
 
-// The same length as the shipped address, so that the copy's version resource is patched in place.
+// The same length as the shipped address, so that the copy's version resource is patched in place;
+// the home server of the test's wrapper listens there (DRAVOLIN_HOME).
 constexpr char kHome[] = "http://127.0.8.9/homeserver/";
 // The editor takes addresses without a port: the watched pages are served on port 80.
 constexpr char kSportUrl[] = "http://127.0.8.1/sport.htm";
-constexpr char kTemplate[] = "<li>{$}</li><li>{$}</li><li>{$}</li>";
+constexpr char kCultureUrl[] = "http://127.0.8.1/kultura.htm";
+// What the wizard makes of the three items chosen on the sport page.
+constexpr char kWizardTemplate[] = "{*}<table{*}>{*}<td>{$}</td>{*}</tr>{*}<td>{$}</td>{*}</tr>{*}<td>{$}</td>";
+constexpr char kThreeItems[] = "<li>{$}<li>{$}<li>{$}";
+// The home server's message, taken once as a note.
+constexpr char kMessage[] = "Vitajte! V knižnici sú nové šablóny.";
 constexpr char kMainClass[] = "DravolinNews";
 constexpr char kEditorCaption[] = "Dravolin - Editovať";
 
@@ -60,14 +72,44 @@ std::string MailBox(const std::string& mail, int number) {
 }
 
 std::string NewsPage(const std::vector<std::string>& items) {
-    std::string page = "<html><body><h1>Správy</h1><ul>";
-    for (const std::string& item : items) page += "<li>" + item + "</li>";
-    return page + "</ul></body></html>";
+    std::string page = "<html><body><h1>Správy</h1><table>";
+    for (const std::string& item : items) page += "<tr><td>" + item + "</td></tr>";
+    return page + "</table></body></html>";
 }
 
-// The items of the page's block (its caption holds the name) marked new in the page file.
-std::vector<std::string> MarkedItems(std::string page) {
-    const size_t caption = page.find("<b>Šport");
+std::string CulturePage(const std::vector<std::string>& items) {
+    std::string page = "<html><body><h2>Kultúra</h2>";
+    for (const std::string& item : items) page += "<p>" + item + "</p>";
+    return page + "</body></html>";
+}
+
+// The home server's library: the culture page's record among others (padded, as real records
+// are long enough for the download's size check).
+std::string Library() {
+    std::vector<news::WatchEntry> records;
+    for (const char* name : {"Počasie", "Kultúra", "Ekonomika", "Šach", "Film", "Auto"}) {
+        news::WatchEntry e;
+        e.nazov = name;
+        e.enabled = true;
+        e.url = "http://www." + news::StripDiacritics(name) + ".example/";
+        e.sablona = "<b>{$}</b>" + std::string(1100, ' ');
+        e.zobrazenie = "<li>{$}";
+        e.prefix = std::string("Správy: ") + name;
+        e.date = 46000;
+        records.push_back(e);
+    }
+    records[1].url = kCultureUrl;
+    records[1].sablona = "<p>{$}</p><p>{$}</p>";
+    records[1].zobrazenie = "<li>{$}<li>{$}";
+    records[1].prefix = "Divadlo a kino";
+    std::string bytes;
+    for (const news::WatchEntry& e : records) news::AppendWatchEntry(bytes, e);
+    return bytes;
+}
+
+// The items of a block (its caption holds the name) marked new in the page file.
+std::vector<std::string> MarkedItems(std::string page, const std::string& name) {
+    const size_t caption = page.find("<b>" + name);
     if (caption == std::string::npos) return {};
     page = page.substr(caption, page.find("<table", caption) - caption);
     std::vector<std::string> items;
@@ -86,15 +128,25 @@ class Scenario : public ::testing::Test {
 protected:
     void SetUp() override {
         server_ = e2e::ServerFromEnvironment();
-        if (!server_.Available() || mailtest::RecordDir().empty())
-            GTEST_SKIP() << "run through run_with_news_server.sh and run_with_mail_servers.sh";
+        const char* home = std::getenv("HTTP_TEST_LOG");
+        if (!server_.Available() || mailtest::RecordDir().empty() || !home)
+            GTEST_SKIP() << "run through run_with_news_server.sh, run_with_server.sh and run_with_mail_servers.sh";
+        home_ = home;
         e2e::DeleteAllSettings();
         inst_ = std::make_unique<e2e::Installation>("scenario", kHome);
         ASSERT_TRUE(inst_->ok);
         CopySkins();
         server_.Serve("sport.htm", NewsPage({"Futbal: remíza", "Hokej: výhra", "Tenis: finále"}));
+        server_.Serve("kultura.htm", CulturePage({"Divadlo: premiéra", "Kino: festival"}));
+        // The home server: its newest library and one message.
+        ASSERT_TRUE(news::ReplaceFileContents(home_ + "\\info.body", "1.12.2026\r\ndravolin.pat\r\n" + std::string(kMessage) + "\r\n"));
+        CreateDirectoryA((home_ + "\\lib").c_str(), nullptr);
+        ASSERT_TRUE(news::ReplaceFileContents(home_ + "\\lib\\dravolin.pat", Library()));
+        // No compaction of the store and no upload at this run's refreshes: the draw is fixed.
+        SetEnvironmentVariableA("DRAVOLIN_DRAW", "1");
         mailtest::SetScenario("{\"mails\":" + mailtest::JsonList({kMail1, kMail2}) + "}");
         CreateDirectoryA(SCREENSHOT_DIR, nullptr);
+        ClearScreenshots();
     }
     void TearDown() override {
         if (program_) {
@@ -105,8 +157,18 @@ protected:
         if (inst_) RemoveDirectoryA(inst_->File("skins").c_str());
         inst_.reset();
         e2e::DeleteAllSettings();
+        SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
     }
 
+    // The screenshots of an earlier run go, so that the folder shows this run's steps only.
+    static void ClearScreenshots() {
+        const std::string dir = WindowsPath(SCREENSHOT_DIR) + "\\";
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((dir + "*.bmp").c_str(), &found);
+        for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found))
+            DeleteFileA((dir + found.cFileName).c_str());
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    }
     void CopySkins() {
         const std::string built = testkit::ProgramDir() + "skins\\";
         CreateDirectoryA(inst_->File("skins").c_str(), nullptr);
@@ -234,6 +296,24 @@ protected:
         return all;
     }
     std::vector<news::WatchEntry> Entries() { return news::ReadEntryFile(inst_->File("tester.bin.pat")); }
+    // The home server's record of requests, one JSON object a line.
+    std::string HomeRequests() { return news::ReadWholeFile(home_ + "\\requests.jsonl"); }
+    std::string SyncLog() { return news::library::DecodeSyncLog(inst_->Read("synclog.txt")).value_or(""); }
+    // A window of the program with the caption, as it is shown with or without diacritics.
+    HWND ProgramWindow(const std::string& caption, DWORD timeoutMs = 15000) {
+        HWND found = nullptr;
+        e2e::WaitUntil([&] {
+            found = testkit::WaitForWindow(caption, 0, program_->id());
+            if (!found) found = testkit::WaitForWindow(news::StripDiacritics(caption), 0, program_->id());
+            return found != nullptr && IsWindowVisible(found);
+        }, timeoutMs);
+        return found;
+    }
+    std::string Drive(HWND view, const std::string& request) {
+        std::string answer;
+        EXPECT_TRUE(htmlview::DriveView(view, request, &answer)) << request << ": " << answer;
+        return answer;
+    }
     std::vector<std::string> Pop3Commands(const std::string& verb) {
         std::vector<std::string> out;
         for (const std::string& line : mailtest::Transcript())
@@ -242,6 +322,7 @@ protected:
     }
 
     e2e::NewsServer server_;
+    std::string home_;
     std::unique_ptr<e2e::Installation> inst_;
     std::vector<std::string> skins_;
     std::unique_ptr<testkit::ChildProcess> program_;
@@ -265,9 +346,22 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     EXPECT_EQ(testkit::WindowText(main_), "Dravolin");
     Shot("01_first_run");
 
-    // Online through the first-run page's link; diacritics off through its other link.
+    // Online through the first-run page's link: the refresh it runs asks the home server for news
+    // (its message becomes a note, once) and downloads the template library.
     EXPECT_EQ(Click("dravolin:vzdyonline"), "");
     EXPECT_EQ(dravolin::GetSetting("Options", "net"), "online");
+    ASSERT_TRUE(WaitForHtml(kMessage)) << Html();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return inst_->Read("dv.bin.pat") == Library(); }, 30000)) << SyncLog() << HomeRequests();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SyncLog().find("...OK") != std::string::npos; }, 10000)) << SyncLog();
+    const std::string exchange = HomeRequests();
+    EXPECT_NE(exchange.find(R"("method": "POST", "path": "/homeserver/dvpat/info.php3", "agent": "dravolin", "body": "vermaj=)"),
+              std::string::npos) << exchange;
+    EXPECT_NE(exchange.find(R"("method": "GET", "path": "/homeserver/dvpat/dravolin.pat")"), std::string::npos) << exchange;
+    EXPECT_EQ(dravolin::GetSetting("PoznB", kMessage), "1");
+    ASSERT_EQ(dravolin::GetAllSettings("Pozn").size(), 1u);
+    EXPECT_NE(dravolin::GetAllSettings("Pozn")[0].second.find(kMessage), std::string::npos)
+        << dravolin::GetAllSettings("Pozn")[0].second;
+    // Diacritics off through the page's other link.
     EXPECT_EQ(Click("dravolin:diakritika"), "");
     EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "1");
     HWND bar = FindWindowExA(main_, nullptr, "msctls_statusbar32", nullptr);
@@ -278,7 +372,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     // choice, set here as the dialog stores it).
     dravolin::SaveSetting("Options", "EveryMins", "0");
 
-    // The editor: a watched page, its template on its edit page, and a mailbox.
+    // The editor: a watched page added by its address.
     ASSERT_TRUE(Command(kEdit, [&] { return testkit::WindowText(main_) == kEditorCaption; }));
     ASSERT_TRUE(WaitForHtml("dravolin:pridajstranku"));
     Fill("nazov", "Šport");
@@ -287,39 +381,112 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_EQ(Entries()[0].url, kSportUrl);
     ASSERT_TRUE(WaitForHtml("dravolin:edituj:1"));
+
+    // A second page picked from the template library: found by a word, taken with OK under its
+    // name as the list shows it (without diacritics now), without the library's comment.
+    std::string answer;
+    ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:vybrat", &answer)) << answer;
+    HWND library = ProgramWindow("Hľadanie šablón na internete");
+    ASSERT_NE(library, nullptr) << ProcessWindows();
+    EXPECT_EQ(testkit::WindowText(library), "Hladanie sablon na internete");
+    {
+        RemoteList list(GetDlgItem(library, 103));
+        ASSERT_TRUE(list.ok());
+        EXPECT_EQ(list.Count(), 6) << list.Dump();  // every record at first
+    }
+    SetText(library, 101, "KULTÚRA");
+    SendMessageA(GetDlgItem(library, 102), BM_CLICK, 0, 0);
+    {
+        RemoteList list(GetDlgItem(library, 103));
+        ASSERT_EQ(list.Count(), 1) << list.Dump();
+        EXPECT_EQ(list.Text(0, 1), "Kultura");
+        EXPECT_EQ(list.Text(0, 2), kCultureUrl);
+    }
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(library, 104)), "Divadlo a kino");
+    Shot("03_library");
+    PostMessageA(GetDlgItem(library, 105), BM_CLICK, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(library); }, 10000));
+    ASSERT_TRUE(WaitForHtml("dravolin:edituj:2")) << Html();
+    ASSERT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(Entries()[1].nazov, "Kultúra");  // the record's own name (a suffix only when taken)
+    EXPECT_EQ(Entries()[1].url, kCultureUrl);
+    EXPECT_EQ(Entries()[1].sablona, "<p>{$}</p><p>{$}</p>");
+    EXPECT_EQ(Entries()[1].prefix, "");
+    EXPECT_TRUE(Entries()[1].poslane) << "a library copy is never uploaded";
+
+    // The first page's template made in the tester with the wizard: the three items marked in the
+    // page beside it; the wizard hands the pair to the tester, the tester to the edit page.
     EXPECT_EQ(Click("dravolin:edituj:1"), "");
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tnazov") == "Šport"; }, 10000));
-    std::string answer;
-    Fill("sablona", kTemplate);
-    // The template tried in the tester: the page's items cut out; closing it hands the pair back.
+    namespace tools = dravolin::tools;
     ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:sabtest", &answer)) << answer;
-    HWND tester = nullptr;
+    HWND tester = ProgramWindow(tools::kTesterCaption);
+    ASSERT_NE(tester, nullptr) << ProcessWindows();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(main_); }, 15000)) << "the page is downloaded";
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, tools::kTesterTemplate)), "");
+    PostMessageA(GetDlgItem(tester, tools::kTesterAuto), BM_CLICK, 0, 0);
+    HWND wizard = ProgramWindow(tools::kWizardCaption);
+    HWND side = ProgramWindow(tools::kHtmlCaption);
+    ASSERT_TRUE(wizard && side) << ProcessWindows();
+    HWND sideView = htmlview::FindViewWindow(side);
+    auto enabled = [&](int id) { return IsWindowEnabled(GetDlgItem(wizard, id)) != FALSE; };
+    EXPECT_FALSE(enabled(tools::kWizardOption1 + 2)) << "no template yet whose paragraphs could be edited";
+    PostMessageA(GetDlgItem(wizard, tools::kWizardOption1 + 1), BM_CLICK, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return enabled(tools::kWizardNext); }, 10000));
+    PostMessageA(GetDlgItem(wizard, tools::kWizardNext), BM_CLICK, 0, 0);
+    HWND paragraphs = GetDlgItem(wizard, tools::kWizardParagraphs);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(paragraphs) && enabled(tools::kWizardNext); }, 10000));
+    for (const char* item : {"Futbal: remíza", "Hokej: výhra", "Tenis: finále"}) {
+        ASSERT_TRUE(htmlview::DriveAndWait(sideView, std::string("select-text\t") + item)) << item;
+        SendMessageA(GetDlgItem(wizard, tools::kWizardAdd), BM_CLICK, 0, 0);
+    }
+    std::string listed;
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        listed = Drive(paragraphs, "get\ttext");
+        listed.erase(std::remove(listed.begin(), listed.end(), '\0'), listed.end());
+        return listed.find("(3)Tenis: finále") != std::string::npos;
+    }, 10000)) << listed;
+    EXPECT_NE(listed.find("(1)Futbal: remíza"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("(2)Hokej: výhra"), std::string::npos) << listed;
+    Shot("04_wizard");
+    PostMessageA(GetDlgItem(wizard, tools::kWizardNext), BM_CLICK, 0, 0);
     ASSERT_TRUE(e2e::WaitUntil([&] {
-        tester = testkit::WaitForWindow(dravolin::tools::kTesterCaption, 0, program_->id());
-        if (!tester) tester = testkit::WaitForWindow("Testovanie sablony", 0, program_->id());
-        return tester != nullptr;
-    }, 15000)) << ProcessWindows();
+        return news::StripDiacritics(testkit::WindowText(GetDlgItem(wizard, tools::kWizardNext))) == "Dokoncit" &&
+               enabled(tools::kWizardNext);
+    }, 15000));
+    const std::string preview = Drive(GetDlgItem(wizard, tools::kWizardList), "get\ttext");
+    EXPECT_NE(preview.find("Futbal: remíza"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("Tenis: finále"), std::string::npos) << preview;
+    PostMessageA(GetDlgItem(wizard, tools::kWizardNext), BM_CLICK, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(tester) && !IsWindowVisible(wizard); }, 15000));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(side); }, 10000));
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, tools::kTesterTemplate)), kWizardTemplate);
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, tools::kTesterFormat)), kThreeItems);
     std::string tried;
     EXPECT_TRUE(e2e::WaitUntil([&] {
-        htmlview::DriveView(GetDlgItem(tester, dravolin::tools::kTesterView), "get\ttext", &tried);
-        return tried.find("Hokej: výhra") != std::string::npos;
-    }, 15000)) << tried;
-    EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, dravolin::tools::kTesterFormat)), "<li>{$}<li>{$}<li>{$}");
-    Shot("03_tester");
+        tried = Drive(GetDlgItem(tester, tools::kTesterView), "get\ttext");
+        return tried.find("Tenis: finále") != std::string::npos;
+    }, 10000)) << tried;
+    EXPECT_NE(tried.find("Futbal: remíza"), std::string::npos) << tried;
+    Shot("05_tester");
     PostMessageA(tester, WM_CLOSE, 0, 0);
     ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main_) != 0; }, 10000));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tsablona") == kTemplate; }, 10000));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tsablona") == kWizardTemplate; }, 10000));
+    EXPECT_EQ(e2e::ViewGet(view_, "value\tzobrazenie"), kThreeItems);
     EXPECT_EQ(Click("dravolin:backedit", IDYES), "Chcete ulozit zmeny?");
-    ASSERT_EQ(Entries().size(), 1u);
-    EXPECT_EQ(Entries()[0].sablona, kTemplate);
+    ASSERT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(Entries()[0].sablona, kWizardTemplate);
+    EXPECT_EQ(Entries()[0].zobrazenie, kThreeItems);
+
+    // A mailbox.
     ASSERT_TRUE(WaitForHtml("dravolin:pridajemail"));
     Fill("email", "jo@example.sk");
     Fill("pop3", "127.0.8.3");
     Fill("meno", "jo");
     Fill("heslo", "tajne");
     EXPECT_EQ(Click("dravolin:pridajemail"), "");
-    ASSERT_EQ(Entries().size(), 2u);
-    EXPECT_EQ(Entries()[1].nazov, "jo@example.sk");
+    ASSERT_EQ(Entries().size(), 3u);
+    EXPECT_EQ(Entries()[2].nazov, "jo@example.sk");
     EXPECT_NE(dravolin::GetSetting("pass", "jo@example.sk"), "");
     EXPECT_EQ(dravolin::GetSetting("pass", "jo@example.sk").find("tajne"), std::string::npos) << "no password in the clear";
     // A term for today with its alarm in the next minute of the program's clock (the runner placed
@@ -345,23 +512,24 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     const auto terms = dravolin::GetAllSettings("Kalendar");
     ASSERT_EQ(terms.size(), 1u);
     EXPECT_NE(terms[0].second.find(termAt + "\rPorada\r"), std::string::npos) << terms[0].second;
-    Shot("04_editor");
+    Shot("06_editor");
     EXPECT_EQ(Click("dravolin:backmain"), "");
     ASSERT_TRUE(e2e::WaitUntil([&] { return testkit::WindowText(main_) == "Dravolin"; }, 10000));
 
-    // The first full refresh: the page's block with every item new, and the mails.
+    // The first full refresh: both pages' blocks with every item new, the mails and the note.
     PostMessageA(main_, WM_COMMAND, kObnov, 0);
     ASSERT_TRUE(WaitForRefresh("Druhy mail")) << Page();
     std::string page = Page();
-    EXPECT_NE(page.find("Šport"), std::string::npos) << page;
     EXPECT_NE(page.find("Prvy mail"), std::string::npos) << page;
-    EXPECT_EQ(MarkedItems(page), (std::vector<std::string>{"Futbal: remíza", "Hokej: výhra", "Tenis: finále"})) << page;
+    EXPECT_NE(page.find(kMessage), std::string::npos) << page;
+    EXPECT_EQ(MarkedItems(page, "Šport"), (std::vector<std::string>{"Futbal: remíza", "Hokej: výhra", "Tenis: finále"})) << page;
+    EXPECT_EQ(MarkedItems(page, "Kultúra"), (std::vector<std::string>{"Divadlo: premiéra", "Kino: festival"})) << page;
     EXPECT_NE(inst_->StoreValue("ct.htm").find("Hokej: výhra"), std::string::npos);
     EXPECT_FALSE(Pop3Commands("pass").empty());
     const std::string log = inst_->Read("maillog.txt");
     EXPECT_NE(log.find("pass ***"), std::string::npos) << log;
     EXPECT_EQ(log.find("tajne"), std::string::npos) << "no password in the mail log";
-    Shot("04_first_refresh");
+    Shot("07_first_refresh");
     EXPECT_NE(page.find("dnes o " + termAt + " - Porada"), std::string::npos) << page;
 
     // The term's alarm rings once its minute comes.
@@ -370,11 +538,11 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
         << "no alarm";
     Sleep(200);
     EXPECT_EQ(e2e::MessageBoxText(alarm), termAt + " -\r\nPorada");
-    Shot("05_alarm");
+    Shot("08_alarm");
     e2e::PressButton(alarm, IDOK);
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::WaitForMessageBox(program_->id(), 0) == nullptr; }, 10000));
 
-    // The page changes; the refresh the timer runs when the program goes online again marks
+    // One page changes; the refresh the timer runs when the program goes online again marks
     // exactly the new item.
     server_.Serve("sport.htm", NewsPage({"Lyžovanie: slalom", "Futbal: remíza", "Hokej: výhra"}));
     ASSERT_TRUE(Command(kmOffline, [&] { return dravolin::GetSetting("Options", "net") == "offline"; }));
@@ -385,8 +553,10 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
         << testkit::WindowText(main_);
     ASSERT_TRUE(WaitForRefresh("Lyžovanie")) << Page() << Requests();
     page = Page();
-    EXPECT_EQ(MarkedItems(page), (std::vector<std::string>{"Lyžovanie: slalom"})) << page;
-    Shot("06_timer_refresh");
+    EXPECT_EQ(MarkedItems(page, "Šport"), (std::vector<std::string>{"Lyžovanie: slalom"})) << page;
+    EXPECT_EQ(MarkedItems(page, "Kultúra"), std::vector<std::string>{}) << page;
+    EXPECT_NE(page.find("Kino: festival"), std::string::npos) << page;
+    Shot("09_timer_refresh");
 
     // One ticked mail deleted after the question.
     mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
@@ -396,19 +566,19 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return Html().find("Prvy mail") == std::string::npos; }, 60000)) << Html();
     EXPECT_NE(Html().find("Druhy mail"), std::string::npos);
     EXPECT_EQ(Pop3Commands("dele"), (std::vector<std::string>{"C: dele 1\\r\\n"}));
-    Shot("07_mail_deleted");
+    Shot("10_mail_deleted");
 
     // A note from the settings menu: on the page, and stored.
     PostMessageA(main_, WM_COMMAND, kNPridPozn, 0);
     ASSERT_TRUE(InDialog("Odkaz", [&](HWND d) { SetText(d, dravolin::calendar::ids::kNoteText, "Kúpiť chlieb"); }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("Kúpiť chlieb") != std::string::npos; }, 10000)) << Page();
-    EXPECT_EQ(dravolin::GetAllSettings("Pozn").size(), 1u);
-    Shot("08_note");
+    EXPECT_EQ(dravolin::GetAllSettings("Pozn").size(), 2u) << "the home server's message and the user's note";
+    Shot("11_note");
 
     // Another skin from the menu: the page is rendered in it.
     ASSERT_TRUE(Command(kSkinsBase + 2, [&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 10000));
-    Shot("09_skin");
+    Shot("12_skin");
 
     // Closed to the notification area, ended from its menu.
     RECT placed{};
@@ -429,28 +599,22 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     Start();
     EXPECT_FALSE(askedName_ && NameQuestion()) << "the name is asked only once";
     ASSERT_TRUE(WaitForRefresh("Lyžovanie")) << Page();
-    // The exchange with the home server may count upload passes in the entries; what the user
-    // wrote stays.
-    std::vector<news::WatchEntry> again = Entries();
-    ASSERT_EQ(again.size(), entries.size());
-    for (size_t i = 0; i < again.size(); ++i) {
-        entries[i].pocetzob = again[i].pocetzob;
-        entries[i].trytopost = again[i].trytopost;
-        entries[i].poslane = again[i].poslane;
-        EXPECT_EQ(again[i], entries[i]) << i;
-    }
+    EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Tmavý");
     EXPECT_NE(Page().find("<body bgcolor=#1e1e24"), std::string::npos);
     EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "1");
     EXPECT_NE(Page().find(" - Porada"), std::string::npos) << "the term as left";
     EXPECT_NE(Page().find("Kúpiť chlieb"), std::string::npos) << "the note as left";
+    EXPECT_NE(Page().find(kMessage), std::string::npos) << "the home server's message as left";
+    EXPECT_EQ(dravolin::GetAllSettings("Pozn").size(), 2u);
+    EXPECT_EQ(HomeRequests(), exchange) << "the home server is asked once a day";
     Show();
     RECT shown{};
     GetWindowRect(main_, &shown);
     EXPECT_EQ(shown.left, placed.left);
     EXPECT_EQ(shown.top, placed.top);
     EXPECT_EQ(shown.right - shown.left, placed.right - placed.left);
-    Shot("10_restarted");
+    Shot("13_restarted");
     PostMessageA(main_, WM_COMMAND, kExit, 0);
     ASSERT_TRUE(program_->Wait(20000));
 
