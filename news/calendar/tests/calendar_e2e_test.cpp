@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dravolin_settings.h"
+#include "e2e_support.h"
 #include "files.h"
 #include "scramble.h"
 #include "settings.h"
@@ -18,22 +19,9 @@
 
 namespace {
 
-std::string WindowsPath(std::string unixPath) {
-    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-    return "Z:" + unixPath;
-}
-
-const std::string kBuilt = WindowsPath(DRAVOLIN_DIR);
 constexpr unsigned kCategoryBase = 42000;  // the notes' category items of the menu
 
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs) {
-    for (DWORD waited = 0;; waited += 50) {
-        if (condition()) return true;
-        if (waited >= timeoutMs) return false;
-        Sleep(50);
-    }
-}
+using e2e::WaitUntil;
 
 // The term's date: the program's local date, which the runner placed on today's UTC date.
 std::string TodayUtc() {
@@ -48,42 +36,30 @@ protected:
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
         dravolin::SaveSetting("Options", "UserName", "tester");
         dravolin::SaveSetting("Options", "net", "offline");
-        folder_ = testkit::ProgramDir() + "calendar_e2e";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        for (const char* name : {"Dravolin.exe", "dv.bin"})
-            ASSERT_TRUE(CopyFileA((kBuilt + "\\" + name).c_str(), (folder_ + "\\" + name).c_str(), FALSE)) << name;
+        install_ = std::make_unique<e2e::Installation>("calendar_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
+                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
+        folder_ = install_->Folder();
+        ASSERT_TRUE(install_->ok);
     }
     void TearDown() override {
         if (program_) program_->Terminate();
         program_.reset();
-        for (const char* name : {"Dravolin.exe", "dv.bin", "temp.htm", "tester.bin", "tester.bin.pat", "maillog.txt"})
-            DeleteFileA((folder_ + "\\" + name).c_str());
-        RemoveDirectoryA(folder_.c_str());
+        install_.reset();
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
     }
 
     void Start() {
         program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
         ASSERT_TRUE(program_->started());
-        ASSERT_TRUE(WaitFor([&] {
-            for (HWND w = FindWindowA("DravolinNews", nullptr); w; w = FindWindowExA(nullptr, w, "DravolinNews", nullptr)) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                if (pid == program_->id()) window_ = w;
-            }
+        ASSERT_TRUE(WaitUntil([&] {
+            window_ = e2e::FindProcessWindow(program_->id(), "DravolinNews");
             return window_ != nullptr && !Page().empty();
         }, 20000));
     }
     std::string Page() { return news::ReadWholeFile(folder_ + "\\temp.htm"); }
-    HWND AlarmBox() {
-        for (HWND box = FindWindowA("#32770", "Dravolin"); box; box = FindWindowExA(nullptr, box, "#32770", "Dravolin")) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(box, &pid);
-            if (pid == program_->id() && IsWindowVisible(box)) return box;
-        }
-        return nullptr;
-    }
+    HWND AlarmBox() { return e2e::WaitForMessageBox(program_->id(), 0); }
 
+    std::unique_ptr<e2e::Installation> install_;
     std::string folder_;
     std::unique_ptr<testkit::ChildProcess> program_;
     HWND window_ = nullptr;
@@ -105,12 +81,12 @@ TEST_F(CalendarProgram, AnAlarmDueInTheMinuteShowsItsBoxOnce) {
     EXPECT_NE(Page().find("dnes o " + at + " - Stretnutie"), std::string::npos) << Page();
 
     HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = AlarmBox()) != nullptr; }, 30000)) << "no alarm box";
+    ASSERT_TRUE(WaitUntil([&] { return (box = AlarmBox()) != nullptr; }, 30000)) << "no alarm box";
     EXPECT_EQ(testkit::WindowText(GetDlgItem(box, 0xFFFF)), at + " -\r\nStretnutie");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return AlarmBox() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return AlarmBox() == nullptr; }, 5000));
     // The next ticks of the same minute show nothing more.
-    EXPECT_FALSE(WaitFor([&] { return AlarmBox() != nullptr; }, 12000));
+    EXPECT_FALSE(WaitUntil([&] { return AlarmBox() != nullptr; }, 12000));
 }
 
 TEST_F(CalendarProgram, SecretNotesReachThePageOnlyWhenTheirCategoryIsTicked) {
@@ -125,7 +101,7 @@ TEST_F(CalendarProgram, SecretNotesReachThePageOnlyWhenTheirCategoryIsTicked) {
     bool shown = false;
     for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
         PostMessageA(window_, WM_COMMAND, kCategoryBase + 2, 0);
-        shown = WaitFor([&] { return Page().find("PIN 1234") != std::string::npos; }, 2000);
+        shown = WaitUntil([&] { return Page().find("PIN 1234") != std::string::npos; }, 2000);
     }
     ASSERT_TRUE(shown) << Page();
     EXPECT_NE(Page().find("dravolin:poznzmaz:1Heslá"), std::string::npos);

@@ -8,16 +8,15 @@
 #include <shlwapi.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dom.h"
 #include "driver.h"
 #include "dravolin_settings.h"
+#include "e2e_support.h"
 #include "files.h"
 #include "menu_ids.h"
 #include "records.h"
@@ -29,13 +28,6 @@ namespace {
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Every value under a registry key and its subkeys, by path.
@@ -68,63 +60,19 @@ std::map<std::string, std::string> Settings() {
     return values;
 }
 
-struct WindowSearch {
-    DWORD process;
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchProcessWindow(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<WindowSearch*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[64] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == s->process && std::string(cls) == s->className) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindProcessWindow(DWORD process, const char* className) {
-    WindowSearch search{process, className, nullptr};
-    EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Answers a message box of the program with "No" (or "OK"); returns its text, empty when none.
-std::string DismissMessageBox(DWORD process) {
-    HWND box = FindProcessWindow(process, "#32770");
-    if (!box) return {};
-    std::string text;
-    if (HWND label = GetDlgItem(box, 0xFFFF)) text = testkit::WindowText(label);
-    HWND button = GetDlgItem(box, IDNO);
-    if (!button) button = GetDlgItem(box, IDOK);
-    if (button) SendMessageA(button, BM_CLICK, 0, 0);
-    return text.empty() ? "(box)" : text;
-}
+using e2e::FindProcessWindow;
 
 // A folder of the test's own with a copy of the program and its pages, and fresh settings.
 class ProgramFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testkit::ProgramDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        ASSERT_TRUE(CopyFileA(DRAVOLIN_EXE, (folder_ + "\\Dravolin.exe").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA(DVBIN_PATH, (folder_ + "\\dv.bin").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA(BROWSER_RECORDER, (folder_ + "\\recorder.exe").c_str(), FALSE));
+        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         // The skins beside the program, as it ships.
-        const std::string built = std::string(DRAVOLIN_EXE).substr(0, std::string(DRAVOLIN_EXE).find_last_of("/\\"));
-        CreateDirectoryA((folder_ + "\\skins").c_str(), nullptr);
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((built + "\\skins\\*").c_str(), &found);
-        for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            skins_.push_back(found.cFileName);
-            CopyFileA((built + "\\skins\\" + found.cFileName).c_str(), (folder_ + "\\skins\\" + found.cFileName).c_str(), FALSE);
-        }
-        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+        install_ = std::make_unique<e2e::Installation>(name, e2e::WindowsPath(DRAVOLIN_DIR),
+                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin", "skins\\*"});
+        folder_ = install_->Folder();
+        ASSERT_TRUE(install_->ok);
+        ASSERT_TRUE(CopyFileA(BROWSER_RECORDER, install_->File("recorder.exe").c_str(), FALSE));
         SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
         dravolin::SaveSetting("Options", "UserName", "tester");
         dravolin::SaveSetting("Options", "Animate", "0");
@@ -136,22 +84,15 @@ protected:
             program_->Wait(5000);
         }
         SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        for (const char* f : {"Dravolin.exe", "dv.bin", "recorder.exe", "recorded.txt", "tester.bin", "tester.bin.pat",
-                              "temp.htm", "maillog.txt"})
-            DeleteFileA((folder_ + "\\" + f).c_str());
-        for (const std::string& skin : skins_) DeleteFileA((folder_ + "\\skins\\" + skin).c_str());
-        RemoveDirectoryA((folder_ + "\\skins").c_str());
-        RemoveDirectoryA(folder_.c_str());
+        install_.reset();
     }
     // Starts the program and finds its window and page view.
     void Start() {
         program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
         ASSERT_TRUE(program_->started());
-        for (int i = 0; i < 200 && !view_; ++i) {
-            main_ = FindProcessWindow(program_->id(), "DravolinNews");
-            view_ = main_ ? htmlview::FindViewWindow(main_) : nullptr;
-            if (!view_) Sleep(50);
-        }
+        const e2e::NewsWindow news = e2e::WaitForNewsWindow(program_->id(), 10000);
+        main_ = news.window;
+        view_ = news.view;
         DWORD code = 0;
         HWND box = FindProcessWindow(program_->id(), "#32770");
         ASSERT_NE(view_, nullptr) << "ended: " << program_->Wait(0, &code) << " code " << code << " box "
@@ -223,8 +164,8 @@ protected:
         return names;
     }
 
+    std::unique_ptr<e2e::Installation> install_;
     std::string folder_, entryFile_;
-    std::vector<std::string> skins_;
     std::unique_ptr<testkit::ChildProcess> program_;
     HWND main_ = nullptr, view_ = nullptr;
 };
@@ -261,7 +202,7 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
     // The first refresh downloads the three pages (the last block names its page's address).
     std::string html;
     for (int i = 0; i < 300; ++i) {
-        ASSERT_TRUE(DismissMessageBox(program.id()).empty()) << "a message box at start";
+        ASSERT_TRUE(e2e::AnswerMessageBox(program.id(), IDNO).empty()) << "a message box at start";
         htmlview::DriveView(view, "get\thtml", &html);
         if (html.find("diff.htm") != std::string::npos) break;
         Sleep(100);
@@ -274,7 +215,7 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
     ASSERT_FALSE(dravolin::GetSetting("Skin", "Active").empty());
     WaitIdle();
     html = Html();
-    const std::string entriesBefore = ReadAll(entryFile_);
+    const std::string entriesBefore = news::ReadWholeFile(entryFile_);
     const auto settingsBefore = Settings();
     ASSERT_FALSE(settingsBefore.empty());
 
@@ -290,7 +231,7 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
         if (!htmlview::DriveView(view, "click-link\t" + address + "\t" + std::to_string(n), &answer)) continue;
         ++clicked;
         for (int i = 0; i < 100; ++i) {
-            const std::string box = DismissMessageBox(program.id());
+            const std::string box = e2e::AnswerMessageBox(program.id(), IDNO);
             if (!box.empty()) boxes.push_back(box);
             std::string pending;
             if (box.empty() && htmlview::DriveView(view, "get\tpending", &pending) && pending == "0") break;
@@ -299,7 +240,7 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
     }
     EXPECT_GE(clicked, 20);
 
-    EXPECT_EQ(ReadAll(entryFile_), entriesBefore);
+    EXPECT_EQ(news::ReadWholeFile(entryFile_), entriesBefore);
     EXPECT_EQ(Settings(), settingsBefore);
     EXPECT_EQ(testkit::WindowText(main), "Dravolin");
     // At most the question of the mail deletion, which counts no planted box.
@@ -307,8 +248,8 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
 
     // The ordinary link reached the external browser.
     const std::string recorded = folder_ + "\\recorded.txt";
-    for (int i = 0; i < 200 && ReadAll(recorded).empty(); ++i) Sleep(25);
-    EXPECT_NE(ReadAll(recorded).find("127.0.0.3"), std::string::npos);
+    for (int i = 0; i < 200 && news::ReadWholeFile(recorded).empty(); ++i) Sleep(25);
+    EXPECT_NE(news::ReadWholeFile(recorded).find("127.0.0.3"), std::string::npos);
     program.Terminate();
 }
 
@@ -345,11 +286,11 @@ TEST_F(ProgramFolder, TheEditorAddsEditsMovesAndDeletesEntries) {
     EXPECT_TRUE(first.enabled);
     EXPECT_TRUE(WaitForHtml("dravolin:edituj:1"));
 
-    const std::string one = ReadAll(entryFile_);
+    const std::string one = news::ReadWholeFile(entryFile_);
     Fill("nazov", "SPRÁVY");
     Fill("url", "a.sk");
     EXPECT_EQ(Click("dravolin:pridajstranku"), "Tento názov už existuje!");
-    EXPECT_EQ(ReadAll(entryFile_), one);
+    EXPECT_EQ(news::ReadWholeFile(entryFile_), one);
 
     for (const char* n : {"B", "C", "D", "E"}) {
         Fill("nazov", n);
@@ -365,9 +306,9 @@ TEST_F(ProgramFolder, TheEditorAddsEditsMovesAndDeletesEntries) {
     EXPECT_EQ(Click("dravolin:backedit", IDYES), "Chcete uložiť zmeny?");
     EXPECT_EQ(Names(), (std::vector<std::string>{"E", "Správy", "B", "C", "D"}));
 
-    const std::string ordered = ReadAll(entryFile_);
+    const std::string ordered = news::ReadWholeFile(entryFile_);
     EXPECT_EQ(Click("dravolin:zmaz:2", IDNO), "Naozaj chcete zmazať túto položku?\r\nSprávy\r\nhttp://127.0.0.1/news.htm");
-    EXPECT_EQ(ReadAll(entryFile_), ordered);
+    EXPECT_EQ(news::ReadWholeFile(entryFile_), ordered);
     EXPECT_EQ(Click("dravolin:zmaz:2", IDYES), "Naozaj chcete zmazať túto položku?\r\nSprávy\r\nhttp://127.0.0.1/news.htm");
     EXPECT_EQ(Names(), (std::vector<std::string>{"E", "B", "C", "D"}));
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dravolin_settings.h"
+#include "e2e_support.h"
 #include "files.h"
 #include "records.h"
 #include "settings.h"
@@ -20,22 +21,9 @@
 
 namespace {
 
-std::string WindowsPath(std::string unixPath) {
-    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-    return "Z:" + unixPath;
-}
+using e2e::WaitUntil;
 
-const std::string kBuilt = WindowsPath(DRAVOLIN_DIR);
-const std::string kHolder = WindowsPath(HOLDER_EXE);
-
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs) {
-    for (DWORD waited = 0;; waited += 100) {
-        if (condition()) return true;
-        if (waited >= timeoutMs) return false;
-        Sleep(100);
-    }
-}
+const std::string kHolder = e2e::WindowsPath(HOLDER_EXE);
 
 std::string Today() {
     SYSTEMTIME now;
@@ -95,18 +83,15 @@ protected:
         dravolin::SaveSetting("Options", "net", "online");
         dravolin::SaveSetting("Options", "Slider", "1");
         dravolin::SaveSetting("General", "id", "77");
-        folder_ = testkit::ProgramDir() + "library_e2e";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        for (const char* name : {"Dravolin.exe", "dv.bin"})
-            ASSERT_TRUE(CopyFileA((kBuilt + "\\" + name).c_str(), (folder_ + "\\" + name).c_str(), FALSE)) << name;
-        ASSERT_TRUE(PutHomeVersion(folder_ + "\\Dravolin.exe"));
+        install_ = std::make_unique<e2e::Installation>("library_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
+                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
+        folder_ = install_->Folder();
+        ASSERT_TRUE(install_->ok);
+        ASSERT_TRUE(PutHomeVersion(install_->Exe()));
     }
     void TearDown() override {
         Stop();
-        for (const char* name : {"Dravolin.exe", "dv.bin", "temp.htm", "tester.bin", "tester.bin.pat", "maillog.txt", "synclog.txt",
-                                 "dv.bin.pat", "tmpdv.bin.pat"})
-            DeleteFileA((folder_ + "\\" + name).c_str());
-        RemoveDirectoryA(folder_.c_str());
+        install_.reset();
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
     }
 
@@ -116,13 +101,13 @@ protected:
     // Runs the program until its log holds the text (or its start-up refresh surely ended).
     void RunUntilLogged(const std::string& text, const char* draw = "1") {
         Start(draw);
-        EXPECT_TRUE(WaitFor([&] { return Log().find(text) != std::string::npos; }, 30000)) << Log();
+        EXPECT_TRUE(WaitUntil([&] { return Log().find(text) != std::string::npos; }, 30000)) << Log();
         Stop();
     }
     // Runs the program until its first page is out and a little after (what follows the page).
     void RunSettled(const char* draw = "1") {
         Start(draw);
-        EXPECT_TRUE(WaitFor([&] { return !File("temp.htm").empty(); }, 30000));
+        EXPECT_TRUE(WaitUntil([&] { return !File("temp.htm").empty(); }, 30000));
         Sleep(2500);
         Stop();
     }
@@ -143,6 +128,7 @@ protected:
     std::string Requests() { return news::ReadWholeFile(server_ + "\\requests.jsonl"); }
     std::string File(const char* name) { return news::ReadWholeFile(folder_ + "\\" + name); }
 
+    std::unique_ptr<e2e::Installation> install_;
     std::string server_, folder_;
     std::unique_ptr<testkit::ChildProcess> program_;
 };

@@ -9,13 +9,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dravolin_settings.h"
 #include "driver.h"
+#include "e2e_support.h"
 #include "files.h"
 #include "menu_ids.h"
 #include "records.h"
@@ -25,20 +25,7 @@
 
 namespace {
 
-std::string WindowsPath(std::string unixPath) {
-    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-    return "Z:" + unixPath;
-}
-const std::string kBuilt = WindowsPath(DRAVOLIN_DIR);
-
-HWND FindProcessWindow(DWORD pid, const char* className, const char* title = nullptr) {
-    for (HWND w = FindWindowExA(nullptr, nullptr, className, title); w; w = FindWindowExA(nullptr, w, className, title)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == pid) return w;
-    }
-    return nullptr;
-}
+using e2e::FindProcessWindow;
 
 news::WatchEntry Record(const std::string& name, const std::string& url, const std::string& comment = "") {
     news::WatchEntry e;
@@ -89,27 +76,23 @@ protected:
         dravolin::SaveSetting("Options", "UserName", "tester");
         dravolin::SaveSetting("Options", "net", "offline");
         dravolin::SaveSetting("Options", "Animate", "0");
-        folder_ = testkit::ProgramDir() + "library_window_e2e";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        for (const char* name : {"Dravolin.exe", "dv.bin"})
-            ASSERT_TRUE(CopyFileA((kBuilt + "\\" + name).c_str(), (folder_ + "\\" + name).c_str(), FALSE)) << name;
+        install_ = std::make_unique<e2e::Installation>("library_window_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
+                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
+        folder_ = install_->Folder();
+        ASSERT_TRUE(install_->ok);
     }
     void TearDown() override {
         if (program_) program_->Terminate();
         program_.reset();
-        for (const char* name : {"Dravolin.exe", "dv.bin", "temp.htm", "tester.bin", "tester.bin.pat", "maillog.txt", "dv.bin.pat"})
-            DeleteFileA((folder_ + "\\" + name).c_str());
-        RemoveDirectoryA(folder_.c_str());
+        install_.reset();
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
     }
     void Launch() {
         program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
         ASSERT_TRUE(program_->started());
-        for (int i = 0; i < 200 && !view_; ++i) {
-            main_ = FindProcessWindow(program_->id(), "DravolinNews");
-            view_ = main_ ? htmlview::FindViewWindow(main_) : nullptr;
-            if (!view_) Sleep(50);
-        }
+        const e2e::NewsWindow news = e2e::WaitForNewsWindow(program_->id(), 10000);
+        main_ = news.window;
+        view_ = news.view;
         ASSERT_NE(view_, nullptr);
     }
     void Start() {
@@ -180,6 +163,7 @@ protected:
         return asked;
     }
 
+    std::unique_ptr<e2e::Installation> install_;
     std::string folder_;
     std::unique_ptr<testkit::ChildProcess> program_;
     HWND main_ = nullptr, view_ = nullptr;

@@ -8,12 +8,14 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dom.h"
 #include "driver.h"
 #include "dravolin_settings.h"
+#include "e2e_support.h"
 #include "mail_test_support.h"
 #include "records.h"
 #include "scramble.h"
@@ -24,42 +26,7 @@ namespace {
 using mailtest::JsonList;
 using mailtest::Transcript;
 
-struct WindowSearch {
-    DWORD process;
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchProcessWindow(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<WindowSearch*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[64] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == s->process && std::string(cls) == s->className && (IsWindowVisible(w) || std::string(cls) != "#32770")) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindProcessWindow(DWORD process, const char* className) {
-    WindowSearch search{process, className, nullptr};
-    EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The text of the program's message box, answered with the button given; empty when none is open.
-std::string AnswerMessageBox(DWORD process, int button) {
-    HWND box = FindProcessWindow(process, "#32770");
-    if (!box) return {};
-    std::string text;
-    if (HWND label = GetDlgItem(box, 0xFFFF)) text = testkit::WindowText(label);
-    HWND b = GetDlgItem(box, button);
-    if (!b) b = GetDlgItem(box, IDOK);
-    if (b) SendMessageA(b, BM_CLICK, 0, 0);
-    return text.empty() ? "(box)" : text;
-}
+using e2e::AnswerMessageBox;
 
 const std::string kMail1 = "From: Ana <ana@x.sk>\r\nSubject: Prvy mail\r\n\r\nAhoj\r\n";
 const std::string kMail2 =
@@ -71,10 +38,10 @@ class MailE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(mailtest::RecordDir().empty()) << "run through run_with_mail_servers.sh";
-        folder_ = testkit::ProgramDir() + "mail_e2e";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        ASSERT_TRUE(CopyFileA(DRAVOLIN_EXE, (folder_ + "\\Dravolin.exe").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA(DVBIN_PATH, (folder_ + "\\dv.bin").c_str(), FALSE));
+        install_ = std::make_unique<e2e::Installation>("mail_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
+                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
+        folder_ = install_->Folder();
+        ASSERT_TRUE(install_->ok);
         SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
         dravolin::SaveSetting("Options", "UserName", "tester");
         dravolin::SaveSetting("Options", "net", "online");
@@ -98,9 +65,7 @@ protected:
     }
     void TearDown() override {
         SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        for (const char* f : {"Dravolin.exe", "dv.bin", "tester.bin", "tester.bin.pat", "temp.htm", "maillog.txt"})
-            DeleteFileA((folder_ + "\\" + f).c_str());
-        RemoveDirectoryA(folder_.c_str());
+        install_.reset();
     }
 
     // The page once it holds text, answering no message box meanwhile.
@@ -115,6 +80,7 @@ protected:
         return html;
     }
 
+    std::unique_ptr<e2e::Installation> install_;
     std::string folder_;
 };
 
@@ -125,12 +91,7 @@ std::string Box(const std::string& mail, int number) {
 TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
     testkit::ChildProcess program("\"" + folder_ + "\\Dravolin.exe\"", folder_);
     ASSERT_TRUE(program.started());
-    HWND view = nullptr;
-    for (int i = 0; i < 200 && !view; ++i) {
-        HWND main = FindProcessWindow(program.id(), "DravolinNews");
-        view = main ? htmlview::FindViewWindow(main) : nullptr;
-        if (!view) Sleep(50);
-    }
+    HWND view = e2e::WaitForNewsWindow(program.id(), 10000).view;
     ASSERT_NE(view, nullptr);
 
     std::string html = WaitForPage(program.id(), view, "Ahoj z webu");

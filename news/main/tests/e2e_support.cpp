@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -83,26 +84,72 @@ bool PatchHomeAddress(const std::string& exe, const std::string& from, const std
 
 }  // namespace
 
-Installation::Installation(const std::string& name, const std::string& homeAddress, bool withPages) {
-    folder_ = testkit::ProgramDir() + name;
-    CreateDirectoryA(folder_.c_str(), nullptr);
-    const std::string built = testkit::ProgramDir() + "Dravolin.exe";
-    ok = CopyFileA(built.c_str(), Exe().c_str(), FALSE) != 0;
-    if (ok && !homeAddress.empty()) ok = PatchHomeAddress(Exe(), "http://www.dravolin.example/", homeAddress);
-    if (ok && withPages) ok = CopyFileA((testkit::ProgramDir() + "dv.bin").c_str(), File("dv.bin").c_str(), FALSE) != 0;
+std::string WindowsPath(std::string unixPath) {
+    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
+    return "Z:" + unixPath;
 }
 
-Installation::~Installation() {
+Installation::Installation(const std::string& name, const std::string& homeAddress, bool withPages) {
+    MakeFolder(name);
+    ok = CopyBuilt(testkit::ProgramDir(), "Dravolin.exe");
+    if (ok && !homeAddress.empty()) ok = PatchHomeAddress(Exe(), "http://www.dravolin.example/", homeAddress);
+    if (ok && withPages) ok = CopyBuilt(testkit::ProgramDir(), "dv.bin");
+}
+
+Installation::Installation(const std::string& name, const std::string& builtDir, const std::vector<std::string>& files) {
+    MakeFolder(name);
+    ok = true;
+    for (const std::string& file : files) ok = CopyBuilt(builtDir, file) && ok;
+}
+
+Installation::~Installation() { Remove(); }
+
+void Installation::MakeFolder(const std::string& name) {
+    folder_ = testkit::ProgramDir() + name;
+    Remove();
+    CreateDirectoryA(folder_.c_str(), nullptr);
+}
+
+bool Installation::CopyBuilt(const std::string& builtDir, const std::string& file) const {
+    std::string from = builtDir;
+    if (!from.empty() && from.back() != '\\') from += '\\';
+    const size_t slash = file.rfind('\\');
+    if (slash != std::string::npos) CreateDirectoryA(File(file.substr(0, slash)).c_str(), nullptr);
+    if (slash == std::string::npos || file.substr(slash + 1) != "*")
+        return CopyFileA((from + file).c_str(), File(file).c_str(), FALSE) != 0;
+    const std::string sub = file.substr(0, slash + 1);
     WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+    HANDLE h = FindFirstFileA((from + file).c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool copied = true;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            copied = CopyFileA((from + sub + found.cFileName).c_str(), File(sub + found.cFileName).c_str(), FALSE) && copied;
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return copied;
+}
+
+namespace {
+// The files of a folder and of its subfolders, then the folders.
+void RemoveTree(const std::string& folder, int depth) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(File(found.cFileName).c_str());
+            const std::string name = found.cFileName;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((folder + "\\" + name).c_str());
+            else if (depth > 0 && name != "." && name != "..")
+                RemoveTree(folder + "\\" + name, depth - 1);
         } while (FindNextFileA(h, &found));
         FindClose(h);
     }
-    RemoveDirectoryA(folder_.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
+}  // namespace
+
+void Installation::Remove() const { RemoveTree(folder_, 1); }
 
 std::string Installation::Read(const std::string& name) const { return news::ReadWholeFile(File(name)); }
 
@@ -160,6 +207,27 @@ HWND WaitForClassWindow(const char* className, DWORD processId, DWORD timeoutMs)
                 }
             }
             return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+HWND FindProcessWindow(DWORD processId, const char* className, const char* title) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, className, title); w; w = FindWindowExA(nullptr, w, className, title)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == processId) return w;
+    }
+    return nullptr;
+}
+
+NewsWindow WaitForNewsWindow(DWORD processId, DWORD timeoutMs) {
+    NewsWindow found;
+    WaitUntil(
+        [&] {
+            found.window = FindProcessWindow(processId, "DravolinNews");
+            found.view = found.window ? htmlview::FindViewWindow(found.window) : nullptr;
+            return found.view != nullptr;
         },
         timeoutMs);
     return found;
@@ -223,6 +291,22 @@ void PressButton(HWND box, int id) {
     } else {
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     }
+}
+
+std::string AnswerMessageBox(DWORD processId, int button) {
+    HWND box = nullptr;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w && !box; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == processId && IsWindowVisible(w)) box = w;
+    }
+    if (!box) return {};
+    std::string text;
+    if (HWND label = GetDlgItem(box, 0xFFFF)) text = testkit::WindowText(label);
+    HWND b = GetDlgItem(box, button);
+    if (!b) b = GetDlgItem(box, IDOK);
+    if (b) SendMessageA(b, BM_CLICK, 0, 0);
+    return text.empty() ? "(box)" : text;
 }
 
 std::string ViewGet(HWND view, const std::string& what) {

@@ -27,12 +27,23 @@ struct NewsServer {
 };
 NewsServer ServerFromEnvironment();
 
-// A scratch installation: its own folder with a copy of the program and dv.bin.
+// A Unix path of the build (a folder the build names) as the test program sees it.
+std::string WindowsPath(std::string unixPath);
+
+// A scratch installation: its own folder with a copy of the program and dv.bin. The folder, its
+// files and the files of its subfolders are removed on destruction (and left-overs of an earlier
+// run before the copy is made).
 class Installation {
 public:
-    // homeAddress replaces the program's home address in the copy's version resource (same length).
+    // The program beside the test program; homeAddress replaces the program's home address in the
+    // copy's version resource (same length).
     Installation(const std::string& name, const std::string& homeAddress, bool withPages = true);
+    // Copies of files of the folder builtDir (a Windows path); "sub\name" is copied into the same
+    // subfolder, "sub\*" copies every file of that subfolder.
+    Installation(const std::string& name, const std::string& builtDir, const std::vector<std::string>& files);
     ~Installation();
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
     const std::string& Folder() const { return folder_; }
     std::string Exe() const { return folder_ + "\\Dravolin.exe"; }
     std::string File(const std::string& name) const { return folder_ + "\\" + name; }
@@ -43,6 +54,9 @@ public:
     bool ok = false;
 
 private:
+    void MakeFolder(const std::string& name);
+    bool CopyBuilt(const std::string& builtDir, const std::string& file) const;
+    void Remove() const;
     std::string folder_;
 };
 
@@ -50,13 +64,25 @@ private:
 void ResetSettings(bool online);
 void DeleteAllSettings();
 
+// The first top-level window of the process with that class (and title, when given; visible or
+// not), nullptr when there is none.
+HWND FindProcessWindow(DWORD processId, const char* className, const char* title = nullptr);
 // A window of the process with that class (visible or not), waited for.
 HWND WaitForClassWindow(const char* className, DWORD processId, DWORD timeoutMs);
+// The news window of the process and its page view (made just after the window), both waited for.
+struct NewsWindow {
+    HWND window = nullptr;
+    HWND view = nullptr;
+};
+NewsWindow WaitForNewsWindow(DWORD processId, DWORD timeoutMs);
 // A visible message box of the process titled "Dravolin".
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs);
 std::string MessageBoxText(HWND box);
 bool MessageBoxHasIcon(HWND box);
 void PressButton(HWND box, int id);
+// The open message box of the process (a visible dialog box) answered with the button given (OK
+// when it has no such button): its text, "(box)" when it shows none, "" when no box is open.
+std::string AnswerMessageBox(DWORD processId, int button);
 
 // The view's answer to "get <what>" ("" when it did not answer).
 std::string ViewGet(HWND view, const std::string& what);

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "dravolin_settings.h"
+#include "e2e_support.h"
 #include "files.h"
 #include "menu_ids.h"
 #include "online.h"
@@ -21,23 +23,9 @@ using namespace dravolin::menus;
 
 namespace {
 
-std::string WindowsPath(std::string unixPath) {
-    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-    return "Z:" + unixPath;
-}
-
-const std::string kBuilt = WindowsPath(DRAVOLIN_DIR);
+using e2e::WaitUntil;
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs) {
-    for (DWORD waited = 0;; waited += 50) {
-        if (condition()) return true;
-        if (waited >= timeoutMs) return false;
-        Sleep(50);
-    }
-}
 
 int ServedRequests() {
     const char* log = std::getenv("HTTP_TEST_LOG");
@@ -52,87 +40,42 @@ protected:
         dravolin::SaveSetting("Options", "UserName", "tester");
         dravolin::SaveSetting("Options", "net", "offline");
         dravolin::SaveSetting("Options", "Animate", "0");
-        folder_ = testkit::ProgramDir() + "menus_e2e";
-        Clean();
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        CreateDirectoryA((folder_ + "\\skins").c_str(), nullptr);
-        CreateDirectoryA((folder_ + "\\help").c_str(), nullptr);
-        for (const char* name : {"Dravolin.exe", "dv.bin", "help\\dravolin.CHM"})
-            ASSERT_TRUE(CopyFileA((kBuilt + "\\" + name).c_str(), (folder_ + "\\" + name).c_str(), FALSE)) << name;
-        WIN32_FIND_DATAA found{};
-        HANDLE search = FindFirstFileA((kBuilt + "\\skins\\*").c_str(), &found);
-        ASSERT_NE(search, INVALID_HANDLE_VALUE);
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                CopyFileA((kBuilt + "\\skins\\" + found.cFileName).c_str(), (folder_ + "\\skins\\" + found.cFileName).c_str(), FALSE);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
+        install_ = std::make_unique<e2e::Installation>(
+            "menus_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
+            std::vector<std::string>{"Dravolin.exe", "dv.bin", "help\\dravolin.CHM", "skins\\*"});
+        folder_ = install_->Folder();
+        ASSERT_TRUE(install_->ok);
     }
     void TearDown() override {
         if (program_) {
             program_->Terminate();
             program_.reset();
         }
-        Clean();
+        install_.reset();
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
-    }
-    void Clean() {
-        WIN32_FIND_DATAA found{};
-        for (const std::string sub : {"\\skins", "\\help", ""}) {
-            HANDLE search = FindFirstFileA((folder_ + sub + "\\*").c_str(), &found);
-            if (search == INVALID_HANDLE_VALUE) continue;
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((folder_ + sub + "\\" + found.cFileName).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA((folder_ + "\\skins").c_str());
-        RemoveDirectoryA((folder_ + "\\help").c_str());
-        RemoveDirectoryA(folder_.c_str());
     }
 
     // Starts the program and waits for its (hidden) news window and its first page.
     void Start() {
         program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
         ASSERT_TRUE(program_->started());
-        ASSERT_TRUE(WaitFor([&] {
-            for (HWND w = FindWindowA("DravolinNews", nullptr); w; w = FindWindowExA(nullptr, w, "DravolinNews", nullptr)) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                if (pid == program_->id()) {
-                    window_ = w;
-                    return true;
-                }
-            }
-            return false;
-        }, 20000));
-        ASSERT_TRUE(WaitFor([&] { return Exists(folder_ + "\\temp.htm"); }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return (window_ = e2e::FindProcessWindow(program_->id(), "DravolinNews")) != nullptr; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return Exists(folder_ + "\\temp.htm"); }, 20000));
     }
     std::string Page() { return news::ReadWholeFile(folder_ + "\\temp.htm"); }
     // Posts a menu command until it took effect: the settings menu's items do nothing while a
     // refresh runs (start-up's first page and first skin), as for a user.
-    template <typename Condition>
-    bool Command(unsigned id, Condition done) {
+    bool Command(unsigned id, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 10; ++attempt) {
             PostMessageA(window_, WM_COMMAND, id, 0);
-            if (WaitFor(done, 1000)) return true;
+            if (WaitUntil(done, 1000)) return true;
         }
         return false;
     }
     bool Topmost() { return (GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-    HWND MessageBoxOfProgram() {
-        HWND box = FindWindowA("#32770", "Dravolin");
-        DWORD pid = 0;
-        if (box) GetWindowThreadProcessId(box, &pid);
-        return box && pid == program_->id() && IsWindowVisible(box) ? box : nullptr;
-    }
-    HWND WaitForMessageBox() {
-        HWND box = nullptr;
-        WaitFor([&] { return (box = MessageBoxOfProgram()) != nullptr; }, 10000);
-        return box;
-    }
+    HWND WaitForMessageBox() { return e2e::WaitForMessageBox(program_->id(), 10000); }
 
+    std::unique_ptr<e2e::Installation> install_;
     std::string folder_;
     std::unique_ptr<testkit::ChildProcess> program_;
     HWND window_ = nullptr;
@@ -142,14 +85,14 @@ TEST_F(Program, TrayShowsAndHidesCloseHidesExitEndsAndStoresThePlacement) {
     Start();
     EXPECT_FALSE(IsWindowVisible(window_));
     PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(window_) != FALSE; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window_) != FALSE; }, 5000));
     PostMessageA(window_, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window_); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window_); }, 5000));
     EXPECT_FALSE(program_->Wait(500)) << "closing the window must not end the program";
     PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(window_) != FALSE; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window_) != FALSE; }, 5000));
     PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window_); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window_); }, 5000));
 
     RECT r{};
     GetWindowRect(window_, &r);
@@ -168,7 +111,7 @@ TEST_F(Program, EditorModeShowsOnlyItsMenusAndIgnoresTheExitItems) {
     GetWindowRect(window_, &before);
     ASSERT_TRUE(Command(kEdit, [&] { return testkit::WindowText(window_) == "Dravolin - Editovať"; }));
     RECT r{};
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         GetWindowRect(window_, &r);
         return r.right - r.left == 476 && r.bottom - r.top == 444;
     }, 5000)) << r.right - r.left << " x " << r.bottom - r.top;
@@ -195,9 +138,9 @@ TEST_F(Program, TheEndOfTheSessionIsNotHeldUpAndCleansUp) {
 TEST_F(Program, AlwaysOnTopStoredAndSuspendedWhileAMessageBoxIsOpen) {
     Start();
     PostMessageA(window_, WM_COMMAND, kOntop, 0);
-    ASSERT_TRUE(WaitFor([&] { return Topmost(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(); }, 5000));
     // The choice is stored right after the window went on top.
-    EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("General", "ontop") == "True"; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return dravolin::GetSetting("General", "ontop") == "True"; }, 5000));
     PostMessageA(window_, WM_COMMAND, kHBugs, 0);
     HWND box = WaitForMessageBox();
     ASSERT_NE(box, nullptr);
@@ -205,20 +148,20 @@ TEST_F(Program, AlwaysOnTopStoredAndSuspendedWhileAMessageBoxIsOpen) {
                   "Ak ste našli chybu v programe a viete ju vyvolať, napíšte na ", 0), 0u);
     EXPECT_FALSE(Topmost());
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([&] { return Topmost(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return Topmost(); }, 5000));
     EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "True");
     PostMessageA(window_, WM_COMMAND, kOntop, 0);
-    EXPECT_TRUE(WaitFor([&] { return !Topmost(); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("General", "ontop") == "False"; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !Topmost(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return dravolin::GetSetting("General", "ontop") == "False"; }, 5000));
 }
 
 TEST_F(Program, FirstSkinAtStartAndChoosingAnotherRendersThePageInIt) {
     Start();
-    EXPECT_TRUE(WaitFor([&] { return dravolin::GetSetting("Skin", "Active") == "Jednoduchý"; }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return Page().find("<body bgcolor=#ffffff") != std::string::npos; }, 5000)) << Page();
+    EXPECT_TRUE(WaitUntil([&] { return dravolin::GetSetting("Skin", "Active") == "Jednoduchý"; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return Page().find("<body bgcolor=#ffffff") != std::string::npos; }, 5000)) << Page();
     // "Tmavý", the second item of "Zmeniť vzhľad".
     EXPECT_TRUE(Command(kSkinsBase + 2, [&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }));
-    EXPECT_TRUE(WaitFor([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 5000)) << Page();
+    EXPECT_TRUE(WaitUntil([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 5000)) << Page();
     EXPECT_EQ(dravolin::GetSetting("Skin", "footer").find("</body>") != std::string::npos, true);
 }
 
@@ -240,8 +183,8 @@ TEST_F(Program, TimerRefreshesAfterGoingOnlineButNotWhileAMessageBoxIsOpen) {
     Sleep(3000);
     EXPECT_EQ(ServedRequests(), before) << "no refresh while the message box is open";
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([&] { return ServedRequests() > before; }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return Page().find("Stránka bola stiahnutá") != std::string::npos; }, 10000)) << Page();
+    EXPECT_TRUE(WaitUntil([&] { return ServedRequests() > before; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return Page().find("Stránka bola stiahnutá") != std::string::npos; }, 10000)) << Page();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "driver.h"
 #include "dravolin_settings.h"
+#include "e2e_support.h"
 #include "menu_ids.h"
 #include "records.h"
 #include "testkit.h"
@@ -19,48 +20,18 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (done()) return true;
-        Sleep(50);
-    }
-    return done();
-}
-
-struct Search {
-    DWORD process;
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK Match(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<Search*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[64] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == s->process && std::string(cls) == s->className) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ProcessWindow(DWORD process, const char* className) {
-    Search search{process, className, nullptr};
-    EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+// Every wait here allows 15 seconds.
+bool WaitUntil(const std::function<bool()>& done) { return e2e::WaitUntil(done, 15000); }
 
 const char kTemplate[] = "{*}<p>{*}<td>{$}</td>{$}</td>";
 
 class TemplateToolsE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testkit::ProgramDir() + "tools_e2e";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        ASSERT_TRUE(CopyFileA(DRAVOLIN_EXE, (folder_ + "\\Dravolin.exe").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA(DVBIN_PATH, (folder_ + "\\dv.bin").c_str(), FALSE));
+        install_ = std::make_unique<e2e::Installation>("tools_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
+                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
+        folder_ = install_->Folder();
+        ASSERT_TRUE(install_->ok);
         SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
         dravolin::SaveSetting("Options", "UserName", "tester");
         dravolin::SaveSetting("Options", "Animate", "0");
@@ -78,9 +49,7 @@ protected:
             program_->Wait(5000);
         }
         SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        for (const char* f : {"Dravolin.exe", "dv.bin", "tester.bin", "tester.bin.pat", "temp.htm", "temp.txt", "maillog.txt"})
-            DeleteFileA((folder_ + "\\" + f).c_str());
-        RemoveDirectoryA(folder_.c_str());
+        install_.reset();
     }
     std::string Value(const std::string& name) {
         std::string answer;
@@ -92,6 +61,7 @@ protected:
         return htmlview::DriveView(view_, "get\tpending", &pending) && pending == "0";
     }
 
+    std::unique_ptr<e2e::Installation> install_;
     std::string folder_;
     std::unique_ptr<testkit::ChildProcess> program_;
     HWND main_ = nullptr, view_ = nullptr;
@@ -100,11 +70,10 @@ protected:
 TEST_F(TemplateToolsE2E, SabtestOpensTheTesterAndClosingHandsThePairBack) {
     program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
     ASSERT_TRUE(program_->started());
-    ASSERT_TRUE(WaitUntil([&] {
-        main_ = ProcessWindow(program_->id(), "DravolinNews");
-        view_ = main_ ? htmlview::FindViewWindow(main_) : nullptr;
-        return view_ != nullptr;
-    }));
+    const e2e::NewsWindow news = e2e::WaitForNewsWindow(program_->id(), 15000);
+    main_ = news.window;
+    view_ = news.view;
+    ASSERT_NE(view_, nullptr);
     // The start-up refresh shows the entry's items; its page must not land over the editor's.
     ASSERT_TRUE(WaitUntil([&] {
         std::string html;
