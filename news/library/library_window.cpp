@@ -31,6 +31,8 @@ using news::WatchEntry;
 constexpr char kCaption[] = "Hľadanie šablón na internete";
 constexpr int kSearchEdit = 101, kSearch = 102, kList = 103, kComment = 104, kOk = 105;
 constexpr int kDesignWidthTwips = 7200, kDesignHeightTwips = 4200;
+// Where the window opens until the user has placed it.
+constexpr int kDefaultLeftTwips = 8805, kDefaultTopTwips = 4200;
 constexpr int kDefaultColumns[4] = {345, 1410, 2580, 2580};
 
 struct LibraryWindow {
@@ -200,7 +202,7 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         form.Button("OK", kOk, 296, 216, 80);
         form.Button("Zrušiť", IDCANCEL, 384, 216, 80);
         calendar::SetText(GetDlgItem(dialog, kSearchEdit), w->search);
-        int left = 0, top = 0, width = kDesignWidthTwips, height = kDesignHeightTwips;
+        int left = kDefaultLeftTwips, top = kDefaultTopTwips, width = kDesignWidthTwips, height = kDesignHeightTwips;
         LoadFormPlacement(dialog, left, top, width, height);
         Layout(dialog);
         HladajList(dialog, *w);

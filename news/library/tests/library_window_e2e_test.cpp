@@ -180,6 +180,11 @@ TEST_F(LibraryWindow, ListsSoundRecordsSearchesAndAddsTheChosenOneUnderAFreeName
     Start();
     HWND dialog = OpenLibrary();
     ASSERT_NE(dialog, nullptr);
+    // Never placed by the user: it opens at its default place (8805 and 4200 twips).
+    RECT placed{};
+    GetWindowRect(dialog, &placed);
+    EXPECT_EQ(placed.left, 587);
+    EXPECT_EQ(placed.top, 280);
     HWND listWindow = GetDlgItem(dialog, 103);
     {
         RemoteList list(listWindow);
