@@ -51,11 +51,12 @@ public:
     void WriteEntries(const std::vector<news::WatchEntry>& entries) const;
     std::string StoreValue(const std::string& key) const;  // of the user store "tester.bin"
     void SetStoreValue(const std::string& key, const std::string& value) const;
+    // A file of the folder builtDir copied in, as the second constructor copies its files.
+    bool CopyBuilt(const std::string& builtDir, const std::string& file) const;
     bool ok = false;
 
 private:
     void MakeFolder(const std::string& name);
-    bool CopyBuilt(const std::string& builtDir, const std::string& file) const;
     void Remove() const;
     std::string folder_;
 };

@@ -51,11 +51,6 @@ constexpr char kMessage[] = "Vitajte! V knižnici sú nové šablóny.";
 constexpr char kMainClass[] = "DravolinNews";
 constexpr char kEditorCaption[] = "Dravolin - Editovať";
 
-std::string WindowsPath(std::string path) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 bool SettingsKeyExists() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -135,7 +130,7 @@ protected:
         e2e::DeleteAllSettings();
         inst_ = std::make_unique<e2e::Installation>("scenario", kHome);
         ASSERT_TRUE(inst_->ok);
-        CopySkins();
+        ASSERT_TRUE(inst_->CopyBuilt(testkit::ProgramDir(), "skins\\*")) << "the shipped skins beside the program";
         server_.Serve("sport.htm", NewsPage({"Futbal: remíza", "Hokej: výhra", "Tenis: finále"}));
         server_.Serve("kultura.htm", CulturePage({"Divadlo: premiéra", "Kino: festival"}));
         // The home server: its newest library and one message.
@@ -145,7 +140,7 @@ protected:
         // No compaction of the store and no upload at this run's refreshes: the draw is fixed.
         SetEnvironmentVariableA("DRAVOLIN_DRAW", "1");
         mailtest::SetScenario("{\"mails\":" + mailtest::JsonList({kMail1, kMail2}) + "}");
-        CreateDirectoryA(SCREENSHOT_DIR, nullptr);
+        CreateDirectoryA(e2e::WindowsPath(SCREENSHOT_DIR).c_str(), nullptr);
         ClearScreenshots();
     }
     void TearDown() override {
@@ -153,8 +148,6 @@ protected:
             program_->Terminate();
             program_->Wait(5000);
         }
-        for (const std::string& skin : skins_) DeleteFileA(inst_->File("skins\\" + skin).c_str());
-        if (inst_) RemoveDirectoryA(inst_->File("skins").c_str());
         inst_.reset();
         e2e::DeleteAllSettings();
         SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
@@ -162,27 +155,13 @@ protected:
 
     // The screenshots of an earlier run go, so that the folder shows this run's steps only.
     static void ClearScreenshots() {
-        const std::string dir = WindowsPath(SCREENSHOT_DIR) + "\\";
+        const std::string dir = e2e::WindowsPath(SCREENSHOT_DIR) + "\\";
         WIN32_FIND_DATAA found;
         HANDLE search = FindFirstFileA((dir + "*.bmp").c_str(), &found);
         for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found))
             DeleteFileA((dir + found.cFileName).c_str());
         if (search != INVALID_HANDLE_VALUE) FindClose(search);
     }
-    void CopySkins() {
-        const std::string built = testkit::ProgramDir() + "skins\\";
-        CreateDirectoryA(inst_->File("skins").c_str(), nullptr);
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((built + "*").c_str(), &found);
-        for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            skins_.push_back(found.cFileName);
-            CopyFileA((built + found.cFileName).c_str(), inst_->File("skins\\" + std::string(found.cFileName)).c_str(), FALSE);
-        }
-        if (search != INVALID_HANDLE_VALUE) FindClose(search);
-        ASSERT_FALSE(skins_.empty()) << "the shipped skins beside the program";
-    }
-
     // Starts the program; a question for the user's name (asked when the prefix names nobody) is
     // answered with "tester".
     void Start() {
@@ -216,7 +195,7 @@ protected:
     }
     void Shot(const std::string& step) {
         WaitIdle();
-        testkit::SaveScreenshot(nullptr, WindowsPath(std::string(SCREENSHOT_DIR) + "/" + step + ".bmp"));
+        testkit::SaveScreenshot(nullptr, e2e::WindowsPath(std::string(SCREENSHOT_DIR) + "/" + step + ".bmp"));
     }
     std::string Html() { return e2e::ViewGet(view_, "html"); }
     std::string Page() { return inst_->Read("temp.htm"); }
@@ -324,7 +303,6 @@ protected:
     e2e::NewsServer server_;
     std::string home_;
     std::unique_ptr<e2e::Installation> inst_;
-    std::vector<std::string> skins_;
     std::unique_ptr<testkit::ChildProcess> program_;
     HWND main_ = nullptr, view_ = nullptr;
     bool askedName_ = false;
@@ -621,7 +599,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
 #ifdef VORTEL_EXE
     // Vortel removes every setting after asking.
     ASSERT_TRUE(SettingsKeyExists());
-    const std::string vortel = WindowsPath(VORTEL_EXE);
+    const std::string vortel = e2e::WindowsPath(VORTEL_EXE);
     testkit::ChildProcess remover("\"" + vortel + "\"", vortel.substr(0, vortel.find_last_of('\\')));
     ASSERT_TRUE(remover.started());
     std::vector<std::string> boxes;
