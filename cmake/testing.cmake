@@ -48,6 +48,7 @@ function(add_wine_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} FIXTURES_REQUIRED wine LABELS wine)
+  add_dependencies(${name} wine_desktop)
   if(T_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
   endif()
@@ -168,8 +169,12 @@ endfunction()
 
 if(WINDOWS_BUILD)
   # The wrapper and the prefix live in this build tree; ctest's fixture makes the prefix once,
-  # starts one persistent wineserver and an Xvfb display, and stops both at the end.
+  # starts one persistent wineserver, an Xvfb display and the desktop holder (wine_desktop.cpp
+  # says why), and stops them at the end.
   set(WINE_PREFIX_DIR ${CMAKE_BINARY_DIR}/wineprefix)
+  add_executable(wine_desktop ${TEST_SCRIPTS_DIR}/wine_desktop.cpp)
+  set_target_properties(wine_desktop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(WINE_DESKTOP_HOLDER ${CMAKE_BINARY_DIR}/wine_desktop.exe)
   configure_file(${TEST_SCRIPTS_DIR}/wine-run.in ${WINE_RUN} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
