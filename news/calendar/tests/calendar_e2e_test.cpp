@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dravolin_settings.h"
+#include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "files.h"
 #include "scramble.h"
@@ -30,39 +31,21 @@ std::string TodayUtc() {
     return std::to_string(utc.wDay) + "." + std::to_string(utc.wMonth) + "." + std::to_string(utc.wYear);
 }
 
-class CalendarProgram : public ::testing::Test {
+class CalendarProgram : public e2e::ProgramTest {
 protected:
     void SetUp() override {
-        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
-        dravolin::SaveSetting("Options", "UserName", "tester");
+        Install("calendar_e2e");
         dravolin::SaveSetting("Options", "net", "offline");
-        install_ = std::make_unique<e2e::Installation>("calendar_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
-                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
-        folder_ = install_->Folder();
-        ASSERT_TRUE(install_->ok);
     }
-    void TearDown() override {
-        if (program_) program_->Terminate();
-        program_.reset();
-        install_.reset();
-        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
-    }
-
     void Start() {
-        program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
-        ASSERT_TRUE(program_->started());
+        Run();
         ASSERT_TRUE(WaitUntil([&] {
-            window_ = e2e::FindProcessWindow(program_->id(), "DravolinNews");
-            return window_ != nullptr && !Page().empty();
+            main_ = e2e::FindProcessWindow(program_->id(), "DravolinNews");
+            return main_ != nullptr && !Page().empty();
         }, 20000));
     }
-    std::string Page() { return news::ReadWholeFile(folder_ + "\\temp.htm"); }
+    std::string Page() { return install_->Read("temp.htm"); }
     HWND AlarmBox() { return e2e::WaitForMessageBox(program_->id(), 0); }
-
-    std::unique_ptr<e2e::Installation> install_;
-    std::string folder_;
-    std::unique_ptr<testkit::ChildProcess> program_;
-    HWND window_ = nullptr;
 };
 
 }  // namespace
@@ -100,7 +83,7 @@ TEST_F(CalendarProgram, SecretNotesReachThePageOnlyWhenTheirCategoryIsTicked) {
     // skin), as for a user: the click is repeated until it took effect.
     bool shown = false;
     for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-        PostMessageA(window_, WM_COMMAND, kCategoryBase + 2, 0);
+        PostMessageA(main_, WM_COMMAND, kCategoryBase + 2, 0);
         shown = WaitUntil([&] { return Page().find("PIN 1234") != std::string::npos; }, 2000);
     }
     ASSERT_TRUE(shown) << Page();

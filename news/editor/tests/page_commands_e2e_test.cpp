@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <cstdlib>
 #include <map>
@@ -16,6 +15,7 @@
 #include "dom.h"
 #include "driver.h"
 #include "dravolin_settings.h"
+#include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "files.h"
 #include "menu_ids.h"
@@ -63,36 +63,19 @@ std::map<std::string, std::string> Settings() {
 using e2e::FindProcessWindow;
 
 // A folder of the test's own with a copy of the program and its pages, and fresh settings.
-class ProgramFolder : public ::testing::Test {
+class ProgramFolder : public e2e::ProgramTest {
 protected:
     void SetUp() override {
-        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         // The skins beside the program, as it ships.
-        install_ = std::make_unique<e2e::Installation>(name, e2e::WindowsPath(DRAVOLIN_DIR),
-                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin", "skins\\*"});
-        folder_ = install_->Folder();
-        ASSERT_TRUE(install_->ok);
+        Install(::testing::UnitTest::GetInstance()->current_test_info()->name(), {"Dravolin.exe", "dv.bin", "skins\\*"});
         ASSERT_TRUE(CopyFileA(BROWSER_RECORDER, install_->File("recorder.exe").c_str(), FALSE));
-        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        dravolin::SaveSetting("Options", "UserName", "tester");
         dravolin::SaveSetting("Options", "Animate", "0");
         entryFile_ = folder_ + "\\tester.bin.pat";
     }
-    void TearDown() override {
-        if (program_) {
-            program_->Terminate();
-            program_->Wait(5000);
-        }
-        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        install_.reset();
-    }
     // Starts the program and finds its window and page view.
     void Start() {
-        program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
-        ASSERT_TRUE(program_->started());
-        const e2e::NewsWindow news = e2e::WaitForNewsWindow(program_->id(), 10000);
-        main_ = news.window;
-        view_ = news.view;
+        RunToNewsWindow(10000);
+        if (!program_->started()) return;
         DWORD code = 0;
         HWND box = FindProcessWindow(program_->id(), "#32770");
         ASSERT_NE(view_, nullptr) << "ended: " << program_->Wait(0, &code) << " code " << code << " box "
@@ -164,10 +147,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<e2e::Installation> install_;
-    std::string folder_, entryFile_;
-    std::unique_ptr<testkit::ChildProcess> program_;
-    HWND main_ = nullptr, view_ = nullptr;
+    std::string entryFile_;
 };
 
 class PageCommandsE2E : public ProgramFolder {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dravolin_settings.h"
+#include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "files.h"
 #include "records.h"
@@ -69,7 +70,7 @@ std::string Library(int records) {
     return bytes;
 }
 
-class HomeExchange : public ::testing::Test {
+class HomeExchange : public e2e::ProgramTest {
 protected:
     void SetUp() override {
         const char* log = std::getenv("HTTP_TEST_LOG");
@@ -78,21 +79,11 @@ protected:
         DeleteFileA((server_ + "\\requests.jsonl").c_str());
         DeleteFileA((server_ + "\\upload.replies").c_str());
         CreateDirectoryA((server_ + "\\lib").c_str(), nullptr);
-        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
-        dravolin::SaveSetting("Options", "UserName", "tester");
+        Install("library_e2e");
         dravolin::SaveSetting("Options", "net", "online");
         dravolin::SaveSetting("Options", "Slider", "1");
         dravolin::SaveSetting("General", "id", "77");
-        install_ = std::make_unique<e2e::Installation>("library_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
-                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
-        folder_ = install_->Folder();
-        ASSERT_TRUE(install_->ok);
         ASSERT_TRUE(PutHomeVersion(install_->Exe()));
-    }
-    void TearDown() override {
-        Stop();
-        install_.reset();
-        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
     }
 
     void Serve(const std::string& name, const std::string& bytes) {
@@ -114,9 +105,8 @@ protected:
     void Start(const char* draw) {
         DeleteFileA((folder_ + "\\temp.htm").c_str());
         SetEnvironmentVariableA("DRAVOLIN_DRAW", draw);
-        program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
+        Run();
         SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
-        ASSERT_TRUE(program_->started());
     }
     void Stop() {
         if (program_) program_->Terminate();
@@ -128,9 +118,7 @@ protected:
     std::string Requests() { return news::ReadWholeFile(server_ + "\\requests.jsonl"); }
     std::string File(const char* name) { return news::ReadWholeFile(folder_ + "\\" + name); }
 
-    std::unique_ptr<e2e::Installation> install_;
-    std::string server_, folder_;
-    std::unique_ptr<testkit::ChildProcess> program_;
+    std::string server_;
 };
 
 TEST_F(HomeExchange, FirstExchangeInstallsTheLibraryAndTakesMessagesOnce) {

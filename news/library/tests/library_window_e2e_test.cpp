@@ -15,6 +15,7 @@
 
 #include "dravolin_settings.h"
 #include "driver.h"
+#include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "files.h"
 #include "menu_ids.h"
@@ -69,30 +70,15 @@ void ClickRow(HWND list, int row, bool onCheckBox) {
     SendMessageTimeoutA(list, WM_LBUTTONUP, 0, at, SMTO_NORMAL, 5000, &result);
 }
 
-class LibraryWindow : public ::testing::Test {
+class LibraryWindow : public e2e::ProgramTest {
 protected:
     void SetUp() override {
-        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
-        dravolin::SaveSetting("Options", "UserName", "tester");
+        Install("library_window_e2e");
         dravolin::SaveSetting("Options", "net", "offline");
         dravolin::SaveSetting("Options", "Animate", "0");
-        install_ = std::make_unique<e2e::Installation>("library_window_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
-                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
-        folder_ = install_->Folder();
-        ASSERT_TRUE(install_->ok);
-    }
-    void TearDown() override {
-        if (program_) program_->Terminate();
-        program_.reset();
-        install_.reset();
-        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
     }
     void Launch() {
-        program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
-        ASSERT_TRUE(program_->started());
-        const e2e::NewsWindow news = e2e::WaitForNewsWindow(program_->id(), 10000);
-        main_ = news.window;
-        view_ = news.view;
+        RunToNewsWindow(10000);
         ASSERT_NE(view_, nullptr);
     }
     void Start() {
@@ -162,11 +148,6 @@ protected:
         EXPECT_FALSE(IsWindow(dialog));
         return asked;
     }
-
-    std::unique_ptr<e2e::Installation> install_;
-    std::string folder_;
-    std::unique_ptr<testkit::ChildProcess> program_;
-    HWND main_ = nullptr, view_ = nullptr;
 };
 
 TEST_F(LibraryWindow, ListsSoundRecordsSearchesAndAddsTheChosenOneUnderAFreeName) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "dom.h"
 #include "driver.h"
 #include "dravolin_settings.h"
+#include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "mail_test_support.h"
 #include "records.h"
@@ -34,16 +34,11 @@ const std::string kMail2 =
     "name=@jo@127.0.4.3@1@1>\r\n\r\ntelo\r\n";
 const std::string kMail3 = "From: Cyril <c@x.sk>\r\nSubject: Treti mail\r\n\r\nx\r\n";
 
-class MailE2E : public ::testing::Test {
+class MailE2E : public e2e::ProgramTest {
 protected:
     void SetUp() override {
         ASSERT_FALSE(mailtest::RecordDir().empty()) << "run through run_with_mail_servers.sh";
-        install_ = std::make_unique<e2e::Installation>("mail_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
-                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
-        folder_ = install_->Folder();
-        ASSERT_TRUE(install_->ok);
-        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        dravolin::SaveSetting("Options", "UserName", "tester");
+        Install("mail_e2e");
         dravolin::SaveSetting("Options", "net", "online");
         dravolin::SaveSetting("Options", "EveryMins", "0");
         dravolin::SaveSetting("Options", "timeout", "30");
@@ -63,11 +58,6 @@ protected:
         ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", entries));
         mailtest::SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, kMail3}) + "}");
     }
-    void TearDown() override {
-        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        install_.reset();
-    }
-
     // The page once it holds text, answering no message box meanwhile.
     std::string WaitForPage(DWORD process, HWND view, const std::string& text, const std::string& gone = "") {
         std::string html;
@@ -79,9 +69,6 @@ protected:
         }
         return html;
     }
-
-    std::unique_ptr<e2e::Installation> install_;
-    std::string folder_;
 };
 
 std::string Box(const std::string& mail, int number) {

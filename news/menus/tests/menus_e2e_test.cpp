@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dravolin_settings.h"
+#include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "files.h"
 #include "menu_ids.h"
@@ -33,33 +34,18 @@ int ServedRequests() {
     return std::atoi(news::ReadWholeFile(std::string(log) + "\\count.txt").c_str());
 }
 
-class Program : public ::testing::Test {
+class Program : public e2e::ProgramTest {
 protected:
     void SetUp() override {
-        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
-        dravolin::SaveSetting("Options", "UserName", "tester");
+        Install("menus_e2e", {"Dravolin.exe", "dv.bin", "help\\dravolin.CHM", "skins\\*"});
         dravolin::SaveSetting("Options", "net", "offline");
         dravolin::SaveSetting("Options", "Animate", "0");
-        install_ = std::make_unique<e2e::Installation>(
-            "menus_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
-            std::vector<std::string>{"Dravolin.exe", "dv.bin", "help\\dravolin.CHM", "skins\\*"});
-        folder_ = install_->Folder();
-        ASSERT_TRUE(install_->ok);
-    }
-    void TearDown() override {
-        if (program_) {
-            program_->Terminate();
-            program_.reset();
-        }
-        install_.reset();
-        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
     }
 
     // Starts the program and waits for its (hidden) news window and its first page.
     void Start() {
-        program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
-        ASSERT_TRUE(program_->started());
-        ASSERT_TRUE(WaitUntil([&] { return (window_ = e2e::FindProcessWindow(program_->id(), "DravolinNews")) != nullptr; }, 20000));
+        Run();
+        ASSERT_TRUE(WaitUntil([&] { return (main_ = e2e::FindProcessWindow(program_->id(), "DravolinNews")) != nullptr; }, 20000));
         ASSERT_TRUE(WaitUntil([&] { return Exists(folder_ + "\\temp.htm"); }, 20000));
     }
     std::string Page() { return news::ReadWholeFile(folder_ + "\\temp.htm"); }
@@ -67,36 +53,31 @@ protected:
     // refresh runs (start-up's first page and first skin), as for a user.
     bool Command(unsigned id, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 10; ++attempt) {
-            PostMessageA(window_, WM_COMMAND, id, 0);
+            PostMessageA(main_, WM_COMMAND, id, 0);
             if (WaitUntil(done, 1000)) return true;
         }
         return false;
     }
-    bool Topmost() { return (GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+    bool Topmost() { return (GetWindowLongA(main_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
     HWND WaitForMessageBox() { return e2e::WaitForMessageBox(program_->id(), 10000); }
-
-    std::unique_ptr<e2e::Installation> install_;
-    std::string folder_;
-    std::unique_ptr<testkit::ChildProcess> program_;
-    HWND window_ = nullptr;
 };
 
 TEST_F(Program, TrayShowsAndHidesCloseHidesExitEndsAndStoresThePlacement) {
     Start();
-    EXPECT_FALSE(IsWindowVisible(window_));
-    PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window_) != FALSE; }, 5000));
-    PostMessageA(window_, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window_); }, 5000));
+    EXPECT_FALSE(IsWindowVisible(main_));
+    PostMessageA(main_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }, 5000));
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main_); }, 5000));
     EXPECT_FALSE(program_->Wait(500)) << "closing the window must not end the program";
-    PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window_) != FALSE; }, 5000));
-    PostMessageA(window_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window_); }, 5000));
+    PostMessageA(main_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }, 5000));
+    PostMessageA(main_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main_); }, 5000));
 
     RECT r{};
-    GetWindowRect(window_, &r);
-    PostMessageA(window_, WM_COMMAND, kExit, 0);
+    GetWindowRect(main_, &r);
+    PostMessageA(main_, WM_COMMAND, kExit, 0);
     DWORD code = 1;
     ASSERT_TRUE(program_->Wait(10000, &code));
     EXPECT_EQ(code, 0u);
@@ -108,40 +89,40 @@ TEST_F(Program, TrayShowsAndHidesCloseHidesExitEndsAndStoresThePlacement) {
 TEST_F(Program, EditorModeShowsOnlyItsMenusAndIgnoresTheExitItems) {
     Start();
     RECT before{};
-    GetWindowRect(window_, &before);
-    ASSERT_TRUE(Command(kEdit, [&] { return testkit::WindowText(window_) == "Dravolin - Editovať"; }));
+    GetWindowRect(main_, &before);
+    ASSERT_TRUE(Command(kEdit, [&] { return testkit::WindowText(main_) == "Dravolin - Editovať"; }));
     RECT r{};
     EXPECT_TRUE(WaitUntil([&] {
-        GetWindowRect(window_, &r);
+        GetWindowRect(main_, &r);
         return r.right - r.left == 476 && r.bottom - r.top == 444;
     }, 5000)) << r.right - r.left << " x " << r.bottom - r.top;
     EXPECT_EQ(r.left, before.left);
     EXPECT_EQ(r.top, before.top);
-    PostMessageA(window_, WM_COMMAND, kExit, 0);
-    PostMessageA(window_, WM_COMMAND, kExit1, 0);
+    PostMessageA(main_, WM_COMMAND, kExit, 0);
+    PostMessageA(main_, WM_COMMAND, kExit1, 0);
     EXPECT_FALSE(program_->Wait(1500)) << "the exit items are disabled in the editor";
-    PostMessageA(window_, WM_COMMAND, kEdit, 0);  // hidden in the editor: nothing
+    PostMessageA(main_, WM_COMMAND, kEdit, 0);  // hidden in the editor: nothing
     Sleep(300);
-    EXPECT_EQ(testkit::WindowText(window_), "Dravolin - Editovať");
+    EXPECT_EQ(testkit::WindowText(main_), "Dravolin - Editovať");
 }
 
 TEST_F(Program, TheEndOfTheSessionIsNotHeldUpAndCleansUp) {
     Start();
     DWORD_PTR answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(window_, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    ASSERT_TRUE(SendMessageTimeoutA(main_, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
     EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
-    SendMessageTimeoutA(window_, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    SendMessageTimeoutA(main_, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &answer);
     EXPECT_NE(dravolin::GetSetting("General", "Dravolin.width"), "");
     EXPECT_FALSE(Exists(folder_ + "\\temp.htm"));
 }
 
 TEST_F(Program, AlwaysOnTopStoredAndSuspendedWhileAMessageBoxIsOpen) {
     Start();
-    PostMessageA(window_, WM_COMMAND, kOntop, 0);
+    PostMessageA(main_, WM_COMMAND, kOntop, 0);
     ASSERT_TRUE(WaitUntil([&] { return Topmost(); }, 5000));
     // The choice is stored right after the window went on top.
     EXPECT_TRUE(WaitUntil([&] { return dravolin::GetSetting("General", "ontop") == "True"; }, 5000));
-    PostMessageA(window_, WM_COMMAND, kHBugs, 0);
+    PostMessageA(main_, WM_COMMAND, kHBugs, 0);
     HWND box = WaitForMessageBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(testkit::WindowText(GetDlgItem(box, 0xFFFF)).rfind(
@@ -150,7 +131,7 @@ TEST_F(Program, AlwaysOnTopStoredAndSuspendedWhileAMessageBoxIsOpen) {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return Topmost(); }, 5000));
     EXPECT_EQ(dravolin::GetSetting("General", "ontop"), "True");
-    PostMessageA(window_, WM_COMMAND, kOntop, 0);
+    PostMessageA(main_, WM_COMMAND, kOntop, 0);
     EXPECT_TRUE(WaitUntil([&] { return !Topmost(); }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return dravolin::GetSetting("General", "ontop") == "False"; }, 5000));
 }
@@ -176,7 +157,7 @@ TEST_F(Program, TimerRefreshesAfterGoingOnlineButNotWhileAMessageBoxIsOpen) {
     ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", {entry}));
     Start();
     const int before = ServedRequests();
-    PostMessageA(window_, WM_COMMAND, kHBugs, 0);
+    PostMessageA(main_, WM_COMMAND, kHBugs, 0);
     HWND box = WaitForMessageBox();
     ASSERT_NE(box, nullptr);
     dravolin::SaveSetting("Options", "net", "online");

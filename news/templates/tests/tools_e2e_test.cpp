@@ -1,7 +1,6 @@
 // Dravolin.exe itself: the entry editor's "sabtest" opens the template tester on the entry's page
 // (served on 127.0.6.1:80), and closing the tester hands the completed pair back to the editor.
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "driver.h"
 #include "dravolin_settings.h"
+#include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "menu_ids.h"
 #include "records.h"
@@ -25,15 +25,10 @@ bool WaitUntil(const std::function<bool()>& done) { return e2e::WaitUntil(done, 
 
 const char kTemplate[] = "{*}<p>{*}<td>{$}</td>{$}</td>";
 
-class TemplateToolsE2E : public ::testing::Test {
+class TemplateToolsE2E : public e2e::ProgramTest {
 protected:
     void SetUp() override {
-        install_ = std::make_unique<e2e::Installation>("tools_e2e", e2e::WindowsPath(DRAVOLIN_DIR),
-                                                       std::vector<std::string>{"Dravolin.exe", "dv.bin"});
-        folder_ = install_->Folder();
-        ASSERT_TRUE(install_->ok);
-        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        dravolin::SaveSetting("Options", "UserName", "tester");
+        Install("tools_e2e");
         dravolin::SaveSetting("Options", "Animate", "0");
         dravolin::SaveSetting("Options", "net", "online");
         std::vector<news::WatchEntry> entries(1);
@@ -42,14 +37,6 @@ protected:
         entries[0].sablona = kTemplate;
         entries[0].enabled = true;
         ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", entries));
-    }
-    void TearDown() override {
-        if (program_) {
-            program_->Terminate();
-            program_->Wait(5000);
-        }
-        SHDeleteKeyA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey);
-        install_.reset();
     }
     std::string Value(const std::string& name) {
         std::string answer;
@@ -60,19 +47,10 @@ protected:
         std::string pending;
         return htmlview::DriveView(view_, "get\tpending", &pending) && pending == "0";
     }
-
-    std::unique_ptr<e2e::Installation> install_;
-    std::string folder_;
-    std::unique_ptr<testkit::ChildProcess> program_;
-    HWND main_ = nullptr, view_ = nullptr;
 };
 
 TEST_F(TemplateToolsE2E, SabtestOpensTheTesterAndClosingHandsThePairBack) {
-    program_ = std::make_unique<testkit::ChildProcess>("\"" + folder_ + "\\Dravolin.exe\"", folder_);
-    ASSERT_TRUE(program_->started());
-    const e2e::NewsWindow news = e2e::WaitForNewsWindow(program_->id(), 15000);
-    main_ = news.window;
-    view_ = news.view;
+    RunToNewsWindow(15000);
     ASSERT_NE(view_, nullptr);
     // The start-up refresh shows the entry's items; its page must not land over the editor's.
     ASSERT_TRUE(WaitUntil([&] {
