@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs.h"
 #include "dravolin_settings.h"
 #include "driver.h"
 #include "e2e_support.h"
@@ -43,7 +44,8 @@ constexpr char kHome[] = "http://127.0.8.9/homeserver/";
 // The editor takes addresses without a port: the watched pages are served on port 80.
 constexpr char kSportUrl[] = "http://127.0.8.1/sport.htm";
 constexpr char kCultureUrl[] = "http://127.0.8.1/kultura.htm";
-// What the wizard makes of the three items chosen on the sport page.
+// What the wizard makes of the first two and of all three items chosen on the sport page.
+constexpr char kTwoItemTemplate[] = "{*}<table{*}>{*}<td>{$}</td>{*}</tr>{*}<td>{$}</td>";
 constexpr char kWizardTemplate[] = "{*}<table{*}>{*}<td>{$}</td>{*}</tr>{*}<td>{$}</td>{*}</tr>{*}<td>{$}</td>";
 constexpr char kThreeItems[] = "<li>{$}<li>{$}<li>{$}";
 // The home server's message, taken once as a note.
@@ -392,8 +394,9 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     EXPECT_EQ(Entries()[1].prefix, "");
     EXPECT_TRUE(Entries()[1].poslane) << "a library copy is never uploaded";
 
-    // The first page's template made in the tester with the wizard: the three items marked in the
-    // page beside it; the wizard hands the pair to the tester, the tester to the edit page.
+    // The first page's template made in the tester with the wizard: two items marked in the page
+    // beside it, the result tried, then the template's paragraphs edited in the wizard to take the
+    // third item too. The wizard hands each pair to the tester, the tester the last to the edit page.
     EXPECT_EQ(Click("dravolin:edituj:1"), "");
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tnazov") == "Šport"; }, 10000));
     namespace tools = dravolin::tools;
@@ -407,46 +410,82 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     HWND side = ProgramWindow(tools::kHtmlCaption);
     ASSERT_TRUE(wizard && side) << ProcessWindows();
     HWND sideView = htmlview::FindViewWindow(side);
-    auto enabled = [&](int id) { return IsWindowEnabled(GetDlgItem(wizard, id)) != FALSE; };
-    EXPECT_FALSE(enabled(tools::kWizardOption1 + 2)) << "no template yet whose paragraphs could be edited";
-    PostMessageA(GetDlgItem(wizard, tools::kWizardOption1 + 1), BM_CLICK, 0, 0);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return enabled(tools::kWizardNext); }, 10000));
-    PostMessageA(GetDlgItem(wizard, tools::kWizardNext), BM_CLICK, 0, 0);
     HWND paragraphs = GetDlgItem(wizard, tools::kWizardParagraphs);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(paragraphs) && enabled(tools::kWizardNext); }, 10000));
-    for (const char* item : {"Futbal: remíza", "Hokej: výhra", "Tenis: finále"}) {
-        ASSERT_TRUE(htmlview::DriveAndWait(sideView, std::string("select-text\t") + item)) << item;
-        SendMessageA(GetDlgItem(wizard, tools::kWizardAdd), BM_CLICK, 0, 0);
+    auto enabled = [&](int id) { return IsWindowEnabled(GetDlgItem(wizard, id)) != FALSE; };
+    // A button of the wizard clicked until the click took effect: the wizard drops a click that
+    // comes while it still works on the last one (its hourglass shows), as a user's would be. The
+    // click is sent, so that a click taken has run its course when the condition is read.
+    auto press = [&](int id, const std::function<bool()>& done) {
+        return e2e::WaitUntil([&] {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(GetDlgItem(wizard, id), BM_CLICK, 0, 0, SMTO_NORMAL, 20000, &result);
+            return done();
+        }, 30000);
+    };
+    // A mode chosen and "Ďalej >": the paragraph list.
+    auto toParagraphs = [&](int option) {
+        return press(tools::kWizardOption1 + option - 1, [&] { return enabled(tools::kWizardNext); }) &&
+               press(tools::kWizardNext, [&] { return IsWindowVisible(paragraphs) && enabled(tools::kWizardNext); });
+    };
+    auto listed = [&] {
+        std::string text = Drive(paragraphs, "get\ttext");
+        text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+        return text;
+    };
+    // "Ďalej >" to the preview, then "Dokončiť": the tester shows the pair.
+    auto finish = [&](const std::vector<std::string>& items) {
+        ASSERT_TRUE(press(tools::kWizardNext, [&] {
+            return news::StripDiacritics(testkit::WindowText(GetDlgItem(wizard, tools::kWizardNext))) == "Dokoncit";
+        })) << ProcessWindows() << "; a box: " << e2e::MessageBoxText(e2e::WaitForMessageBox(program_->id(), 0));
+        const std::string preview = Drive(GetDlgItem(wizard, tools::kWizardList), "get\ttext");
+        for (const std::string& item : items) EXPECT_NE(preview.find(item), std::string::npos) << item << " in " << preview;
+        ASSERT_TRUE(press(tools::kWizardNext, [&] { return IsWindowVisible(tester) && !IsWindowVisible(wizard); }));
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(side); }, 10000));
+        std::string tried;
+        EXPECT_TRUE(e2e::WaitUntil([&] {
+            tried = Drive(GetDlgItem(tester, tools::kTesterView), "get\ttext");
+            return tried.find(items.back()) != std::string::npos;
+        }, 10000)) << tried;
+        for (const std::string& item : items) EXPECT_NE(tried.find(item), std::string::npos) << item << " in " << tried;
+    };
+
+    EXPECT_FALSE(enabled(tools::kWizardOption1 + 2)) << "no template yet whose paragraphs could be edited";
+    ASSERT_TRUE(toParagraphs(2));  // "Vytvoriť šablónu označením"
+    int number = 0;
+    for (const std::string item : {"Futbal: remíza", "Hokej: výhra"}) {
+        ASSERT_TRUE(htmlview::DriveAndWait(sideView, "select-text\t" + item)) << item;
+        const std::string shown = "(" + std::to_string(++number) + ")" + item;
+        ASSERT_TRUE(press(tools::kWizardAdd, [&] { return listed().find(shown) != std::string::npos; })) << listed();
     }
-    std::string listed;
-    EXPECT_TRUE(e2e::WaitUntil([&] {
-        listed = Drive(paragraphs, "get\ttext");
-        listed.erase(std::remove(listed.begin(), listed.end(), '\0'), listed.end());
-        return listed.find("(3)Tenis: finále") != std::string::npos;
-    }, 10000)) << listed;
-    EXPECT_NE(listed.find("(1)Futbal: remíza"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("(2)Hokej: výhra"), std::string::npos) << listed;
     Shot("04_wizard");
-    PostMessageA(GetDlgItem(wizard, tools::kWizardNext), BM_CLICK, 0, 0);
+    finish({"Futbal: remíza", "Hokej: výhra"});
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, tools::kTesterTemplate)), kTwoItemTemplate);
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, tools::kTesterFormat)), "<li>{$}<li>{$}");
+    EXPECT_EQ(Drive(GetDlgItem(tester, tools::kTesterView), "get\ttext").find("Tenis"), std::string::npos);
+
+    // The third item added to the template's paragraphs; they are not the page's text, so the
+    // wizard asks where the new one goes.
+    PostMessageA(GetDlgItem(tester, tools::kTesterAuto), BM_CLICK, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(wizard) && IsWindowVisible(side) && enabled(tools::kWizardOption1 + 2); },
+                               15000));
+    ASSERT_TRUE(toParagraphs(3));  // "Editovať niektoré odstavce (už existujúcej šablóny)"
+    EXPECT_TRUE(e2e::WaitUntil([&] { return listed().find("(2)Hokej: výhra") != std::string::npos; }, 10000)) << listed();
+    ASSERT_TRUE(htmlview::DriveAndWait(sideView, "select-text\tTenis: finále"));
+    // Posted: the question holds the click until it is answered.
+    HWND where = nullptr;
     ASSERT_TRUE(e2e::WaitUntil([&] {
-        return news::StripDiacritics(testkit::WindowText(GetDlgItem(wizard, tools::kWizardNext))) == "Dokoncit" &&
-               enabled(tools::kWizardNext);
-    }, 15000));
-    const std::string preview = Drive(GetDlgItem(wizard, tools::kWizardList), "get\ttext");
-    EXPECT_NE(preview.find("Futbal: remíza"), std::string::npos) << preview;
-    EXPECT_NE(preview.find("Tenis: finále"), std::string::npos) << preview;
-    PostMessageA(GetDlgItem(wizard, tools::kWizardNext), BM_CLICK, 0, 0);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(tester) && !IsWindowVisible(wizard); }, 15000));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(side); }, 10000));
+        PostMessageA(GetDlgItem(wizard, tools::kWizardAdd), BM_CLICK, 0, 0);
+        return (where = ProgramWindow("Pridávanie odstavcov", 2000)) != nullptr;
+    }, 20000)) << ProcessWindows();
+    EXPECT_EQ(testkit::WindowText(GetDlgItem(where, vbrt::kInputBoxEditId)), "1");
+    SetText(where, vbrt::kInputBoxEditId, "3");
+    PostMessageA(GetDlgItem(where, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return listed().find("(3)Tenis: finále") != std::string::npos; }, 10000)) << listed();
+    Shot("05_wizard_edit");
+    finish({"Futbal: remíza", "Hokej: výhra", "Tenis: finále"});
     EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, tools::kTesterTemplate)), kWizardTemplate);
     EXPECT_EQ(testkit::WindowText(GetDlgItem(tester, tools::kTesterFormat)), kThreeItems);
-    std::string tried;
-    EXPECT_TRUE(e2e::WaitUntil([&] {
-        tried = Drive(GetDlgItem(tester, tools::kTesterView), "get\ttext");
-        return tried.find("Tenis: finále") != std::string::npos;
-    }, 10000)) << tried;
-    EXPECT_NE(tried.find("Futbal: remíza"), std::string::npos) << tried;
-    Shot("05_tester");
+    Shot("06_tester");
     PostMessageA(tester, WM_CLOSE, 0, 0);
     ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main_) != 0; }, 10000));
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tsablona") == kWizardTemplate; }, 10000));
@@ -490,7 +529,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     const auto terms = dravolin::GetAllSettings("Kalendar");
     ASSERT_EQ(terms.size(), 1u);
     EXPECT_NE(terms[0].second.find(termAt + "\rPorada\r"), std::string::npos) << terms[0].second;
-    Shot("06_editor");
+    Shot("07_editor");
     EXPECT_EQ(Click("dravolin:backmain"), "");
     ASSERT_TRUE(e2e::WaitUntil([&] { return testkit::WindowText(main_) == "Dravolin"; }, 10000));
 
@@ -507,7 +546,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     const std::string log = inst_->Read("maillog.txt");
     EXPECT_NE(log.find("pass ***"), std::string::npos) << log;
     EXPECT_EQ(log.find("tajne"), std::string::npos) << "no password in the mail log";
-    Shot("07_first_refresh");
+    Shot("08_first_refresh");
     EXPECT_NE(page.find("dnes o " + termAt + " - Porada"), std::string::npos) << page;
 
     // The term's alarm rings once its minute comes.
@@ -516,7 +555,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
         << "no alarm";
     Sleep(200);
     EXPECT_EQ(e2e::MessageBoxText(alarm), termAt + " -\r\nPorada");
-    Shot("08_alarm");
+    Shot("09_alarm");
     e2e::PressButton(alarm, IDOK);
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::WaitForMessageBox(program_->id(), 0) == nullptr; }, 10000));
 
@@ -534,7 +573,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     EXPECT_EQ(MarkedItems(page, "Šport"), (std::vector<std::string>{"Lyžovanie: slalom"})) << page;
     EXPECT_EQ(MarkedItems(page, "Kultúra"), std::vector<std::string>{}) << page;
     EXPECT_NE(page.find("Kino: festival"), std::string::npos) << page;
-    Shot("09_timer_refresh");
+    Shot("10_timer_refresh");
 
     // One ticked mail deleted after the question.
     mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
@@ -544,19 +583,19 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return Html().find("Prvy mail") == std::string::npos; }, 60000)) << Html();
     EXPECT_NE(Html().find("Druhy mail"), std::string::npos);
     EXPECT_EQ(Pop3Commands("dele"), (std::vector<std::string>{"C: dele 1\\r\\n"}));
-    Shot("10_mail_deleted");
+    Shot("11_mail_deleted");
 
     // A note from the settings menu: on the page, and stored.
     PostMessageA(main_, WM_COMMAND, kNPridPozn, 0);
     ASSERT_TRUE(InDialog("Odkaz", [&](HWND d) { SetText(d, dravolin::calendar::ids::kNoteText, "Kúpiť chlieb"); }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("Kúpiť chlieb") != std::string::npos; }, 10000)) << Page();
     EXPECT_EQ(dravolin::GetAllSettings("Pozn").size(), 2u) << "the home server's message and the user's note";
-    Shot("11_note");
+    Shot("12_note");
 
     // Another skin from the menu: the page is rendered in it.
     ASSERT_TRUE(Command(kSkinsBase + 2, [&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 10000));
-    Shot("12_skin");
+    Shot("13_skin");
 
     // Closed to the notification area, ended from its menu.
     RECT placed{};
@@ -592,7 +631,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     EXPECT_EQ(shown.left, placed.left);
     EXPECT_EQ(shown.top, placed.top);
     EXPECT_EQ(shown.right - shown.left, placed.right - placed.left);
-    Shot("13_restarted");
+    Shot("14_restarted");
     PostMessageA(main_, WM_COMMAND, kExit, 0);
     ASSERT_TRUE(program_->Wait(20000));
 
