@@ -1,4 +1,4 @@
-// The news page's composition on a megabyte of items: refreshes must not slow down as pages grow.
+// The news page's composition on pages of 100 KB to 4 MB: refreshes must not slow down as pages grow.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -37,7 +37,7 @@ void BM_OsetriLi(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
 }
-BENCHMARK(BM_OsetriLi)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OsetriLi)->Arg(100 << 10)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 // A downloaded page of ordinary markup with links on its way into the news page.
 void BM_NeutraliseHtml(benchmark::State& state) {
@@ -48,7 +48,7 @@ void BM_NeutraliseHtml(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(news::NeutraliseHtml(page, "http://www.a.sk/spravy/"));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
 }
-BENCHMARK(BM_NeutraliseHtml)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeutraliseHtml)->Arg(100 << 10)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
