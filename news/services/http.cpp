@@ -13,6 +13,7 @@
 
 #include "home.h"
 #include "host.h"
+#include "http_reply.h"
 #include "options.h"
 #include "progress.h"
 #include "pump.h"
@@ -40,30 +41,19 @@ bool QueryNumber(HINTERNET request, DWORD what, DWORD& number) {
     return HttpQueryInfoA(request, what | HTTP_QUERY_FLAG_NUMBER, &number, &size, &index) != FALSE;
 }
 
-// The reply is usable only with a 2xx status. Without a status line (a non-HTTP answer) there is
-// nothing to trust either.
+// Without a status line (a non-HTTP answer) there is nothing to trust.
 bool StatusIsSuccess(HINTERNET request) {
     DWORD status = 0;
-    return QueryNumber(request, HTTP_QUERY_STATUS_CODE, status) && status >= 200 && status < 300;
+    return QueryNumber(request, HTTP_QUERY_STATUS_CODE, status) && IsSuccessStatus(status);
 }
 
-// A body that ended before the length the server announced was cut off; an announced length that
-// is no number at all (or does not fit 64 bits) cannot be checked and is not trusted.
-bool BodyIsComplete(HINTERNET request, size_t received) {
+// A Content-Length too long for the buffer is no length that can be checked.
+bool ReplyIsComplete(HINTERNET request, size_t received) {
     char text[64] = "";
     DWORD size = sizeof text - 1, index = 0;
     if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, &index))
         return GetLastError() == ERROR_HTTP_HEADER_NOT_FOUND;
-    std::string_view value(text, size);
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    if (value.empty() || value.size() > 19) return false;
-    unsigned long long announced = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') return false;
-        announced = announced * 10 + static_cast<unsigned>(c - '0');
-    }
-    return received >= announced;
+    return BodyIsComplete(std::string_view(text, size), received);
 }
 
 // Every wait for the server ends after the step limit: connecting, sending and receiving.
@@ -260,7 +250,7 @@ std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entr
         }
         first = false;
     });
-    if (!read || !BodyIsComplete(req, page.size())) return "";
+    if (!read || !ReplyIsComplete(req, page.size())) return "";
     return page;
 }
 
@@ -296,7 +286,7 @@ std::string HttpPost(const std::string& path, const std::string& formData) {
     const bool read = ReadBody(req, 2048, reply, [&](bool last) {
         if (!last) host.Cakaj(50);
     });
-    if (!read || !BodyIsComplete(req, reply.size())) return "";
+    if (!read || !ReplyIsComplete(req, reply.size())) return "";
     return reply;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "freshness.h"
+#include "http_reply.h"
 #include "progress.h"
 #include "sound_state.h"
 #include "url.h"
@@ -55,6 +56,40 @@ TEST(Url, OnlyWebAndMailAddressesReachTheBrowserAsOneArgument) {
     for (const Case& c : cases) EXPECT_EQ(BrowserArgument(c.url), c.argument) << c.url;
     EXPECT_EQ(QuotedProgram("C:\\Program Files\\B\\b.exe"), "\"C:\\Program Files\\B\\b.exe\"");
     EXPECT_EQ(QuotedProgram("\"C:\\b.exe\""), "\"C:\\b.exe\"");
+}
+
+TEST(HttpReply, OnlyA2xxReplyWithItsWholeAnnouncedBodyIsUsed) {
+    EXPECT_TRUE(IsSuccessStatus(200));
+    EXPECT_TRUE(IsSuccessStatus(299));
+    for (unsigned long status : {0ul, 199ul, 300ul, 302ul, 404ul, 500ul}) EXPECT_FALSE(IsSuccessStatus(status)) << status;
+
+    struct Case {
+        std::optional<std::string_view> announced;
+        size_t received;
+        bool complete;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, true},  // no length announced (a chunked or closed-off body)
+        {"5000", 5000, true},
+        {"5000", 5001, true},
+        {"5000", 1000, false},  // the server closed early
+        {"  5000 ", 5000, true},
+        {"0", 0, true},
+        {"0000000000000000012", 12, true},  // 19 digits
+        {"00000000000000000012", 12, false},  // 20 digits: beyond what the check reads
+        {"9999999999999999999", 4u << 20, false},
+        {"", 10, false},
+        {"   ", 10, false},
+        {"-1", 10, false},
+        {"+10", 10, false},
+        {"10, 10", 10, false},  // two lengths folded into one header
+        {"0x10", 100, false},
+        {"1 0", 100, false},
+        {std::string_view("1\0" "0", 3), 100, false},  // a NUL inside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BodyIsComplete(c.announced, c.received), c.complete)
+            << (c.announced ? std::string(*c.announced) : "(none)") << " / " << c.received;
 }
 
 TEST(Progress, EachEntryFillsAtMostItsShareTimesThreeQuarters) {
