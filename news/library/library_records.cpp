@@ -1,6 +1,7 @@
 #include "library_records.h"
 
 #include "cp1250.h"
+#include "entities.h"
 #include "text_helpers.h"
 #include "url.h"
 
@@ -17,46 +18,14 @@ bool HasControl(std::string_view text) {
 
 bool HasAny(std::string_view text, std::string_view chars) { return text.find_first_of(chars) != std::string_view::npos; }
 
-// Numeric and the few named references a page may use to hide letters of a word from a plain
-// search: the view decodes them before it acts on an address.
-std::string DecodeReferences(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 2 < text.size() && text[i + 1] == '#') {
-            size_t j = i + 2;
-            bool hex = j < text.size() && (text[j] == 'x' || text[j] == 'X');
-            if (hex) ++j;
-            unsigned long value = 0;
-            size_t digits = 0;
-            while (j < text.size() && digits < 8) {
-                const char c = text[j];
-                int d = -1;
-                if (c >= '0' && c <= '9') d = c - '0';
-                else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-                if (d < 0) break;
-                value = value * (hex ? 16 : 10) + static_cast<unsigned long>(d);
-                ++j, ++digits;
-            }
-            if (digits > 0) {
-                if (j < text.size() && text[j] == ';') ++j;
-                out += value > 0 && value < 256 ? static_cast<char>(value) : '?';
-                i = j - 1;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 bool HasWord(std::string_view text, std::string_view word) { return text1250::FindNoCase(text, word) != std::string_view::npos; }
 
 bool SoundDisplayFormat(std::string_view display) {
-    // Blanks and controls inside a word ("drav\tolin") are skipped by no browser, but a reference
-    // is decoded: check the decoded text too.
-    const std::string decoded = DecodeReferences(display);
-    for (std::string_view text : {display, std::string_view(decoded)}) {
+    // Blanks and controls inside a word ("drav\tolin") are skipped by no browser, but references
+    // are decoded, however many leading zeros they carry: check the text as the view decodes it
+    // in an attribute value and in text too.
+    for (const std::string& text : {std::string(display), htmlview::DecodeEntities(display, true),
+                                    htmlview::DecodeEntities(display, false)}) {
         for (std::string_view word : {"dravolin", "dvcaption", "<input", "<select", "<textarea", "<form", "<button"})
             if (HasWord(text, word)) return false;
     }

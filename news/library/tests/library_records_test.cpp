@@ -30,6 +30,9 @@ TEST(LibraryRecords, OffersOnlySoundRecords) {
         {Record("A", "http://a.sk/", "<li><a\thref=DRAVOLIN:diakritika>{$}</a>"), "command in any case"},
         {Record("A", "http://a.sk/", "<li><a href=&#100;ravolin:vzdyonline>{$}</a>"), "reference-encoded command"},
         {Record("A", "http://a.sk/", "<li><a href=&#x64;ravolin:x>{$}</a>"), "hex reference"},
+        {Record("A", "http://a.sk/", "<li><a href=&#0000000100;ravolin:x>{$}</a>"), "zero-padded reference"},
+        {Record("A", "http://a.sk/", "<li><a href=&#x0000000064ravolin:x>{$}</a>"), "zero-padded hex reference"},
+        {Record("A", "http://a.sk/", "<li><a href=\"&#68;&#82;&#65;&#86;&#79;&#76;&#73;&#78;:x\">{$}</a>"), "all letters"},
         {Record("A", "http://a.sk/", "<li>{$}<input type=checkbox name=m1 checked>"), "form field"},
         {Record("A", "http://a.sk/", "<li>{$}</dvcaption>"), "block tag"},
     };
