@@ -193,32 +193,26 @@ void ResetSettings(bool online) {
     SaveSetting("Skin", "semili", "");
 }
 
-HWND WaitForClassWindow(const char* className, DWORD processId, DWORD timeoutMs) {
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            for (HWND w = FindWindowExA(nullptr, nullptr, className, nullptr); w;
-                 w = FindWindowExA(nullptr, w, className, nullptr)) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                if (pid == processId) {
-                    found = w;
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
-    return found;
-}
-
-HWND FindProcessWindow(DWORD processId, const char* className, const char* title) {
+namespace {
+// The first top-level window of the process with that class (and title, when given).
+HWND FindWindowOf(DWORD processId, const char* className, const char* title, bool visibleOnly) {
     for (HWND w = FindWindowExA(nullptr, nullptr, className, title); w; w = FindWindowExA(nullptr, w, className, title)) {
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
-        if (pid == processId) return w;
+        if (pid == processId && (!visibleOnly || IsWindowVisible(w))) return w;
     }
     return nullptr;
+}
+}  // namespace
+
+HWND FindProcessWindow(DWORD processId, const char* className, const char* title) {
+    return FindWindowOf(processId, className, title, false);
+}
+
+HWND WaitForClassWindow(const char* className, DWORD processId, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindProcessWindow(processId, className)) != nullptr; }, timeoutMs);
+    return found;
 }
 
 NewsWindow WaitForNewsWindow(DWORD processId, DWORD timeoutMs) {
@@ -235,20 +229,7 @@ NewsWindow WaitForNewsWindow(DWORD processId, DWORD timeoutMs) {
 
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs) {
     HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", "Dravolin"); w;
-                 w = FindWindowExA(nullptr, w, "#32770", "Dravolin")) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                if (pid == processId && IsWindowVisible(w)) {
-                    found = w;
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
+    WaitUntil([&] { return (found = FindWindowOf(processId, "#32770", "Dravolin", true)) != nullptr; }, timeoutMs);
     return found;
 }
 
@@ -294,12 +275,7 @@ void PressButton(HWND box, int id) {
 }
 
 std::string AnswerMessageBox(DWORD processId, int button) {
-    HWND box = nullptr;
-    for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w && !box; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == processId && IsWindowVisible(w)) box = w;
-    }
+    HWND box = FindWindowOf(processId, "#32770", nullptr, true);
     if (!box) return {};
     std::string text;
     if (HWND label = GetDlgItem(box, 0xFFFF)) text = testkit::WindowText(label);
