@@ -62,6 +62,10 @@ std::map<std::string, std::string> Settings() {
 
 using e2e::FindProcessWindow;
 
+// How long a step may take on a loaded machine before the test gives up on it.
+constexpr DWORD kPatience = 30000;
+constexpr char kEditorCaption[] = "Dravolin - Editovať";
+
 // A folder of the test's own with a copy of the program and its pages, and fresh settings.
 class ProgramFolder : public e2e::ProgramTest {
 protected:
@@ -87,59 +91,114 @@ protected:
         return html;
     }
     bool WaitForHtml(const std::string& part) {
-        for (int i = 0; i < 200; ++i) {
-            if (Html().find(part) != std::string::npos) return true;
-            Sleep(50);
-        }
-        return false;
+        return e2e::WaitUntil([&] { return Html().find(part) != std::string::npos; }, kPatience);
+    }
+    // The editor's list of entries shown, with that many entries.
+    bool WaitForList(int count) {
+        const std::string last = "dravolin:edituj:" + std::to_string(count) + ">";
+        const std::string next = "dravolin:edituj:" + std::to_string(count + 1) + ">";
+        return e2e::WaitUntil(
+            [&] {
+                const std::string html = Html();
+                return html.find(last) != std::string::npos && html.find(next) == std::string::npos;
+            },
+            kPatience);
     }
     std::string Value(const std::string& name) {
         std::string answer;
         htmlview::DriveView(view_, "get\tvalue\t" + name, &answer);
         return answer;
     }
-    void Fill(const std::string& name, const std::string& text) {
-        ASSERT_TRUE(htmlview::DriveAndWait(view_, "fill\t" + name + "\t" + text)) << name;
+    bool WaitForValue(const std::string& name, const std::string& value) {
+        return e2e::WaitUntil([&] { return Value(name) == value; }, kPatience);
     }
-    // Clicks a link; when the click asks, answers with the button and returns the question.
-    std::string Click(const std::string& address, int button = 0) {
+    // An action on a link or field of the page: the program may still be building the page that
+    // has it (the view then answers "no ..." or "... not shown"), so it is asked again until the
+    // view takes it, then its input is waited for.
+    bool Act(const std::string& request, std::string* refusal) {
         std::string answer;
-        EXPECT_TRUE(htmlview::DriveView(view_, "click-link\t" + address, &answer)) << address << answer;
-        for (int i = 0; i < 200; ++i) {
-            if (HWND box = FindProcessWindow(program_->id(), "#32770")) {
-                // The box may still be making its controls.
-                HWND label = nullptr, b = nullptr;
-                for (int k = 0; k < 100 && !(label && b); ++k) {
-                    label = GetDlgItem(box, 0xFFFF);
-                    b = GetDlgItem(box, button ? button : IDOK);
-                    if (!(label && b)) Sleep(20);
-                }
-                const std::string text = label ? testkit::WindowText(label) : "(box)";
-                if (b) SendMessageA(b, BM_CLICK, 0, 0);
-                WaitIdle();
-                return text;
-            }
-            std::string pending;
-            if (htmlview::DriveView(view_, "get\tpending", &pending) && pending == "0" && i > 2) return {};
-            Sleep(25);
+        const bool taken = e2e::WaitUntil(
+            [&] {
+                if (htmlview::DriveView(view_, request, &answer)) return true;
+                return answer.rfind("error: no ", 0) != 0 && answer.find("not shown") == std::string::npos;
+            },
+            kPatience);
+        if (!taken || answer != "ok") {
+            *refusal = answer;
+            return false;
         }
-        return "(no end)";
+        return WaitIdle();
     }
-    void WaitIdle() {
-        for (int i = 0; i < 200; ++i) {
-            std::string pending;
-            if (htmlview::DriveView(view_, "get\tpending", &pending) && pending == "0") return;
-            Sleep(25);
-        }
+    void Fill(const std::string& name, const std::string& text) {
+        std::string refusal;
+        ASSERT_TRUE(Act("fill\t" + name + "\t" + text, &refusal)) << name << " " << refusal;
     }
-    // "Editovať..." of the settings menu; the command is taken only once start-up and its refreshes
-    // are over, so it is given again until the window is in the editor.
-    void OpenEditor() {
-        for (int i = 0; i < 50 && testkit::WindowText(main_) != "Dravolin - Editovať"; ++i) {
-            PostMessageA(main_, WM_COMMAND, dravolin::menus::kEdit, 0);
-            for (int k = 0; k < 10 && testkit::WindowText(main_) != "Dravolin - Editovať"; ++k) Sleep(20);
-        }
+    // A visible message box of the program with its text and the button asked for (OK when it
+    // has no such button); nullptr while there is none or while it is still making its controls.
+    HWND ReadyBox(int button, HWND* pressed) {
+        HWND box = e2e::WaitForMessageBox(program_->id(), 0);
+        if (!box) return nullptr;
+        *pressed = GetDlgItem(box, button ? button : IDOK);
+        if (!*pressed) *pressed = GetDlgItem(box, IDOK);
+        return GetDlgItem(box, 0xFFFF) && *pressed ? box : nullptr;
+    }
+    // Clicks a link; when the click asks, answers with the button and returns the question, once
+    // the box is gone (input sent while it closes would be lost with it).
+    std::string Click(const std::string& address, int button = 0) {
+        std::string refusal;
+        EXPECT_TRUE(Act("click-link\t" + address, &refusal)) << address << " " << refusal;
+        // The click's own work asks at once: its box is up before the view has handled the
+        // click's input, unless the program yields meanwhile; so no box when the view is idle and
+        // the program shows no dialog at all.
+        HWND box = nullptr, pressed = nullptr;
+        const bool ended = e2e::WaitUntil(
+            [&] {
+                box = ReadyBox(button, &pressed);
+                return box || (!FindProcessWindow(program_->id(), "#32770") && Pending() == "0");
+            },
+            kPatience);
+        if (!ended) return "(no end)";
+        if (!box) return {};
+        const std::string text = testkit::WindowText(GetDlgItem(box, 0xFFFF));
+        SendMessageA(pressed, BM_CLICK, 0, 0);
+        // A click sent while the box was still settling may be lost: then it is given again.
+        const bool closed = e2e::WaitUntil(
+            [&] {
+                if (!IsWindow(box)) return true;
+                if (IsWindowVisible(box)) SendMessageA(pressed, BM_CLICK, 0, 0);
+                return false;
+            },
+            kPatience);
+        if (!closed) return "(box stays)";
         WaitIdle();
+        return text;
+    }
+    std::string Pending() {
+        std::string pending;
+        htmlview::DriveView(view_, "get\tpending", &pending);
+        return pending;
+    }
+    bool WaitIdle() {
+        return e2e::WaitUntil([&] { return Pending() == "0"; }, kPatience);
+    }
+    // "Editovať..." of the settings menu; the command is refused while start-up and its refreshes
+    // run, so it is given again until the window is in the editor. Each is followed by a request
+    // the view posts to itself, behind the command: once the view has handled it, the command was
+    // taken or refused, and no command is left queued to open the editor a second time later.
+    void OpenEditor() {
+        const bool opened = e2e::WaitUntil(
+            [&] {
+                if (testkit::WindowText(main_) == kEditorCaption) return true;
+                PostMessageA(main_, WM_COMMAND, dravolin::menus::kEdit, 0);
+                htmlview::DriveAndWait(view_, "scroll\t0", nullptr, kPatience);
+                return testkit::WindowText(main_) == kEditorCaption;
+            },
+            kPatience);
+        ASSERT_TRUE(opened) << testkit::WindowText(main_);
+        ASSERT_TRUE(WaitIdle());
+    }
+    bool WaitForNames(const std::vector<std::string>& names) {
+        return e2e::WaitUntil([&] { return Names() == names; }, kPatience);
     }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
@@ -253,18 +312,19 @@ TEST_F(ProgramFolder, TheEditorAddsEditsMovesAndDeletesEntries) {
     dravolin::SaveSetting("Options", "net", "offline");
     Start();
     ASSERT_TRUE(WaitForHtml("dravolin:vzdyonline"));  // the first-run page
+    // Start-up ends by choosing the first skin and showing the page again with it.
+    ASSERT_TRUE(e2e::WaitUntil([] { return !dravolin::GetSetting("Skin", "Active").empty(); }, kPatience));
     OpenEditor();
     ASSERT_TRUE(WaitForHtml("(žiadne položky)<br><br>")) << testkit::WindowText(main_) << "\n" << Html().substr(0, 300);
-    EXPECT_EQ(testkit::WindowText(main_), "Dravolin - Editovať");
 
     Fill("nazov", "Správy");
     Fill("url", "127.0.0.1/news.htm");
     EXPECT_EQ(Click("dravolin:pridajstranku"), "");
-    ASSERT_EQ(Names(), std::vector<std::string>{"Správy"});
+    ASSERT_TRUE(WaitForNames({"Správy"})) << ::testing::PrintToString(Names());
     const news::WatchEntry first = news::ReadEntryFile(entryFile_)[0];
     EXPECT_EQ(first.url, "http://127.0.0.1/news.htm");
     EXPECT_TRUE(first.enabled);
-    EXPECT_TRUE(WaitForHtml("dravolin:edituj:1"));
+    ASSERT_TRUE(WaitForList(1));
 
     const std::string one = news::ReadWholeFile(entryFile_);
     Fill("nazov", "SPRÁVY");
@@ -272,50 +332,60 @@ TEST_F(ProgramFolder, TheEditorAddsEditsMovesAndDeletesEntries) {
     EXPECT_EQ(Click("dravolin:pridajstranku"), "Tento názov už existuje!");
     EXPECT_EQ(news::ReadWholeFile(entryFile_), one);
 
+    std::vector<std::string> names{"Správy"};
     for (const char* n : {"B", "C", "D", "E"}) {
         Fill("nazov", n);
         Fill("url", std::string(n) + ".sk");
         EXPECT_EQ(Click("dravolin:pridajstranku"), "");
+        names.push_back(n);
+        ASSERT_TRUE(WaitForNames(names)) << ::testing::PrintToString(Names());
+        ASSERT_TRUE(WaitForList(static_cast<int>(names.size())));
     }
-    ASSERT_EQ(Names(), (std::vector<std::string>{"Správy", "B", "C", "D", "E"}));
 
     EXPECT_EQ(Click("dravolin:edituj:5"), "");
-    EXPECT_EQ(Value("nazov"), "E");
+    ASSERT_TRUE(WaitForValue("nazov", "E")) << Value("nazov");
     EXPECT_EQ(Value("pozicia"), "5");
     Fill("pozicia", "1");
     EXPECT_EQ(Click("dravolin:backedit", IDYES), "Chcete uložiť zmeny?");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"E", "Správy", "B", "C", "D"}));
+    EXPECT_TRUE(WaitForNames({"E", "Správy", "B", "C", "D"})) << ::testing::PrintToString(Names());
+    ASSERT_TRUE(WaitForList(5));
 
     const std::string ordered = news::ReadWholeFile(entryFile_);
     EXPECT_EQ(Click("dravolin:zmaz:2", IDNO), "Naozaj chcete zmazať túto položku?\r\nSprávy\r\nhttp://127.0.0.1/news.htm");
     EXPECT_EQ(news::ReadWholeFile(entryFile_), ordered);
     EXPECT_EQ(Click("dravolin:zmaz:2", IDYES), "Naozaj chcete zmazať túto položku?\r\nSprávy\r\nhttp://127.0.0.1/news.htm");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"E", "B", "C", "D"}));
+    EXPECT_TRUE(WaitForNames({"E", "B", "C", "D"})) << ::testing::PrintToString(Names());
+    ASSERT_TRUE(WaitForList(4));
 
     EXPECT_EQ(Click("dravolin:edituj:2"), "");
+    ASSERT_TRUE(WaitForValue("nazov", "B")) << Value("nazov");
     Fill("pozicia", "6");
     EXPECT_EQ(Click("dravolin:backedit"), "Pozícia nesmie byť väčšia ako 1 a menšia ako 5");
 
     // A mailbox, its password in the settings, and gone with it.
     EXPECT_EQ(Click("dravolin:backmain"), "");
-    for (int i = 0; i < 100 && testkit::WindowText(main_) != "Dravolin"; ++i) Sleep(50);
-    EXPECT_EQ(testkit::WindowText(main_), "Dravolin");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return testkit::WindowText(main_) == "Dravolin"; }, kPatience))
+        << testkit::WindowText(main_);
     OpenEditor();
     ASSERT_TRUE(WaitForHtml("dravolin:pridajemail"));
+    ASSERT_TRUE(WaitForList(4));
     Fill("email", "jan@example.sk");
     Fill("pop3", "pop.example.sk");
     Fill("meno", "jan");
     Fill("heslo", "tajne");
     EXPECT_EQ(Click("dravolin:pridajemail"), "");
-    ASSERT_EQ(Names().size(), 5u);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Names().size() == 5u; }, kPatience)) << ::testing::PrintToString(Names());
     const news::WatchEntry box = news::ReadEntryFile(entryFile_)[4];
     EXPECT_EQ(box.nazov, "jan@example.sk");
     EXPECT_EQ(box.url, "http://pop.example.sk/");
     EXPECT_EQ(box.prefix, "<font face=Wingdings size=2>*</font> ");
-    EXPECT_EQ(dravolin::GetSetting("pass", "jan@example.sk"), news::Scramble("tajne", "tester"));
+    // The password is stored just after the entry.
+    EXPECT_TRUE(e2e::WaitUntil(
+        [] { return dravolin::GetSetting("pass", "jan@example.sk") == news::Scramble("tajne", "tester"); }, kPatience));
+    ASSERT_TRUE(WaitForList(5));
     EXPECT_EQ(Click("dravolin:zmaz:5", IDYES), "Naozaj chcete zmazať túto položku?\r\njan@example.sk\r\nhttp://pop.example.sk/");
-    EXPECT_EQ(Names().size(), 4u);
-    EXPECT_EQ(dravolin::GetSetting("pass", "jan@example.sk"), "");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Names().size() == 4u; }, kPatience)) << ::testing::PrintToString(Names());
+    EXPECT_TRUE(e2e::WaitUntil([] { return dravolin::GetSetting("pass", "jan@example.sk").empty(); }, kPatience));
     program_->Terminate();
 }
 
