@@ -18,7 +18,6 @@
 #include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "files.h"
-#include "menu_ids.h"
 #include "records.h"
 #include "scramble.h"
 #include "testkit.h"
@@ -61,10 +60,7 @@ std::map<std::string, std::string> Settings() {
 }
 
 using e2e::FindProcessWindow;
-
-// How long a step may take on a loaded machine before the test gives up on it.
-constexpr DWORD kPatience = 30000;
-constexpr char kEditorCaption[] = "Dravolin - Editovať";
+using e2e::kPatience;
 
 // A folder of the test's own with a copy of the program and its pages, and fresh settings.
 class ProgramFolder : public e2e::ProgramTest {
@@ -112,91 +108,16 @@ protected:
     bool WaitForValue(const std::string& name, const std::string& value) {
         return e2e::WaitUntil([&] { return Value(name) == value; }, kPatience);
     }
-    // An action on a link or field of the page: the program may still be building the page that
-    // has it (the view then answers "no ..." or "... not shown"), so it is asked again until the
-    // view takes it, then its input is waited for.
-    bool Act(const std::string& request, std::string* refusal) {
-        std::string answer;
-        const bool taken = e2e::WaitUntil(
-            [&] {
-                if (htmlview::DriveView(view_, request, &answer)) return true;
-                return answer.rfind("error: no ", 0) != 0 && answer.find("not shown") == std::string::npos;
-            },
-            kPatience);
-        if (!taken || answer != "ok") {
-            *refusal = answer;
-            return false;
-        }
-        return WaitIdle();
-    }
     void Fill(const std::string& name, const std::string& text) {
         std::string refusal;
-        ASSERT_TRUE(Act("fill\t" + name + "\t" + text, &refusal)) << name << " " << refusal;
+        ASSERT_TRUE(e2e::ActOnPage(view_, "fill\t" + name + "\t" + text, &refusal)) << name << " " << refusal;
     }
-    // A visible message box of the program with its text and the button asked for (OK when it
-    // has no such button); nullptr while there is none or while it is still making its controls.
-    HWND ReadyBox(int button, HWND* pressed) {
-        HWND box = e2e::WaitForMessageBox(program_->id(), 0);
-        if (!box) return nullptr;
-        *pressed = GetDlgItem(box, button ? button : IDOK);
-        if (!*pressed) *pressed = GetDlgItem(box, IDOK);
-        return GetDlgItem(box, 0xFFFF) && *pressed ? box : nullptr;
+    // Clicks a link; when the click asks, answers with the button and returns the question.
+    std::string Click(const std::string& address, int button = IDOK) {
+        return e2e::ClickLink(program_->id(), view_, address, button);
     }
-    // Clicks a link; when the click asks, answers with the button and returns the question, once
-    // the box is gone (input sent while it closes would be lost with it).
-    std::string Click(const std::string& address, int button = 0) {
-        std::string refusal;
-        EXPECT_TRUE(Act("click-link\t" + address, &refusal)) << address << " " << refusal;
-        // The click's own work asks at once: its box is up before the view has handled the
-        // click's input, unless the program yields meanwhile; so no box when the view is idle and
-        // the program shows no dialog at all.
-        HWND box = nullptr, pressed = nullptr;
-        const bool ended = e2e::WaitUntil(
-            [&] {
-                box = ReadyBox(button, &pressed);
-                return box || (!FindProcessWindow(program_->id(), "#32770") && Pending() == "0");
-            },
-            kPatience);
-        if (!ended) return "(no end)";
-        if (!box) return {};
-        const std::string text = testkit::WindowText(GetDlgItem(box, 0xFFFF));
-        SendMessageA(pressed, BM_CLICK, 0, 0);
-        // A click sent while the box was still settling may be lost: then it is given again.
-        const bool closed = e2e::WaitUntil(
-            [&] {
-                if (!IsWindow(box)) return true;
-                if (IsWindowVisible(box)) SendMessageA(pressed, BM_CLICK, 0, 0);
-                return false;
-            },
-            kPatience);
-        if (!closed) return "(box stays)";
-        WaitIdle();
-        return text;
-    }
-    std::string Pending() {
-        std::string pending;
-        htmlview::DriveView(view_, "get\tpending", &pending);
-        return pending;
-    }
-    bool WaitIdle() {
-        return e2e::WaitUntil([&] { return Pending() == "0"; }, kPatience);
-    }
-    // "Editovať..." of the settings menu; the command is refused while start-up and its refreshes
-    // run, so it is given again until the window is in the editor. Each is followed by a request
-    // the view posts to itself, behind the command: once the view has handled it, the command was
-    // taken or refused, and no command is left queued to open the editor a second time later.
-    void OpenEditor() {
-        const bool opened = e2e::WaitUntil(
-            [&] {
-                if (testkit::WindowText(main_) == kEditorCaption) return true;
-                PostMessageA(main_, WM_COMMAND, dravolin::menus::kEdit, 0);
-                htmlview::DriveAndWait(view_, "scroll\t0", nullptr, kPatience);
-                return testkit::WindowText(main_) == kEditorCaption;
-            },
-            kPatience);
-        ASSERT_TRUE(opened) << testkit::WindowText(main_);
-        ASSERT_TRUE(WaitIdle());
-    }
+    bool WaitIdle() { return e2e::WaitForViewIdle(view_); }
+    void OpenEditor() { ASSERT_TRUE(e2e::OpenEditor(main_, view_)) << testkit::WindowText(main_); }
     bool WaitForNames(const std::vector<std::string>& names) {
         return e2e::WaitUntil([&] { return Names() == names; }, kPatience);
     }

@@ -85,20 +85,12 @@ protected:
         Launch();
         if (!view_) return;
         // The editor: the command is taken once start-up's refresh is over.
-        for (int i = 0; i < 50 && testkit::WindowText(main_) != "Dravolin - Editovať"; ++i) {
-            PostMessageA(main_, WM_COMMAND, dravolin::menus::kEdit, 0);
-            for (int k = 0; k < 10 && testkit::WindowText(main_) != "Dravolin - Editovať"; ++k) Sleep(20);
-        }
-        ASSERT_EQ(testkit::WindowText(main_), "Dravolin - Editovať");
+        ASSERT_TRUE(e2e::OpenEditor(main_, view_)) << testkit::WindowText(main_);
     }
     // "vybrat" on the editor page, "sabinet" on an entry's page.
     HWND OpenLibrary(const std::string& command = "vybrat") {
-        std::string answer;
-        for (int i = 0; i < 100; ++i) {
-            if (htmlview::DriveView(view_, "get\thtml", &answer) && answer.find("dravolin:" + command) != std::string::npos) break;
-            Sleep(50);
-        }
-        htmlview::DriveView(view_, "click-link\tdravolin:" + command, &answer);
+        std::string refusal;
+        EXPECT_TRUE(e2e::ActOnPage(view_, "click-link\tdravolin:" + command, &refusal)) << refusal;
         return testkit::WaitForWindow("Hľadanie šablón na internete", 10000, program_->id());
     }
     std::string Html() {
@@ -130,11 +122,11 @@ protected:
     }
     HWND OpenChooser() {
         HWND dialog = nullptr;
-        // The command is taken once start-up's refresh is over; it is posted again until it is.
-        for (int i = 0; i < 40 && !dialog; ++i) {
-            PostMessageA(main_, WM_COMMAND, dravolin::menus::kPridBlok, 0);
-            dialog = testkit::WaitForWindow("Pridať / blokovať", 500, program_->id());
-        }
+        // The command is taken once start-up's refresh is over; it is given again until it is.
+        e2e::GiveCommand(main_, view_, dravolin::menus::kPridBlok, [&] {
+            dialog = testkit::WaitForWindow("Pridať / blokovať", 0, program_->id());
+            return dialog != nullptr;
+        });
         return dialog;
     }
     // Closes the chooser and answers its question; gives the question ("" when none was asked).
@@ -229,11 +221,10 @@ TEST_F(LibraryWindow, SabinetSearchesTheEditedSiteAndFillsOnlyTheFourFields) {
     const std::string libraryBefore = *news::ReadFileBytes(folder_ + "\\dv.bin.pat");
     Start();
     std::string answer;
-    htmlview::DriveView(view_, "click-link\tdravolin:edituj:1", &answer);
-    for (int i = 0; i < 100 && Html().find("dravolin:sabinet") == std::string::npos; ++i) Sleep(50);
-    for (int i = 0; i < 100 && Value("url") != "http://www.iny.sk/"; ++i) Sleep(50);
+    ASSERT_TRUE(e2e::ActOnPage(view_, "click-link\tdravolin:edituj:1", &answer)) << answer;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Value("url") == "http://www.iny.sk/"; }, e2e::kPatience));
     // The search takes the address as the field shows it, saved or not.
-    ASSERT_TRUE(htmlview::DriveAndWait(view_, "fill\turl\thttp://www.shmu.sk/radar/index.htm", &answer)) << answer;
+    ASSERT_TRUE(e2e::ActOnPage(view_, "fill\turl\thttp://www.shmu.sk/radar/index.htm", &answer)) << answer;
 
     HWND dialog = OpenLibrary("sabinet");
     ASSERT_NE(dialog, nullptr);

@@ -106,14 +106,9 @@ TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
 
     // Tick mails 1 and 3 and confirm.
     mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
-    ASSERT_TRUE(htmlview::DriveAndWait(view, "click-field\t" + Box(kMail1, 1)));
-    ASSERT_TRUE(htmlview::DriveAndWait(view, "click-field\t" + Box(kMail3, 3)));
-    ASSERT_TRUE(htmlview::DriveView(view, "click-link\tdravolin:zmazoznmaily", nullptr));
-    std::string question;
-    for (int i = 0; i < 100 && question.empty(); ++i) {
-        question = AnswerMessageBox(program.id(), IDYES);
-        if (question.empty()) Sleep(50);
-    }
+    ASSERT_TRUE(e2e::ActOnPage(view, "click-field\t" + Box(kMail1, 1)));
+    ASSERT_TRUE(e2e::ActOnPage(view, "click-field\t" + Box(kMail3, 3)));
+    const std::string question = e2e::ClickLink(program.id(), view, "dravolin:zmazoznmaily", IDYES);
     EXPECT_EQ("Naozaj zmazať :2 e-mailov?\r\nSťahuje sa len prvých 30 riadkov!", question);
 
     html = WaitForPage(program.id(), view, "klik", "Prvy mail");

@@ -309,7 +309,7 @@ TEST_F(Refreshes, FirstAndSecondFullRefreshNewOnlyFailedDownloadOfflineAndAHosti
     }
     EXPECT_FALSE(run.process->Wait(500));
     const std::string recorded = testkit::ProgramDir() + "recorded.txt";
-    e2e::WaitUntil([&] { return GetFileAttributesA(recorded.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+    e2e::WaitUntil([&] { return GetFileAttributesA(recorded.c_str()) != INVALID_FILE_ATTRIBUTES; }, e2e::kPatience);
     EXPECT_EQ(news::ReadWholeFile(recorded).find("dravolin:"), std::string::npos);
     DeleteFileA(recorded.c_str());
     EXPECT_EQ(dravolin::GetSetting("Options", "net"), "online");

@@ -11,6 +11,7 @@
 #include "dravolin_settings.h"
 #include "driver.h"
 #include "files.h"
+#include "menu_ids.h"
 #include "settings.h"
 #include "testkit.h"
 
@@ -281,14 +282,90 @@ std::string AnswerMessageBox(DWORD processId, int button) {
     if (HWND label = GetDlgItem(box, 0xFFFF)) text = testkit::WindowText(label);
     HWND b = GetDlgItem(box, button);
     if (!b) b = GetDlgItem(box, IDOK);
-    if (b) SendMessageA(b, BM_CLICK, 0, 0);
+    if (b) CloseMessageBox(box, b);
     return text.empty() ? "(box)" : text;
+}
+
+bool CloseMessageBox(HWND box, HWND button, DWORD timeoutMs) {
+    SendMessageA(button, BM_CLICK, 0, 0);
+    return WaitUntil(
+        [&] {
+            if (!IsWindow(box)) return true;
+            if (IsWindowVisible(box)) SendMessageA(button, BM_CLICK, 0, 0);
+            return false;
+        },
+        timeoutMs);
 }
 
 std::string ViewGet(HWND view, const std::string& what) {
     std::string answer;
     if (!htmlview::DriveView(view, "get\t" + what, &answer)) return {};
     return answer;
+}
+
+bool WaitForViewIdle(HWND view, DWORD timeoutMs) {
+    return WaitUntil([&] { return ViewGet(view, "pending") == "0"; }, timeoutMs);
+}
+
+bool ActOnPage(HWND view, const std::string& request, std::string* refusal, DWORD timeoutMs) {
+    std::string answer;
+    const bool taken = WaitUntil(
+        [&] {
+            if (htmlview::DriveView(view, request, &answer)) return true;
+            return answer.rfind("error: no ", 0) != 0 && answer.find("not shown") == std::string::npos;
+        },
+        timeoutMs);
+    if (!taken || answer != "ok") {
+        if (refusal) *refusal = answer.empty() ? "(no answer)" : answer;
+        return false;
+    }
+    return WaitForViewIdle(view, timeoutMs);
+}
+
+std::string ClickLink(DWORD processId, HWND view, const std::string& address, int button, DWORD timeoutMs) {
+    std::string refusal;
+    if (!ActOnPage(view, "click-link\t" + address, &refusal, timeoutMs)) return "(not clicked: " + refusal + ")";
+    // The click's own work asks at once, so its box is up before the view has handled the
+    // click's input; no box is coming when the view is idle and the program shows no dialog.
+    HWND box = nullptr, pressed = nullptr;
+    const bool ended = WaitUntil(
+        [&] {
+            box = WaitForMessageBox(processId, 0);
+            pressed = box ? GetDlgItem(box, button) : nullptr;
+            if (box && !pressed) pressed = GetDlgItem(box, IDOK);
+            if (box && pressed && GetDlgItem(box, 0xFFFF)) return true;  // its controls are made
+            box = nullptr;
+            // A box is made hidden and shown once its loop first finds no message to handle.
+            return !FindProcessWindow(processId, "#32770", "Dravolin") && ViewGet(view, "pending") == "0";
+        },
+        timeoutMs);
+    if (!ended) return "(no end)";
+    if (!box) return {};
+    const std::string text = MessageBoxText(box);
+    if (!CloseMessageBox(box, pressed, timeoutMs)) return "(box stays)";
+    WaitForViewIdle(view, timeoutMs);
+    return text;
+}
+
+bool GiveCommand(HWND window, HWND view, unsigned id, const std::function<bool()>& done, DWORD timeoutMs) {
+    return WaitUntil(
+        [&] {
+            if (done()) return true;
+            PostMessageA(window, WM_COMMAND, id, 0);
+            // Scrolled to where it is: a request that changes nothing.
+            const std::string where = ViewGet(view, "scroll");
+            const std::string top = where.substr(0, where.find('\t'));
+            htmlview::DriveAndWait(view, "scroll\t" + (top.empty() ? "0" : top), nullptr, timeoutMs);
+            return done();
+        },
+        timeoutMs);
+}
+
+bool OpenEditor(HWND window, HWND view, DWORD timeoutMs) {
+    const bool opened = GiveCommand(
+        window, view, dravolin::menus::kEdit, [&] { return testkit::WindowText(window) == "Dravolin - Editovať"; },
+        timeoutMs);
+    return opened && WaitForViewIdle(view, timeoutMs);
 }
 
 bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs) {

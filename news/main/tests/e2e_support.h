@@ -76,6 +76,10 @@ struct NewsWindow {
     HWND view = nullptr;
 };
 NewsWindow WaitForNewsWindow(DWORD processId, DWORD timeoutMs);
+// How long one step of a test may take on a loaded machine (the test suite runs many Wine tests at
+// once) before the test gives up on it.
+inline constexpr DWORD kPatience = 30000;
+
 // A visible message box of the process titled "Dravolin".
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs);
 std::string MessageBoxText(HWND box);
@@ -83,10 +87,34 @@ bool MessageBoxHasIcon(HWND box);
 void PressButton(HWND box, int id);
 // The open message box of the process (a visible dialog box) answered with the button given (OK
 // when it has no such button): its text, "(box)" when it shows none, "" when no box is open.
+// Returns once the box is gone, so that what the test does next is not lost with it.
 std::string AnswerMessageBox(DWORD processId, int button);
+// Presses the button and waits until the box is gone; the press is given again while the box is
+// still up and shown (a press sent while the box was still settling can be lost).
+bool CloseMessageBox(HWND box, HWND button, DWORD timeoutMs = kPatience);
 
 // The view's answer to "get <what>" ("" when it did not answer).
 std::string ViewGet(HWND view, const std::string& what);
+// The view has handled all the input of the requests sent to it.
+bool WaitForViewIdle(HWND view, DWORD timeoutMs = kPatience);
+// An action request on a link or a field of the page ("click-link\t...", "fill\t..."), as the
+// user acts only on what is shown: while the program is still building the page that has the
+// target, the view refuses the request ("no ...", "... not shown"), and it is asked again. Then
+// the input it posted is waited for. False, with the view's answer, when refused for good.
+bool ActOnPage(HWND view, const std::string& request, std::string* refusal = nullptr, DWORD timeoutMs = kPatience);
+// Clicks a link of the page; when the click asks, answers the program's message box with the
+// button (OK when it has no such button) and returns its text once the box is gone; "" when the
+// click asked nothing, "(no end)" or "(box stays)" when the program did not get there in time.
+std::string ClickLink(DWORD processId, HWND view, const std::string& address, int button = IDOK,
+                      DWORD timeoutMs = kPatience);
+// A menu command of the window, given again until done() holds (a command refused while a
+// refresh runs, as for a user). Each one is followed by a request the view posts to itself behind
+// it: once the view has handled that, the command was taken or refused, so no command is left
+// queued to be taken a second time later.
+bool GiveCommand(HWND window, HWND view, unsigned id, const std::function<bool()>& done, DWORD timeoutMs = kPatience);
+// "Editovať..." of the settings menu, given until the window is in the editor.
+bool OpenEditor(HWND window, HWND view, DWORD timeoutMs = kPatience);
+
 // Polls until pred is true; false on time-out.
 bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs);
 // A status bar panel's text (1 to 3) of a window of another process.

@@ -215,34 +215,18 @@ protected:
         return seen;
     }
     void Fill(const std::string& name, const std::string& text) {
-        ASSERT_TRUE(htmlview::DriveAndWait(view_, "fill\t" + name + "\t" + text)) << name;
+        std::string refusal;
+        ASSERT_TRUE(e2e::ActOnPage(view_, "fill\t" + name + "\t" + text, &refusal)) << name << " " << refusal;
     }
     // Clicks a link; when the click asks, answers with the button and returns the question.
     std::string Click(const std::string& address, int button = IDOK) {
-        std::string answer;
-        EXPECT_TRUE(htmlview::DriveView(view_, "click-link\t" + address, &answer)) << address << answer;
-        std::string text;
-        e2e::WaitUntil([&] {
-            if (HWND box = e2e::WaitForMessageBox(program_->id(), 0)) {
-                Sleep(100);  // the box may still be making its controls
-                text = e2e::MessageBoxText(box);
-                e2e::PressButton(box, GetDlgItem(box, button) ? button : IDOK);
-                return true;
-            }
-            return e2e::ViewGet(view_, "pending") == "0";
-        }, 10000);
-        WaitIdle();
-        return text;
+        return e2e::ClickLink(program_->id(), view_, address, button);
     }
     // A menu command, given again until it took effect (the settings menu's items wait for the
     // running refresh, as for a user).
-    template <typename Condition>
-    bool Command(unsigned id, Condition done) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            PostMessageA(main_, WM_COMMAND, id, 0);
-            if (e2e::WaitUntil(done, 1000)) return true;
-        }
-        return false;
+    bool Command(unsigned id, const std::function<bool()>& done) { return e2e::GiveCommand(main_, view_, id, done); }
+    bool WaitForEntries(size_t count) {
+        return e2e::WaitUntil([&] { return Entries().size() == count; }, e2e::kPatience);
     }
     // A dialog of the program with this caption, filled and confirmed by steps.
     bool InDialog(const std::string& caption, const std::function<void(HWND)>& steps) {
@@ -358,14 +342,14 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     Fill("nazov", "Šport");
     Fill("url", kSportUrl);
     EXPECT_EQ(Click("dravolin:pridajstranku"), "");
-    ASSERT_EQ(Entries().size(), 1u);
+    ASSERT_TRUE(WaitForEntries(1));
     EXPECT_EQ(Entries()[0].url, kSportUrl);
     ASSERT_TRUE(WaitForHtml("dravolin:edituj:1"));
 
     // A second page picked from the template library: found by a word, taken with OK under its
     // name as the list shows it (without diacritics now), without the library's comment.
     std::string answer;
-    ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:vybrat", &answer)) << answer;
+    ASSERT_TRUE(e2e::ActOnPage(view_, "click-link\tdravolin:vybrat", &answer)) << answer;
     HWND library = ProgramWindow("Hľadanie šablón na internete");
     ASSERT_NE(library, nullptr) << ProcessWindows();
     EXPECT_EQ(testkit::WindowText(library), "Hladanie sablon na internete");
@@ -400,7 +384,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     EXPECT_EQ(Click("dravolin:edituj:1"), "");
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tnazov") == "Šport"; }, 10000));
     namespace tools = dravolin::tools;
-    ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:sabtest", &answer)) << answer;
+    ASSERT_TRUE(e2e::ActOnPage(view_, "click-link\tdravolin:sabtest", &answer)) << answer;
     HWND tester = ProgramWindow(tools::kTesterCaption);
     ASSERT_NE(tester, nullptr) << ProcessWindows();
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(main_); }, 15000)) << "the page is downloaded";
@@ -491,7 +475,8 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ViewGet(view_, "value\tsablona") == kWizardTemplate; }, 10000));
     EXPECT_EQ(e2e::ViewGet(view_, "value\tzobrazenie"), kThreeItems);
     EXPECT_EQ(Click("dravolin:backedit", IDYES), "Chcete ulozit zmeny?");
-    ASSERT_EQ(Entries().size(), 2u);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Entries().size() == 2u && Entries()[0].sablona == kWizardTemplate; },
+                               e2e::kPatience));
     EXPECT_EQ(Entries()[0].sablona, kWizardTemplate);
     EXPECT_EQ(Entries()[0].zobrazenie, kThreeItems);
 
@@ -502,7 +487,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     Fill("meno", "jo");
     Fill("heslo", "tajne");
     EXPECT_EQ(Click("dravolin:pridajemail"), "");
-    ASSERT_EQ(Entries().size(), 3u);
+    ASSERT_TRUE(WaitForEntries(3));
     EXPECT_EQ(Entries()[2].nazov, "jo@example.sk");
     EXPECT_NE(dravolin::GetSetting("pass", "jo@example.sk"), "");
     EXPECT_EQ(dravolin::GetSetting("pass", "jo@example.sk").find("tajne"), std::string::npos) << "no password in the clear";
@@ -516,7 +501,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     };
     const std::string termAt = clock(ring + 5);
     ASSERT_LT(ring + 5, 24 * 60) << "run through run_before_nine.sh";
-    ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:pridajkalendar", &answer)) << answer;
+    ASSERT_TRUE(e2e::ActOnPage(view_, "click-link\tdravolin:pridajkalendar", &answer)) << answer;
     // Its caption, as every text the program shows from now on, without diacritics.
     ASSERT_TRUE(InDialog("Termin", [&](HWND d) {
         namespace ids = dravolin::calendar::ids;

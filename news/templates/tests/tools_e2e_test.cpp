@@ -13,15 +13,13 @@
 #include "dravolin_settings.h"
 #include "e2e_fixture.h"
 #include "e2e_support.h"
-#include "menu_ids.h"
 #include "records.h"
 #include "testkit.h"
 #include "tools_ids.h"
 
 namespace {
 
-// Every wait here allows 15 seconds.
-bool WaitUntil(const std::function<bool()>& done) { return e2e::WaitUntil(done, 15000); }
+bool WaitUntil(const std::function<bool()>& done) { return e2e::WaitUntil(done, e2e::kPatience); }
 
 const char kTemplate[] = "{*}<p>{*}<td>{$}</td>{$}</td>";
 
@@ -59,20 +57,16 @@ TEST_F(TemplateToolsE2E, SabtestOpensTheTesterAndClosingHandsThePairBack) {
         return html.find("Title A") != std::string::npos && Idle();
     }));
     // "Editovať..." is taken once start-up and its refresh are over.
-    ASSERT_TRUE(WaitUntil([&] {
-        PostMessageA(main_, WM_COMMAND, dravolin::menus::kEdit, 0);
-        Sleep(200);
-        return testkit::WindowText(main_) == "Dravolin - Editovať";
-    }));
+    ASSERT_TRUE(e2e::OpenEditor(main_, view_)) << testkit::WindowText(main_);
     std::string answer, shown;
     ASSERT_TRUE(WaitUntil([&] {
         htmlview::DriveView(view_, "get\thtml", &shown);
         return Idle() && shown.find("dravolin:edituj:1") != std::string::npos;
     })) << testkit::WindowText(main_) << "\n" << shown.substr(0, 800);
-    ASSERT_TRUE(htmlview::DriveAndWait(view_, "click-link\tdravolin:edituj:1", &answer)) << answer;
+    ASSERT_TRUE(e2e::ActOnPage(view_, "click-link\tdravolin:edituj:1", &answer)) << answer;
     ASSERT_TRUE(WaitUntil([&] { return Value("sablona") == kTemplate; }));
 
-    ASSERT_TRUE(htmlview::DriveView(view_, "click-link\tdravolin:sabtest", &answer)) << answer;
+    ASSERT_TRUE(e2e::ActOnPage(view_, "click-link\tdravolin:sabtest", &answer)) << answer;
     HWND tester = testkit::WaitForWindow(dravolin::tools::kTesterCaption, 15000, program_->id());
     ASSERT_NE(tester, nullptr);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main_); }));
@@ -83,6 +77,8 @@ TEST_F(TemplateToolsE2E, SabtestOpensTheTesterAndClosingHandsThePairBack) {
 
     PostMessageA(tester, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    // The editor's fields take the pair once the window is back.
+    EXPECT_TRUE(WaitUntil([&] { return Value("sablona") == kTemplate; }));
     std::string url, html;
     htmlview::DriveView(view_, "get\turl", &url);
     htmlview::DriveView(view_, "get\thtml", &html);
