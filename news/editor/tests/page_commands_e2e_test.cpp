@@ -117,6 +117,10 @@ protected:
         return e2e::ClickLink(program_->id(), view_, address, button);
     }
     bool WaitIdle() { return e2e::WaitForViewIdle(view_); }
+    // Start-up ends by choosing the first skin, then shows the page again with it.
+    static bool WaitForSkin() {
+        return e2e::WaitUntil([] { return !dravolin::GetSetting("Skin", "Active").empty(); }, kPatience);
+    }
     void OpenEditor() { ASSERT_TRUE(e2e::OpenEditor(main_, view_)) << testkit::WindowText(main_); }
     bool WaitForNames(const std::vector<std::string>& names) {
         return e2e::WaitUntil([&] { return Names() == names; }, kPatience);
@@ -170,9 +174,7 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
     ASSERT_NE(html.find("diff.htm"), std::string::npos) << html;
     ASSERT_NE(html.find("ordinary"), std::string::npos) << html;
 
-    // Start-up ends by choosing the first skin; the page is rendered again with it.
-    for (int i = 0; i < 200 && dravolin::GetSetting("Skin", "Active").empty(); ++i) Sleep(25);
-    ASSERT_FALSE(dravolin::GetSetting("Skin", "Active").empty());
+    ASSERT_TRUE(WaitForSkin());
     WaitIdle();
     html = Html();
     const std::string entriesBefore = news::ReadWholeFile(entryFile_);
@@ -190,13 +192,13 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
         std::string answer;
         if (!htmlview::DriveView(view, "click-link\t" + address + "\t" + std::to_string(n), &answer)) continue;
         ++clicked;
-        for (int i = 0; i < 100; ++i) {
-            const std::string box = e2e::AnswerMessageBox(program.id(), IDNO);
-            if (!box.empty()) boxes.push_back(box);
-            std::string pending;
-            if (box.empty() && htmlview::DriveView(view, "get\tpending", &pending) && pending == "0") break;
-            Sleep(30);
-        }
+        e2e::WaitUntil(
+            [&] {
+                const std::string box = e2e::AnswerMessageBox(program.id(), IDNO);
+                if (!box.empty()) boxes.push_back(box);
+                return box.empty() && e2e::ViewGet(view, "pending") == "0";
+            },
+            kPatience);
     }
     EXPECT_GE(clicked, 20);
 
@@ -208,7 +210,7 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
 
     // The ordinary link reached the external browser.
     const std::string recorded = folder_ + "\\recorded.txt";
-    for (int i = 0; i < 200 && news::ReadWholeFile(recorded).empty(); ++i) Sleep(25);
+    e2e::WaitUntil([&] { return !news::ReadWholeFile(recorded).empty(); }, kPatience);
     EXPECT_NE(news::ReadWholeFile(recorded).find("127.0.0.3"), std::string::npos);
     program.Terminate();
 }
@@ -218,7 +220,7 @@ TEST_F(ProgramFolder, TheFirstRunPageSwitchesItsSettings) {
     dravolin::SaveSetting("Options", "net", "offline");
     Start();
     ASSERT_TRUE(WaitForHtml("dravolin:diakritika"));
-    for (int i = 0; i < 200 && dravolin::GetSetting("Skin", "Active").empty(); ++i) Sleep(25);
+    ASSERT_TRUE(WaitForSkin());
     WaitIdle();
     EXPECT_EQ(Click("dravolin:diakritika"), "");
     EXPECT_EQ(dravolin::GetSetting("Options", "niediakritika"), "1");
@@ -233,8 +235,7 @@ TEST_F(ProgramFolder, TheEditorAddsEditsMovesAndDeletesEntries) {
     dravolin::SaveSetting("Options", "net", "offline");
     Start();
     ASSERT_TRUE(WaitForHtml("dravolin:vzdyonline"));  // the first-run page
-    // Start-up ends by choosing the first skin and showing the page again with it.
-    ASSERT_TRUE(e2e::WaitUntil([] { return !dravolin::GetSetting("Skin", "Active").empty(); }, kPatience));
+    ASSERT_TRUE(WaitForSkin());
     OpenEditor();
     ASSERT_TRUE(WaitForHtml("(žiadne položky)<br><br>")) << testkit::WindowText(main_) << "\n" << Html().substr(0, 300);
 

@@ -348,17 +348,18 @@ std::string ClickLink(DWORD processId, HWND view, const std::string& address, in
 }
 
 bool GiveCommand(HWND window, HWND view, unsigned id, const std::function<bool()>& done, DWORD timeoutMs) {
-    return WaitUntil(
-        [&] {
-            if (done()) return true;
-            PostMessageA(window, WM_COMMAND, id, 0);
-            // Scrolled to where it is: a request that changes nothing.
-            const std::string where = ViewGet(view, "scroll");
-            const std::string top = where.substr(0, where.find('\t'));
-            htmlview::DriveAndWait(view, "scroll\t" + (top.empty() ? "0" : top), nullptr, timeoutMs);
-            return done();
-        },
-        timeoutMs);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (done()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        PostMessageA(window, WM_COMMAND, id, 0);
+        // Scrolled to where it is: a request that changes nothing.
+        const std::string where = ViewGet(view, "scroll");
+        const std::string top = where.substr(0, where.find('\t'));
+        htmlview::DriveAndWait(view, "scroll\t" + (top.empty() ? "0" : top), nullptr, timeoutMs);
+        // A command taken shows soon after it was handled (a dialog once its loop first idles).
+        if (WaitUntil(done, 3000)) return true;
+    }
 }
 
 bool OpenEditor(HWND window, HWND view, DWORD timeoutMs) {
