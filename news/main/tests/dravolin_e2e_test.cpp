@@ -28,14 +28,6 @@ using e2e::Installation;
 constexpr char kHome[] = "http://127.0.1.9/homeserver/";
 constexpr char kMainClass[] = "DravolinNews";
 
-bool SettingsKeyExists() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 int FilesIn(const std::string& folder) {
     int n = 0;
     WIN32_FIND_DATAA found;
@@ -94,7 +86,7 @@ TEST(DravolinE2E, InstallationChecksEndTheProgramBeforeAnySetting) {
         e2e::PressButton(box, IDOK);
         DWORD code = 1;
         ASSERT_TRUE(p.Wait(20000, &code)) << c.name;
-        EXPECT_FALSE(SettingsKeyExists()) << "no setting written";
+        EXPECT_FALSE(e2e::SettingsKeyExists()) << "no setting written";
         EXPECT_EQ(FilesIn(inst.Folder()), filesBefore) << "no file written";
         EXPECT_EQ(e2e::WaitForClassWindow(kMainClass, p.id(), 0), nullptr);
     }

@@ -175,6 +175,14 @@ void Installation::SetStoreValue(const std::string& key, const std::string& valu
 
 void DeleteAllSettings() { vbrt::DeleteApplicationSettings(dravolin::kApplicationName); }
 
+bool SettingsKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 void ResetSettings(bool online) {
     DeleteAllSettings();
     using dravolin::SaveSetting;

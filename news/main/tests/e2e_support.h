@@ -64,6 +64,8 @@ private:
 // Dravolin's settings: all of them removed, then the fixture's (user "tester", a plain test skin).
 void ResetSettings(bool online);
 void DeleteAllSettings();
+// Whether Dravolin's settings key exists at all (a first start before any setting, Vortel's removal).
+bool SettingsKeyExists();
 
 // The first top-level window of the process with that class (and title, when given; visible or
 // not), nullptr when there is none.

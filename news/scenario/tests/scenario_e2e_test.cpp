@@ -53,14 +53,6 @@ constexpr char kMessage[] = "Vitajte! V knižnici sú nové šablóny.";
 constexpr char kMainClass[] = "DravolinNews";
 constexpr char kEditorCaption[] = "Dravolin - Editovať";
 
-bool SettingsKeyExists() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 const std::string kMail1 = "From: Ana <ana@x.sk>\r\nSubject: Prvy mail\r\n\r\nAhoj\r\n";
 const std::string kMail2 = "From: Jo <jo@x.sk>\r\nSubject: Druhy mail\r\n\r\ntelo\r\n";
 
@@ -295,7 +287,7 @@ protected:
 };
 
 TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
-    ASSERT_FALSE(SettingsKeyExists());
+    ASSERT_FALSE(e2e::SettingsKeyExists());
 
     // First start without settings: the first-run page, in the first shipped skin.
     Start();
@@ -622,7 +614,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
 
 #ifdef VORTEL_EXE
     // Vortel removes every setting after asking.
-    ASSERT_TRUE(SettingsKeyExists());
+    ASSERT_TRUE(e2e::SettingsKeyExists());
     const std::string vortel = e2e::WindowsPath(VORTEL_EXE);
     testkit::ChildProcess remover("\"" + vortel + "\"", vortel.substr(0, vortel.find_last_of('\\')));
     ASSERT_TRUE(remover.started());
@@ -640,7 +632,7 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
         return remover.Wait(0);
     }, 20000));
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_FALSE(SettingsKeyExists());
+    EXPECT_FALSE(e2e::SettingsKeyExists());
 #endif
 }
 
