@@ -28,6 +28,9 @@ public:
     std::optional<Alarm> Pending(const Rows& rows, news::DayNumber now);
     // The pending alarm when its minute has come, marked as shown; nothing otherwise.
     std::optional<Alarm> TakeDue(const Rows& rows, news::DayNumber now);
+    // The minute at which the pending alarm is to be shown (an overdue one: the current minute),
+    // 0 when none: what the ten-second tick compares with its current minute.
+    news::DayNumber PendingTime(const Rows& rows, news::DayNumber now);
 
 private:
     using Id = std::pair<std::string, int64_t>;

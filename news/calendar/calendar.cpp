@@ -239,13 +239,7 @@ void CalendarForm::AfterTermChange(Outcome outcome) {
     SearchNextAlarm();
 }
 
-news::DayNumber CalendarForm::PendingAlarmTime() {
-    const news::DayNumber now = Now();
-    const auto alarm = alarms_.Pending(GetAllSettings(kTerms), now);
-    if (!alarm) return 0;
-    const int64_t nowMinute = MinuteOf(now);
-    return alarm->minute < nowMinute ? DateOfMinute(nowMinute) : alarm->at;
-}
+news::DayNumber CalendarForm::PendingAlarmTime() { return alarms_.PendingTime(GetAllSettings(kTerms), Now()); }
 
 std::string CalendarForm::GetOdkaz() {
     const auto alarm = alarms_.TakeDue(GetAllSettings(kTerms), Now());
