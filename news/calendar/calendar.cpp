@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "dravolin_settings.h"
+#include "form_builder.h"
 #include "dom.h"
 #include "host.h"
 #include "main_window.h"
@@ -10,6 +11,7 @@
 #include "pump.h"
 #include "scramble.h"
 #include "setting_names.h"
+#include "cp1250.h"
 #include "text_helpers.h"
 #include "text_to_html.h"
 #include "win/htmlview_control.h"
@@ -143,22 +145,43 @@ void CalendarForm::vyplnKateg() {
         main->AddCategoryItem(item.caption, item.category, item.checked);
 }
 
-void CalendarForm::ZapisPozn(const std::string& category, const std::string& text) {
-    std::string value = text;
-    if (IsSecretCategory(category)) {
-        try {
-            value = news::Scramble(text, "");
-        } catch (const std::exception&) {
-            return;  // without a user identity a secret is not stored in the clear
-        }
+std::optional<std::string> CalendarForm::StoredNoteValue(const std::string& category, const std::string& text) {
+    if (!IsSecretCategory(category)) return text;
+    try {
+        return news::Scramble(text, "");
+    } catch (const std::exception&) {
+        return std::nullopt;  // without a user identity a secret is not stored in the clear
     }
-    SaveSetting(kNotes, NewNoteKey(GetAllSettings(kNotes), category), value);
 }
 
-void CalendarForm::StoreConfirmedNote() {
-    if (NoteText.empty()) return;
-    ZapisPozn(NoteCategory, NoteText);
+bool CalendarForm::ZapisPozn(const std::string& category, const std::string& text) {
+    const auto value = StoredNoteValue(category, text);
+    return value && SaveSetting(kNotes, NewNoteKey(GetAllSettings(kNotes), category), *value);
+}
+
+bool CalendarForm::StoreConfirmedNote(const std::string& oldKey) {
+    const auto value = StoredNoteValue(NoteCategory, NoteText);
+    bool stored = false;
+    if (value) {
+        // The changed note's own number is free for it, so that it may keep its key.
+        Rows notes = GetAllSettings(kNotes);
+        std::erase_if(notes, [&](const auto& row) { return row.first == oldKey; });
+        const std::string key = NewNoteKey(notes, NoteCategory);
+        // The new value is written before the old one is removed; a key differing only in case
+        // names the same stored value, which is then already replaced.
+        stored = SaveSetting(kNotes, key, *value);
+        if (stored && !oldKey.empty() && !text1250::EqualsNoCase(key, oldKey)) DeleteSetting(kNotes, oldKey);
+    }
+    if (!stored) {
+        std::string message = value ? "Poznámka nebola uložená."
+                                    : "Poznámka nebola uložená: heslo sa bez vášho mena alebo identifikačného "
+                                      "reťazca nedá zašifrovať.";
+        if (!oldKey.empty()) message += "\r\nPôvodná poznámka zostala nezmenená.";
+        Message(message);
+        return false;
+    }
     Refresh();
+    return true;
 }
 
 void CalendarForm::poznNova(std::string& text) {
@@ -168,9 +191,9 @@ void CalendarForm::poznNova(std::string& text) {
     preset.noteText = text;
     preset.categoryIndex = text.empty() ? 0 : 2;
     const Outcome outcome = ShowForm(preset);
-    text = outcome == Outcome::NoteConfirmed ? NoteText : "";
-    if (outcome == Outcome::NoteConfirmed) StoreConfirmedNote();
-    else AfterTermChange(outcome);
+    const bool stored = outcome == Outcome::NoteConfirmed && !NoteText.empty() && StoreConfirmedNote("");
+    text = stored ? NoteText : "";
+    if (outcome != Outcome::NoteConfirmed) AfterTermChange(outcome);
 }
 
 void CalendarForm::poznZmaz(const std::string& linkKey) {
@@ -190,9 +213,10 @@ void CalendarForm::poznZmaz(const std::string& linkKey) {
     preset.noteText = IsSecretCategory(category) ? UnscrambleNote(value) : value;
     preset.noteCategory = category;
     const Outcome outcome = ShowForm(preset);
-    if (outcome == Outcome::NoteConfirmed || outcome == Outcome::NoteDeleted) {
+    if (outcome == Outcome::NoteConfirmed && !NoteText.empty()) {
+        StoreConfirmedNote(oldKey);
+    } else if (outcome == Outcome::NoteConfirmed || outcome == Outcome::NoteDeleted) {
         DeleteSetting(kNotes, oldKey);
-        if (!NoteText.empty()) ZapisPozn(NoteCategory, NoteText);
         Refresh();
     } else if (outcome == Outcome::TermSaved || outcome == Outcome::TermDeleted) {
         AfterTermChange(outcome);
@@ -229,7 +253,7 @@ void CalendarForm::AfterTermChange(Outcome outcome) {
         break;
     case Outcome::NoteConfirmed:
         // A note typed in a dialog opened for a term is kept as well.
-        StoreConfirmedNote();
+        if (!NoteText.empty()) StoreConfirmedNote("");
         break;
     case Outcome::NoteDeleted:
     case Outcome::Cancelled:

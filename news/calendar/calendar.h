@@ -5,6 +5,7 @@
 // for its caption, menu check marks, category items, refresh and editor page.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "alarms.h"
@@ -39,8 +40,9 @@ public:
     std::string VypisKal();
     // Adds the stored notes' categories that the news window's category menu still lacks.
     void vyplnKateg();
-    // Stores a new note (scrambled for "Heslá") under the next free key of its category.
-    void ZapisPozn(const std::string& category, const std::string& text);
+    // Stores a new note (scrambled for "Heslá") under the next free key of its category; false
+    // when it could not be stored (a secret without a user identity, a failed write).
+    bool ZapisPozn(const std::string& category, const std::string& text);
 
     // The note dialog for a new note, optionally with a preset text (then category "Linky");
     // afterwards text holds the confirmed note (empty when none), which is stored and shown.
@@ -75,7 +77,12 @@ public:
 
 private:
     void AfterTermChange(Outcome outcome);
-    void StoreConfirmedNote();
+    // The confirmed note (NoteCategory, NoteText) stored, in place of the note oldKey when given.
+    // The new value is written before the old one is removed: a note that cannot be stored leaves
+    // the old one as it was, and the user is told. Refreshes the page after a change.
+    bool StoreConfirmedNote(const std::string& oldKey);
+    // The value stored for a note: scrambled for "Heslá"; nothing when that cannot be done.
+    static std::optional<std::string> StoredNoteValue(const std::string& category, const std::string& text);
     AlarmBook alarms_;
 };
 

@@ -230,6 +230,52 @@ TEST_F(CalendarWindow, SecretNotesAreStoredScrambledAndShownOnlyWhenTicked) {
     EXPECT_NE(cal.Kalendar().find("<li>PIN 1234  <a href=\"dravolin:poznzmaz:1Heslá\">[zmeniť]</a>"), std::string::npos);
 }
 
+TEST_F(CalendarWindow, ASecretThatCannotBeStoredKeepsTheOldNoteAndTellsTheUser) {
+    const std::string old = news::Scramble("PIN 1234", "Anna");
+    SaveSetting("Pozn", "1Heslá", old);
+    SaveSetting("Pozn", "1Bežné", "b");
+    // Changed in place, and moved to another category: the new value is there, the old one gone.
+    auto edit = [&](const std::string& linkKey, const std::string& text, int category) {
+        return WhileShown("Odkaz", [&](HWND d) {
+            SetText(Control(d, ids::kNoteText), text);
+            if (category >= 0) SendMessageA(Control(d, ids::kCategory), CB_SETCURSEL, category, 0);
+            PostClick(Control(d, IDOK));
+        }, [&] { cal.poznZmaz(linkKey); });
+    };
+    ASSERT_TRUE(edit("1Heslá", "PIN 5678", -1));
+    EXPECT_EQ(news::Unscramble(GetSetting("Pozn", "1Heslá"), "Anna"), "PIN 5678");
+    ASSERT_TRUE(edit("1Bežné", "b2", 1));
+    EXPECT_EQ(GetSetting("Pozn", "1Bežné", "(none)"), "(none)");
+    EXPECT_EQ(GetSetting("Pozn", "1Dôležité"), "b2");
+    EXPECT_TRUE(main.Messages().empty());
+
+    // Without a user identity nothing can be scrambled: the edited secret stays as it was, a note
+    // moved into "Heslá" stays where it was, a new secret is not stored, and each time the user is told.
+    SaveSetting("Pozn", "1Heslá", old);
+    news::SetUserIdentitySource([] { return std::string(); });
+    main.refreshes.clear();
+    ASSERT_TRUE(edit("1Heslá", "PIN 0000", -1));
+    ASSERT_TRUE(edit("1Dôležité", "b3", 3));
+    ASSERT_TRUE(WhileShown("Odkaz", [&](HWND d) {
+        SetText(Control(d, ids::kNoteText), "PIN 9999");
+        SendMessageA(Control(d, ids::kCategory), CB_SETCURSEL, 3, 0);
+        PostClick(Control(d, IDOK));
+    }, [&] {
+        std::string text;
+        cal.poznNova(text);
+    }));
+    EXPECT_EQ(GetSetting("Pozn", "1Heslá"), old);
+    EXPECT_EQ(GetSetting("Pozn", "1Dôležité"), "b2");
+    EXPECT_EQ(dravolin::GetAllSettings("Pozn").size(), 2u);
+    const std::string changed = "Poznámka nebola uložená: heslo sa bez vášho mena alebo identifikačného reťazca "
+                                "nedá zašifrovať.\r\nPôvodná poznámka zostala nezmenená.";
+    EXPECT_EQ(main.Messages(), (std::vector<std::string>{
+                                   changed, changed,
+                                   "Poznámka nebola uložená: heslo sa bez vášho mena alebo identifikačného reťazca "
+                                   "nedá zašifrovať."}));
+    EXPECT_TRUE(main.refreshes.empty());
+}
+
 TEST_F(CalendarWindow, NewCategoriesAreCheckedAndNeverOverwriteANoteDifferingInCase) {
     SaveSetting("Pozn", "1Linky", "A");
     auto answer = [](HWND form, const std::string& name) {
