@@ -131,11 +131,6 @@ bool CalendarForm::CategoryVisible(const std::string& category) {
     return stored != "False";
 }
 
-void CalendarForm::StoreCategoryVisible(const std::string& category, bool visible) {
-    if (IsSecretCategory(category) || IsReservedGeneralName(category) || category.empty()) return;
-    SaveSetting("General", category, visible ? "True" : "False");
-}
-
 void CalendarForm::vyplnKateg() {
     MainWindow* main = CurrentMainWindow();
     if (!main) return;

@@ -63,10 +63,10 @@ public:
     std::string GetOdkaz();
     void SearchNextAlarm();
 
-    // The stored visibility of a note category (`General` \ category, "False" = hidden). "Heslá"
-    // and names that `General` uses for its own values are never stored: they last for the run.
+    // The stored visibility of a note category (`General` \ category, "False" = hidden; the news
+    // window's category menu stores it). "Heslá" and names that `General` uses for its own values
+    // are never read: they last for the run.
     static bool CategoryVisible(const std::string& category);
-    static void StoreCategoryVisible(const std::string& category, bool visible);
 
     // True when the settings section has a value.
     static bool JeTam(const std::string& section);

@@ -111,9 +111,8 @@ std::optional<TermTimes> ComputeTimes(const TermFields& term, int currentYear) {
     const auto day = news::MakeDate(shown);
     if (!day) return std::nullopt;
     t.day = *day;
-    t.shownYear = shown.year;
     if (term.alarm) {
-        t.timeText = std::to_string(p.hour) + ":" + TwoDigits(p.minute);
+        t.timeText = ClockText(stored);
         t.end = *day + (p.hour * 60 + p.minute) / 1440.0;
         t.alarmMinute = MinuteOf(*day) + p.hour * 60 + p.minute - term.alarmMinutes;
     } else {

@@ -45,7 +45,6 @@ struct TermTimes {
     std::string timeText;           // "h:mm" when the alarm is on
     news::DayNumber end = 0;        // day with the alarm time, else day at 23:59:59
     int64_t alarmMinute = 0;        // the alarm's minute (minutes since day 0), when the alarm is on
-    int shownYear = 0;
 };
 // Nothing when the stored date is no date. A yearly 29 February falls on 28 February in other
 // years; an alarm at 0:00 keeps its time (only a whole day without alarm ends at 23:59:59).

@@ -388,7 +388,13 @@ TEST_F(CalendarWindow, BlockAndEditorTableFromTheStoredTerms) {
               "<li>dnes - Zubár" + link("1") + "<li>zajtra o 9:30 - Porada" + link("2") +
               "<li>streda - Platba" + link("3") +
               "<li><a href=dravolin:poznnova>Nová poznámka</a> / <a href=dravolin:pridajkalendar>Nový termín</a>\r\n");
-    EXPECT_EQ(cal.VypisKal().substr(0, 67), "<table><tr><td><a href=dravolin:kalendar:4>24.3.</a></td><td> - Nar");
+    auto row = [](const char* key, const char* date, const char* text) {
+        return std::string("<tr><td><a href=dravolin:kalendar:") + key + ">" + date + "</a></td><td> - " + text +
+               "</td></tr>\r\n";
+    };
+    EXPECT_EQ(cal.VypisKal(), "<table>" + row("4", "24.3.", "Narodeniny Evy") + row("5", "1.3.2027", "Faktúra") +
+                                  row("1", "7.3.2027", "Zubár") + row("2", "8.3.2027 o 9:30", "Porada") +
+                                  row("3", "10.3.2027", "Platba") + "</table><br>");
 }
 
 TEST_F(CalendarWindow, CategoryMenuGainsStoredCategoriesWithTheirVisibility) {
@@ -398,11 +404,4 @@ TEST_F(CalendarWindow, CategoryMenuGainsStoredCategoriesWithTheirVisibility) {
     main.categories = {{"Linky", true}};
     cal.vyplnKateg();
     EXPECT_EQ(main.addedCategories, (std::vector<std::string>{"Heslá|Heslá|0", "Moje|Moje|0", "ontop|ontop|1"}));
-    // General's own values are never changed through a category, nor are secrets remembered.
-    cal.StoreCategoryVisible("ontop", true);
-    cal.StoreCategoryVisible("Heslá", true);
-    cal.StoreCategoryVisible("Moje", true);
-    EXPECT_EQ(GetSetting("General", "ontop"), "False");
-    EXPECT_EQ(GetSetting("General", "Heslá", "(none)"), "(none)");
-    EXPECT_EQ(GetSetting("General", "Moje"), "True");
 }

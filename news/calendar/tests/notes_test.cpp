@@ -25,6 +25,34 @@ TEST(NoteKeys, NewKeysTakeTheSmallestFreeNumberOfTheirCategory) {
     EXPECT_EQ(NewNoteKey({}, "Heslá"), "1Heslá");
 }
 
+TEST(NoteKeys, NumbersOfTenAndMoreInOneCategory) {
+    Rows notes;
+    for (int n = 1; n <= 12; ++n) notes.push_back({std::to_string(n) + "Bežné", "x"});
+    EXPECT_EQ(NewNoteKey(notes, "Bežné"), "13Bežné");
+    // "1Bežné" is free although "10Bežné" ... "12Bežné" start with its number; so are 2 and 11.
+    EXPECT_EQ(NewNoteKey({notes.begin() + 9, notes.end()}, "Bežné"), "1Bežné");
+    Rows gaps = notes;
+    gaps.erase(gaps.begin() + 10);  // 11Bežné
+    EXPECT_EQ(NewNoteKey(gaps, "Bežné"), "11Bežné");
+    gaps.erase(gaps.begin() + 1);   // 2Bežné
+    EXPECT_EQ(NewNoteKey(gaps, "Bežné"), "2Bežné");
+    EXPECT_EQ(CategoryOfKey("10Bežné"), "Bežné");
+    EXPECT_EQ(CategoryOfKey("123Áno: nie"), "Áno: nie");
+    EXPECT_EQ(LinkKey("10Áno: nie"), "10Áno__nie");
+    EXPECT_TRUE(IsNumberKey("10"));
+    // Each of them has its own link in the notes block.
+    NotesContext c;
+    c.allNotes = true;
+    c.skin = [](const std::string&) { return Wrapper{}; };
+    c.toHtml = [](const std::string& t) { return t + " "; };
+    c.unscramble = [](const std::string& t) { return t; };
+    const std::string block = NotesBlock({{"10Bežné", "a"}, {"1Bežné", "b"}}, false, c);
+    EXPECT_EQ(block,
+              "<li>a  <a href=\"dravolin:poznzmaz:10Bežné\">[zmeniť]</a>\r\n"
+              "<li>b  <a href=\"dravolin:poznzmaz:1Bežné\">[zmeniť]</a>\r\n"
+              "<li><a href=dravolin:poznnova>Nová poznámka</a> / <a href=dravolin:pridajkalendar>Nový termín</a>\r\n");
+}
+
 TEST(NoteKeys, CategoryAndLinkForms) {
     EXPECT_EQ(CategoryOfKey("12Bežné"), "Bežné");
     EXPECT_EQ(CategoryOfKey("1a"), "a");
@@ -37,11 +65,12 @@ TEST(NoteKeys, CategoryAndLinkForms) {
 }
 
 TEST(NoteCategories, FixedListThenStoredCategoriesComparedWithoutDiacritics) {
-    const Rows notes = {{"1Hesla", "x"}, {"1Recepty", "y"}, {"2Recepty", "z"}, {"5", "n"}, {"1Dolezite", "w"}};
-    const auto list = CategoryList(notes);
-    ASSERT_EQ(list.size(), 6u);
-    EXPECT_EQ(list[0], "Bežné");
-    EXPECT_EQ(list[5], "Recepty");
+    const Rows notes = {{"1Hesla", "x"}, {"1Recepty", "y"}, {"2Recepty", "z"}, {"5", "n"}, {"1Dolezite", "w"},
+                        {"12Iné", "i"}, {"1Kalendar", "k"}, {"1linky", "l"}, {"3Áno: nie", "a"}};
+    // Compared without diacritics but with case, as the stored keys give them.
+    EXPECT_EQ(CategoryList(notes), (std::vector<std::string>{"Bežné", "Dôležité", "Linky", "Heslá", "Kalendár",
+                                                             "Recepty", "Iné", "linky", "Áno: nie"}));
+    EXPECT_EQ(CategoryList({}), (std::vector<std::string>{"Bežné", "Dôležité", "Linky", "Heslá", "Kalendár"}));
 }
 
 TEST(NoteWrappers, ImportantIsRedUntilTheSkinSaysOtherwise) {
@@ -105,7 +134,8 @@ TEST(NotesBlock, CategoryVisibilityAndSecrets) {
     // Secrets show, unscrambled, only while their item is ticked.
     const NotesContext ticked = Context(false, {{"Hesla", true}});
     EXPECT_EQ(shownKeys(ticked), "1Heslá;1Linky;1Dôležité;7;1Iné;");
-    EXPECT_NE(NotesBlock({notes[0]}, false, ticked).find("[plain(SCR)]"), std::string::npos);
+    EXPECT_EQ(NotesBlock({notes[0]}, false, ticked),
+              "<li>[plain(SCR)]  <a href=\"dravolin:poznzmaz:1Heslá\">[zmeniť]</a>\r\n" + kFooter);
     EXPECT_EQ(NotesBlock({notes[0]}, false, Context(true, {})), "");
 }
 

@@ -113,8 +113,12 @@ TEST(CalendarBlock, WorkedExampleOfFiveTerms) {
     c.allTerms = true;
     c.prefix = "<b>";
     c.suffix = "</b>";
-    const std::string all = TermLines(kWorkedExample, c);
-    EXPECT_NE(all.find("<li><b>1.3.2027</b> - Faktúra" + Link("5") + "<li>"), std::string::npos) << all;
+    EXPECT_EQ(TermLines(kWorkedExample, c),
+              "<li><b>24.3.2027 (17)</b> - Narodeniny Evy" + Link("4") +
+              "<li><b>1.3.2027</b> - Faktúra" + Link("5") +
+              "<li><b>dnes</b> - Zubár" + Link("1") +
+              "<li><b>zajtra o 9:30</b> - Porada" + Link("2") +
+              "<li><b>streda</b> - Platba" + Link("3"));
 }
 
 TEST(CalendarBlock, VisibilityWindowAroundTheDay) {
@@ -122,38 +126,56 @@ TEST(CalendarBlock, VisibilityWindowAroundTheDay) {
                        {"2", "\r20.3.2026\rB\r0\rFalse\rTrue\r0\r\r"},
                        {"3", "\r7.3.2027 9:30\rC\r0\rTrue\rFalse\r0\r\r"}};
     struct Case {
+        size_t row;
         news::DayNumber now;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
-        {At(2027, 3, 16, 23, 59, 59), ""},  // before the window
-        {At(2027, 3, 17), "<li>sobota - A"},
-        {At(2027, 3, 20, 23, 59, 59), "<li>dnes - A"},
-        // past: the plain term is missed, the yearly one waits for next year
-        {At(2027, 3, 21), "<li>Zmeškaný termín : 20.3.2027 - A"},
+        {0, At(2027, 3, 16, 23, 59, 59), ""},  // before the window
+        {0, At(2027, 3, 17), "<li>sobota - A" + Link("1")},
+        {0, At(2027, 3, 20, 23, 59, 59), "<li>dnes - A" + Link("1")},
+        // past: the plain term is missed, the yearly one waits for its window of the next year
+        {0, At(2027, 3, 21), "<li>Zmeškaný termín : 20.3.2027 - A" + Link("1") + "\r\n"},
+        {1, At(2027, 3, 20, 12), "<li>dnes - B" + Link("2")},
+        {1, At(2027, 3, 21), ""},
+        // An alarm term is missed right after its time.
+        {2, At(2027, 3, 7, 9, 30), "<li>dnes o 9:30 - C" + Link("3")},
+        {2, At(2027, 3, 7, 9, 30, 1), "<li>Zmeškaný termín : dnes o 9:30 - C" + Link("3") + "\r\n"},
     };
-    for (const Case& c : cases) {
-        const std::string lines = TermLines({rows[0]}, {c.now, false, kWeekdays, "", ""});
-        EXPECT_EQ(lines.substr(0, std::string(c.expected).size()), c.expected) << news::FormatDate(c.now);
-    }
-    // A past yearly term is hidden until its window of the next year.
-    EXPECT_EQ(TermLines({rows[1]}, {At(2027, 3, 21), false, kWeekdays, "", ""}), "");
-    EXPECT_EQ(TermLines({rows[1]}, {At(2027, 3, 20, 12), false, kWeekdays, "", ""}).substr(0, 14), "<li>dnes - B <");
-    // An alarm term is missed right after its time.
-    EXPECT_EQ(TermLines({rows[2]}, {At(2027, 3, 7, 9, 30), false, kWeekdays, "", ""}).substr(0, 20), "<li>dnes o 9:30 - C ");
-    EXPECT_EQ(TermLines({rows[2]}, {At(2027, 3, 7, 9, 30, 1), false, kWeekdays, "", ""}).substr(0, 22), "<li>Zmeškaný termín : ");
+    for (const Case& c : cases)
+        EXPECT_EQ(TermLines({rows[c.row]}, {c.now, false, kWeekdays, "", ""}), c.expected)
+            << rows[c.row].first << " at " << news::FormatDate(c.now);
 }
 
 TEST(CalendarBlock, YearlyTermsEarlyInJanuaryAreAnnouncedInDecember) {
     const Rows rows = {{"1", "\r2.1.2020\rNový rok\r7\rFalse\rTrue\r0\r\r"},
                        {"2", "\r1.1.2020 0:10\rPolnoc\r0\rTrue\rTrue\r30\r\r"}};
-    EXPECT_EQ(TermLines({rows[0]}, {At(2026, 12, 28, 12), false, kWeekdays, "", ""}).substr(0, 22), "<li>sobota - Nový rok ");
+    EXPECT_EQ(TermLines({rows[0]}, {At(2026, 12, 28, 12), false, kWeekdays, "", ""}), "<li>sobota - Nový rok" + Link("1"));
     // Within this year's window the term stays this year's.
-    EXPECT_EQ(TermLines({rows[0]}, {At(2027, 1, 2, 23), false, kWeekdays, "", ""}).substr(0, 20), "<li>dnes - Nový rok ");
+    EXPECT_EQ(TermLines({rows[0]}, {At(2027, 1, 2, 23), false, kWeekdays, "", ""}), "<li>dnes - Nový rok" + Link("1"));
     AlarmBook book;
     const auto p = book.Pending({rows[1]}, At(2026, 12, 31, 23));
     ASSERT_TRUE(p);
     EXPECT_DOUBLE_EQ(p->at, At(2026, 12, 31, 23, 40));
+}
+
+TEST(TermTimes, ClockTextHasTwoDigitMinutes) {
+    struct Case {
+        news::DayNumber at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {At(2027, 3, 7), "0:00"},
+        {At(2027, 3, 7, 9, 5), "9:05"},
+        {At(2027, 3, 7, 9, 10), "9:10"},
+        {At(2027, 3, 7, 10, 45, 59), "10:45"},
+        {At(2027, 3, 7, 23, 59), "23:59"},
+        // Alarm clocks computed by subtracting minutes, a rounding bit below the whole minute.
+        {At(2027, 3, 7, 9, 30) - 30 / 1440.0, "9:00"},
+        {At(2027, 3, 7, 14, 20) - 20 / 1440.0, "14:00"},
+        {At(2027, 3, 7, 8, 0) - 5 / 1440.0, "7:55"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClockText(c.at), c.text) << c.text;
 }
 
 TEST(TermTable, ListsEveryTermForTheEditorPage) {
