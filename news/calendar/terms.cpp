@@ -61,6 +61,16 @@ std::optional<TermFields> DecodeTerm(std::string_view value) {
     return t;
 }
 
+bool IsTermKey(std::string_view key) {
+    if (key.empty() || key.size() > 5 || key[0] == '0') return false;
+    int value = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 32767;
+}
+
 int FreeTermKey(const Rows& rows) {
     for (int key = 1;; ++key) {
         const std::string name = std::to_string(key);
@@ -125,6 +135,7 @@ std::vector<ListedTerm> SortedTerms(const Rows& rows, news::DayNumber now, bool 
     const int year = YearOf(now);
     std::vector<ListedTerm> list;
     for (const auto& [key, value] : rows) {
+        if (!IsTermKey(key)) continue;
         auto fields = DecodeTerm(value);
         if (!fields) continue;
         auto times = ComputeTimes(*fields, year);
@@ -193,12 +204,10 @@ std::string BlockCaption(news::DayNumber now, const WeekdayNames& weekdays) {
 }
 
 std::string TermTable(const Rows& rows, news::DayNumber now) {
-    bool any = false;
-    for (const auto& row : rows)
-        if (!row.first.empty()) any = true;
-    if (!any) return "(žiadne položky)<br><br>";
+    const std::vector<ListedTerm> terms = SortedTerms(rows, now, true);
+    if (terms.empty()) return "(žiadne položky)<br><br>";
     std::string table = "<table>";
-    for (const ListedTerm& t : SortedTerms(rows, now, true)) {
+    for (const ListedTerm& t : terms) {
         const news::DateParts p = news::SplitDate(t.times.moment);
         std::string date = std::to_string(p.day) + "." + std::to_string(p.month) + ".";
         if (!t.fields.yearly) date += std::to_string(p.year);

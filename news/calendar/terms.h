@@ -34,6 +34,11 @@ std::string EncodeTerm(const TermFields& term);
 // do not fit 16 bits).
 std::optional<TermFields> DecodeTerm(std::string_view value);
 
+// A key the term dialog can open: a number 1..32767 written without leading zeros or signs. Terms
+// stored under any other name (a hand edit) are left out of every listing, so that no term shows
+// with a link that opens nothing.
+bool IsTermKey(std::string_view key);
+
 // The smallest key from 1 upwards whose value reads as empty (missing keys read as empty).
 int FreeTermKey(const Rows& rows);
 
@@ -63,7 +68,7 @@ struct ListedTerm {
     TermFields fields;
     TermTimes times;
 };
-// The readable terms sorted by a selection sort (a yearly term as this year's, or next year's once
+// The readable terms under term keys, sorted by a selection sort (a yearly term as this year's, or next year's once
 // this year's day is over) on the sort key (or the moment alone), where among
 // equal keys the last one scanned wins, exactly as every reader of the calendar sorts.
 std::vector<ListedTerm> SortedTerms(const Rows& rows, news::DayNumber now, bool byMomentOnly);

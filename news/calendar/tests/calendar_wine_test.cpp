@@ -378,6 +378,9 @@ TEST_F(CalendarWindow, BlockAndEditorTableFromTheStoredTerms) {
                               {"5", "\r1.3.2027\rFaktúra\r0\rFalse\rFalse\r0\r\r"}};
     EXPECT_EQ(cal.Kalendar(), "");
     EXPECT_EQ(cal.VypisKal(), "(žiadne položky)<br><br>");
+    // Terms under names that no link can open (hand edits) are not listed.
+    for (const char* odd : {"abc", "-1", "99999999999"}) SaveSetting("Kalendar", odd, terms[0][1]);
+    EXPECT_EQ(cal.VypisKal(), "(žiadne položky)<br><br>");
     for (auto& t : terms) SaveSetting("Kalendar", t[0], t[1]);
     clock.now = At(2027, 3, 7, 10);
     auto link = [](const char* key) { return std::string(" <a href=dravolin:kalendarzmaz:") + key + ">[zmeniť]</a>"; };

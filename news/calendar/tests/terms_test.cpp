@@ -187,6 +187,27 @@ TEST(TermTable, ListsEveryTermForTheEditorPage) {
               "<tr><td><a href=dravolin:kalendar:2>8.3.2027 o 9:30</a></td><td> - Porada</td></tr>\r\n</table><br>");
 }
 
+TEST(TermListing, OnlyTermsThatTheirLinksReachAreListed) {
+    // The term dialog opens a key given as a number 1..32767; a term stored under any other name
+    // (a hand edit) would show with a link that opens nothing.
+    const std::string value = "\r7.3.2027\rT\r0\rFalse\rFalse\r0\r\r";
+    Rows rows;
+    for (const char* key : {"abc", "-1", "99999999999", "0", "01", "+2", "32768", "1 ", ""}) rows.push_back({key, value});
+    const BlockContext now{At(2027, 3, 7, 10), false, kWeekdays, "", ""};
+    EXPECT_EQ(TermLines(rows, now), "");
+    EXPECT_EQ(TermTable(rows, now.now), "(žiadne položky)<br><br>");
+    rows.push_back({"32767", value});
+    rows.push_back({"5", value});
+    EXPECT_EQ(TermLines(rows, now), "<li>dnes - T" + Link("5") + "<li>dnes - T" + Link("32767"));
+    EXPECT_EQ(TermTable(rows, now.now),
+              "<table><tr><td><a href=dravolin:kalendar:5>7.3.2027</a></td><td> - T</td></tr>\r\n"
+              "<tr><td><a href=dravolin:kalendar:32767>7.3.2027</a></td><td> - T</td></tr>\r\n</table><br>");
+    // Nor does such a term ring.
+    const Rows odd = {{"abc", "\r7.3.2027 9:30\rT\r0\rTrue\rFalse\r0\r\r"}};
+    AlarmBook book;
+    EXPECT_FALSE(book.Pending(odd, At(2027, 3, 7, 9)));
+}
+
 // --- alarms ---
 
 namespace {
