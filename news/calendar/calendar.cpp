@@ -2,16 +2,16 @@
 
 #include <windows.h>
 
+#include "cp1250.h"
+#include "dom.h"
 #include "dravolin_settings.h"
 #include "form_builder.h"
-#include "dom.h"
 #include "host.h"
 #include "main_window.h"
 #include "notes.h"
 #include "pump.h"
 #include "scramble.h"
 #include "setting_names.h"
-#include "cp1250.h"
 #include "text_helpers.h"
 #include "text_to_html.h"
 #include "win/htmlview_control.h"
@@ -160,7 +160,7 @@ bool CalendarForm::StoreConfirmedNote(const std::string& oldKey) {
     if (value) {
         // The changed note's own number is free for it, so that it may keep its key.
         Rows notes = GetAllSettings(kNotes);
-        std::erase_if(notes, [&](const auto& row) { return row.first == oldKey; });
+        if (!oldKey.empty()) std::erase_if(notes, [&](const auto& row) { return row.first == oldKey; });
         const std::string key = NewNoteKey(notes, NoteCategory);
         // The new value is written before the old one is removed; a key differing only in case
         // names the same stored value, which is then already replaced.
