@@ -46,11 +46,13 @@ std::optional<std::string> Pop3Framer::TakeLine() {
         size_t end = input_.find('\n', inputStart_);
         if (skipToLineEnd_) {
             if (end == std::string::npos) {
+                replyBytes_ += input_.size() - inputStart_;
                 input_.clear();
                 inputStart_ = 0;
                 return std::nullopt;
             }
             skipToLineEnd_ = false;
+            replyBytes_ = 0;
             inputStart_ = end + 1;
             continue;
         }
@@ -61,12 +63,14 @@ std::optional<std::string> Pop3Framer::TakeLine() {
                 return std::nullopt;
             }
             std::string line = input_.substr(inputStart_, kMaxLine);
+            replyBytes_ += input_.size() - inputStart_;
             input_.clear();
             inputStart_ = 0;
             skipToLineEnd_ = true;
             return line;
         }
         std::string line = input_.substr(inputStart_, std::min(end + 1 - inputStart_, kMaxLine));
+        replyBytes_ += end + 1 - inputStart_;
         inputStart_ = end + 1;
         return line;
     }
@@ -89,6 +93,7 @@ std::optional<Pop3Reply> Pop3Framer::ContinueBody() {
             // ends cannot pile up; a short remainder waits (it may be the terminator).
             if (input_.size() - inputStart_ > kMaxBodyLineChunk) {
                 std::string_view piece(input_.data() + inputStart_, input_.size() - inputStart_);
+                replyBytes_ += piece.size();
                 if (atLineStart_ && piece.front() == '.') piece.remove_prefix(1);
                 Keep(piece);
                 atLineStart_ = false;
@@ -101,8 +106,10 @@ std::optional<Pop3Reply> Pop3Framer::ContinueBody() {
         }
         std::string_view line(input_.data() + inputStart_, end + 1 - inputStart_);
         inputStart_ = end + 1;
+        replyBytes_ += line.size();
         if (atLineStart_ && (line == ".\r\n" || line == ".\n")) {
             inBody_ = false;
+            replyBytes_ = 0;
             Pop3Reply reply = std::move(body_);
             body_ = Pop3Reply();
             return reply;
@@ -118,7 +125,7 @@ std::optional<Pop3Reply> Pop3Framer::Next() {
     for (;;) {
         auto line = TakeLine();
         if (!line) return std::nullopt;
-        // Blank lines between replies are noise, not an answer.
+        // Blank lines between replies are noise, not an answer (but they count against the bound).
         if (*line == "\r\n" || *line == "\n") continue;
         if (expectMultiLine_ && line->front() == '+') {
             expectMultiLine_ = false;
@@ -132,6 +139,7 @@ std::optional<Pop3Reply> Pop3Framer::Next() {
             return ContinueBody();
         }
         expectMultiLine_ = false;
+        if (!skipToLineEnd_) replyBytes_ = 0;
         Pop3Reply reply;
         reply.text = std::move(*line);
         return reply;

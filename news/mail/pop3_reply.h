@@ -26,6 +26,9 @@ class Pop3Framer {
 public:
     static constexpr size_t kMaxLine = 8192;              // a longer single line is cut there
     static constexpr size_t kMaxMultiLine = 256 * 1024;    // bytes kept of one multi-line reply
+    // Bytes one reply may take on the wire (kept or not): a whole mail of an ordinary mailbox fits,
+    // a server that never ends its reply passes it.
+    static constexpr size_t kMaxReply = 64 * 1024 * 1024;
 
     void Feed(std::string_view bytes) { input_.append(bytes); }
     // The next complete reply, or nothing until more bytes arrive.
@@ -36,6 +39,8 @@ public:
     void Reset() { *this = Pop3Framer(); }
     // Bytes received but not yet part of a complete reply.
     bool HasPartialReply() const { return input_.size() > inputStart_ || inBody_; }
+    // The reply being received has passed kMaxReply: it is not worth waiting for its end.
+    bool Overflowed() const { return replyBytes_ + (input_.size() - inputStart_) > kMaxReply; }
 
 private:
     std::optional<std::string> TakeLine();
@@ -48,6 +53,7 @@ private:
     bool skipToLineEnd_ = false;  // the rest of a cut single line is being dropped
     bool inBody_ = false;
     bool atLineStart_ = true;
+    size_t replyBytes_ = 0;  // bytes taken from the input for the reply not yet complete
     Pop3Reply body_;
 };
 

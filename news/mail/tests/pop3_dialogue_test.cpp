@@ -284,5 +284,71 @@ TEST(Pop3Dialogue, HugeMailIsReadToItsEndButKeptShort) {
     EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "retr 1\r\n", "retr 2\r\n"}), fx.sent);
 }
 
+// A reply without end (mail lines, one endless line, blank lines) ends the check as a failed
+// connection once it passes its bound, and no more of it is taken; so does a server that keeps
+// sending while a reply is handled.
+class CountingEffects : public ReentrantEffects {
+public:
+    std::vector<std::string> messages;
+    int closes = 0;
+    std::string duringWait;
+    void Close() override { ++closes; }
+    void Message(const std::string& text) override { messages.push_back(text); }
+    void Wait(long) override {
+        for (int i = 0; i < 40; ++i) dialogue->Data(duringWait);
+    }
+};
+
+TEST(Pop3Dialogue, EndlessReplyEndsTheCheckAsAFailedConnection) {
+    const std::string lines = [] {
+        std::string s;
+        for (int i = 0; i < 1000; ++i) s += std::string(62, 'x') + "\r\n";
+        return s;
+    }();
+    struct {
+        const char* name;
+        std::string start, piece;
+    } cases[] = {
+        {"mail lines", "+OK\r\n+OK\r\n+OK 1\r\n+OK\r\n", lines},
+        {"one line", "+OK\r\n+OK\r\n+OK 1\r\n+OK\r\n", std::string(64 * 1024, 'y')},
+        {"greeting without end", "+OK", std::string(64 * 1024, 'z')},
+        {"blank lines", "+OK\r\n+OK\r\n+OK 1\r\n", std::string(32 * 1024, '\n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingEffects fx;
+        MailLog log;
+        std::string list;
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+        fx.dialogue = &d;
+        d.Data(c.start);
+        size_t fed = 0;
+        while (!d.Finished() && fed < 2 * Pop3Framer::kMaxReply) {
+            d.Data(c.piece);
+            fed += c.piece.size();
+        }
+        ASSERT_TRUE(d.Finished());
+        EXPECT_GT(fed, Pop3Framer::kMaxReply - 2 * c.piece.size());
+        EXPECT_LE(fed, Pop3Framer::kMaxReply + c.piece.size());
+        EXPECT_EQ("5;", d.MailText());
+        EXPECT_EQ((std::vector<std::string>{"Neznama chyba pri spojeni s mail serverom."}), fx.messages);
+        EXPECT_NE(std::string::npos, log.Text().find("error..reply too long"));
+        EXPECT_GE(fx.closes, 1);
+    }
+    {
+        SCOPED_TRACE("sending while a reply is handled");
+        CountingEffects fx;
+        fx.duringWait = lines;  // 40 pieces of 64 KB: more than may wait
+        MailLog log;
+        std::string list = "@jo@h@5@1\r\n";
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+        fx.dialogue = &d;
+        d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n");
+        ASSERT_TRUE(d.Finished());
+        EXPECT_EQ("5;", d.MailText());
+        EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "dele 1\r\n"}), fx.sent);
+    }
+}
+
 }  // namespace
 }  // namespace news::mail
