@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dispatch_guard.h"
+
 namespace news::mail {
 
 namespace {
@@ -47,7 +49,7 @@ void Purge(HWND window, UINT first, UINT last) {
 
 TcpClient::TcpClient(TcpEvents& events) : events_(events) {
     EnsureWinsock();
-    RegisterWindowClass(&TcpClient::WindowProc);
+    RegisterWindowClass(vbrt::GuardedWindowProc<&TcpClient::WindowProc>);
     window_ = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
