@@ -62,6 +62,7 @@ std::optional<std::string> Pop3Framer::TakeLine() {
                 inputStart_ = 0;
                 return std::nullopt;
             }
+            lineCut_ = true;
             std::string line = input_.substr(inputStart_, kMaxLine);
             replyBytes_ += input_.size() - inputStart_;
             input_.clear();
@@ -69,6 +70,7 @@ std::optional<std::string> Pop3Framer::TakeLine() {
             skipToLineEnd_ = true;
             return line;
         }
+        lineCut_ = end + 1 - inputStart_ > kMaxLine;
         std::string line = input_.substr(inputStart_, std::min(end + 1 - inputStart_, kMaxLine));
         replyBytes_ += end + 1 - inputStart_;
         inputStart_ = end + 1;
@@ -86,6 +88,19 @@ void Pop3Framer::Keep(std::string_view bytes) {
 }
 
 std::optional<Pop3Reply> Pop3Framer::ContinueBody() {
+    if (skipToLineEnd_) {
+        // The rest of a cut status line.
+        size_t end = input_.find('\n', inputStart_);
+        if (end == std::string::npos) {
+            replyBytes_ += input_.size() - inputStart_;
+            input_.clear();
+            inputStart_ = 0;
+            return std::nullopt;
+        }
+        replyBytes_ += end + 1 - inputStart_;
+        inputStart_ = end + 1;
+        skipToLineEnd_ = false;
+    }
     for (;;) {
         size_t end = input_.find('\n', inputStart_);
         if (end == std::string::npos) {
@@ -130,12 +145,13 @@ std::optional<Pop3Reply> Pop3Framer::Next() {
         if (expectMultiLine_ && line->front() == '+') {
             expectMultiLine_ = false;
             inBody_ = true;
-            // A status line cut at kMaxLine goes on as body text.
-            atLineStart_ = !skipToLineEnd_;
-            skipToLineEnd_ = false;
+            atLineStart_ = true;
             body_ = Pop3Reply();
             body_.multiLine = true;
             Keep(*line);
+            // A status line cut at kMaxLine keeps a line end of its own; the rest of it is dropped
+            // (ContinueBody) wherever the pieces of the input end.
+            if (lineCut_) Keep("\r\n");
             return ContinueBody();
         }
         expectMultiLine_ = false;

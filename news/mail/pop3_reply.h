@@ -11,7 +11,8 @@
 namespace news::mail {
 
 struct Pop3Reply {
-    // A single-line reply: the line with its line end. A multi-line reply: the status line and
+    // A single-line reply: the line with its line end (a line longer than kMaxLine: its first
+    // kMaxLine bytes). A multi-line reply: the status line (cut like a single line, then CR LF) and
     // every line after it, dot-stuffing undone, without the terminating "." line; cut at
     // kMaxMultiLine bytes (the rest is read and dropped).
     std::string text;
@@ -51,6 +52,7 @@ private:
     size_t inputStart_ = 0;  // bytes of input_ already consumed
     bool expectMultiLine_ = false;
     bool skipToLineEnd_ = false;  // the rest of a cut single line is being dropped
+    bool lineCut_ = false;        // the line TakeLine gave last was cut at kMaxLine
     bool inBody_ = false;
     bool atLineStart_ = true;
     size_t replyBytes_ = 0;  // bytes taken from the input for the reply not yet complete
