@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "dispatch_guard.h"
 #include "main_window.h"
 
 namespace dravolin::calendar {
@@ -123,7 +124,7 @@ INT_PTR ShowModalForm(DLGPROC procedure, LPARAM parameter, int width, int height
     Sizing sizing{procedure, parameter, width, height};
     const INT_PTR result = DialogBoxIndirectParamA(
         GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(buffer.data()), owner,
-        SizingProc,
+        vbrt::GuardedDialogProc<SizingProc>,
         reinterpret_cast<LPARAM>(&sizing));
     if (main) main->SuspendTopmost(-1);
     return result;

@@ -24,7 +24,13 @@ namespace news::mail {
 namespace {
 uint16_t g_port = 110;
 
+// The boxes of the page being shown, and those the checks of the refresh under way wrote (they
+// join the page at its render).
 std::set<std::string>& WrittenBoxes() {
+    static std::set<std::string> names;
+    return names;
+}
+std::set<std::string>& BoxesOfThisRefresh() {
     static std::set<std::string> names;
     return names;
 }
@@ -71,6 +77,17 @@ bool HasLineBreakOrNul(const std::string& text) { return text.find_first_of(std:
 
 bool IsWrittenMailBox(const std::string& name) { return WrittenBoxes().count(name) != 0; }
 
+void NoteMailPage(const std::string& body) {
+    std::set<std::string> candidates = std::move(BoxesOfThisRefresh());
+    BoxesOfThisRefresh().clear();
+    candidates.insert(WrittenBoxes().begin(), WrittenBoxes().end());
+    std::set<std::string> shown;
+    for (const std::string& name : candidates)
+        if (body.find(MailBoxMarkup(name)) != std::string::npos) shown.insert(name);
+    WrittenBoxes() = std::move(shown);
+}
+size_t WrittenMailBoxCount() { return WrittenBoxes().size(); }
+
 void SetPop3PortForTests(uint16_t port) { g_port = port; }
 
 namespace {
@@ -103,7 +120,7 @@ std::string CheckMailbox(const std::string& address, const std::string& password
 
     std::vector<std::string> names;
     std::string lines = RenderMails(check.Dialogue().MailText(), login, server, &names);
-    WrittenBoxes().insert(names.begin(), names.end());
+    BoxesOfThisRefresh().insert(names.begin(), names.end());
     return lines;
 }
 }  // namespace

@@ -16,9 +16,15 @@ namespace news::mail {
 std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
                        std::string& deleteList);
 
-// True when a mailbox check of this run wrote a check box of that name on the page: only such a
+// True when a mailbox check wrote a check box of that name on the page being shown: only such a
 // box can order a deletion.
 bool IsWrittenMailBox(const std::string& name);
+// The page about to be shown (its composed body, before the skin): from now on only the boxes on
+// it count as written, those of this refresh's checks and those of earlier ones that it still
+// shows (a re-rendered stored page). Called at every render.
+void NoteMailPage(const std::string& body);
+// How many box names count as written.
+size_t WrittenMailBoxCount();
 
 // Writes the dialogue log of this run to "maillog.txt" in the program's folder (whole, replaced).
 bool WriteMailLog();

@@ -56,7 +56,7 @@ std::string MailLine(std::string_view block, int32_t number, std::string_view lo
     std::string box;
     if (auto parsed = ParseDigits(size)) {
         std::string name = MailBoxName(login, server, *parsed, number);
-        box = "<input type=checkbox name=\"" + news::EscapeAttribute(name) + "\">";
+        box = MailBoxMarkup(name);
         if (boxNames) boxNames->push_back(std::move(name));
     }
     return "<li>" + box + "Subject: " + subject + "<br>From: " + sender + "<br>Date: " + date + "<br>" +
@@ -67,6 +67,10 @@ std::string MailLine(std::string_view block, int32_t number, std::string_view lo
 std::string MailBoxName(std::string_view login, std::string_view server, int32_t size, int32_t number) {
     return "@" + std::string(login) + "@" + std::string(server) + "@" + std::to_string(size) + "@" +
            std::to_string(number);
+}
+
+std::string MailBoxMarkup(std::string_view name) {
+    return "<input type=checkbox name=\"" + news::EscapeAttribute(name) + "\">";
 }
 
 std::string RenderMails(std::string_view raw, std::string_view login, std::string_view server,

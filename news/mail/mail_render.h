@@ -12,6 +12,9 @@ namespace news::mail {
 // "@" login "@" server "@" size "@" number: the name of a mail's check box, which is also the
 // line of the deletion list for that mail.
 std::string MailBoxName(std::string_view login, std::string_view server, int32_t size, int32_t number);
+// The check box of that name as the mail lines write it (a text that mail content, always escaped,
+// cannot hold).
+std::string MailBoxMarkup(std::string_view name);
 
 // The page lines of a mailbox: the line of a result code, or one line per mail (with a check box
 // when its size is known) and the closing line with the deletion command. The names of the check

@@ -33,24 +33,34 @@ void Pop3Dialogue::Data(std::string_view bytes) {
     if (bytes != kCrLf) log_.Received(bytes);
     if (handling_) {
         // A wait or a message box of the reply being handled let this arrive: it is handled
-        // after that reply, in order.
+        // after that reply, in order. A server has nothing to say meanwhile, so much of it is a
+        // server that does not stop.
+        if (queued_.size() + bytes.size() > kMaxQueued) {
+            overrun_ = true;
+            return;
+        }
         queued_.append(bytes);
         return;
     }
     handling_ = true;
     framer_.Feed(bytes);
     for (;;) {
-        while (!finished_) {
+        while (!finished_ && !overrun_) {
             auto reply = framer_.Next();
             if (!reply) break;
             Reply(*reply);
         }
-        if (finished_ || queued_.empty()) break;
+        if (finished_ || overrun_ || queued_.empty()) break;
         framer_.Feed(queued_);
         queued_.clear();
     }
     queued_.clear();
     handling_ = false;
+    if (!finished_ && (overrun_ || framer_.Overflowed())) {
+        // A reply without end: waiting longer would only take more of it.
+        Error("reply too long");
+        return;
+    }
     if (closedMeanwhile_) {
         closedMeanwhile_ = false;
         Closed();

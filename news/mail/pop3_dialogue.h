@@ -36,6 +36,8 @@ inline constexpr char kResultSocketError[] = "5;";
 class Pop3Dialogue {
 public:
     static constexpr size_t kMaxMailText = 4 * 1024 * 1024;  // no further mail is fetched beyond
+    // Data that may arrive while a reply is being handled (its waits and boxes let events run).
+    static constexpr size_t kMaxQueued = 1024 * 1024;
 
     // deleteList is the program's deletion list (lines "@login@server@size@number" CRLF); the
     // lines of this mailbox are taken out of it as they are handled. mailtop 0 or less fetches
@@ -43,7 +45,9 @@ public:
     Pop3Dialogue(Pop3Effects& effects, MailLog& log, std::string server, std::string user, std::string password,
                  int mailtop, std::string& deleteList);
 
-    // A piece of data arrived on the current connection.
+    // A piece of data arrived on the current connection. A reply that passes
+    // Pop3Framer::kMaxReply (or a server that keeps sending while a reply is handled) ends the
+    // check as a failed connection.
     void Data(std::string_view bytes);
     // The connection failed (refused, reset, name not found, ...).
     void Error(const std::string& description);
@@ -82,6 +86,7 @@ private:
     bool handling_ = false;    // a reply is being handled (its waits and boxes let events run)
     std::string queued_;       // data that arrived meanwhile
     bool closedMeanwhile_ = false;
+    bool overrun_ = false;     // more arrived meanwhile than kMaxQueued
 };
 
 }  // namespace news::mail

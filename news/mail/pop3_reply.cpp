@@ -46,11 +46,13 @@ std::optional<std::string> Pop3Framer::TakeLine() {
         size_t end = input_.find('\n', inputStart_);
         if (skipToLineEnd_) {
             if (end == std::string::npos) {
+                replyBytes_ += input_.size() - inputStart_;
                 input_.clear();
                 inputStart_ = 0;
                 return std::nullopt;
             }
             skipToLineEnd_ = false;
+            replyBytes_ = 0;
             inputStart_ = end + 1;
             continue;
         }
@@ -60,13 +62,17 @@ std::optional<std::string> Pop3Framer::TakeLine() {
                 inputStart_ = 0;
                 return std::nullopt;
             }
+            lineCut_ = true;
             std::string line = input_.substr(inputStart_, kMaxLine);
+            replyBytes_ += input_.size() - inputStart_;
             input_.clear();
             inputStart_ = 0;
             skipToLineEnd_ = true;
             return line;
         }
+        lineCut_ = end + 1 - inputStart_ > kMaxLine;
         std::string line = input_.substr(inputStart_, std::min(end + 1 - inputStart_, kMaxLine));
+        replyBytes_ += end + 1 - inputStart_;
         inputStart_ = end + 1;
         return line;
     }
@@ -82,6 +88,19 @@ void Pop3Framer::Keep(std::string_view bytes) {
 }
 
 std::optional<Pop3Reply> Pop3Framer::ContinueBody() {
+    if (skipToLineEnd_) {
+        // The rest of a cut status line.
+        size_t end = input_.find('\n', inputStart_);
+        if (end == std::string::npos) {
+            replyBytes_ += input_.size() - inputStart_;
+            input_.clear();
+            inputStart_ = 0;
+            return std::nullopt;
+        }
+        replyBytes_ += end + 1 - inputStart_;
+        inputStart_ = end + 1;
+        skipToLineEnd_ = false;
+    }
     for (;;) {
         size_t end = input_.find('\n', inputStart_);
         if (end == std::string::npos) {
@@ -89,6 +108,7 @@ std::optional<Pop3Reply> Pop3Framer::ContinueBody() {
             // ends cannot pile up; a short remainder waits (it may be the terminator).
             if (input_.size() - inputStart_ > kMaxBodyLineChunk) {
                 std::string_view piece(input_.data() + inputStart_, input_.size() - inputStart_);
+                replyBytes_ += piece.size();
                 if (atLineStart_ && piece.front() == '.') piece.remove_prefix(1);
                 Keep(piece);
                 atLineStart_ = false;
@@ -101,8 +121,10 @@ std::optional<Pop3Reply> Pop3Framer::ContinueBody() {
         }
         std::string_view line(input_.data() + inputStart_, end + 1 - inputStart_);
         inputStart_ = end + 1;
+        replyBytes_ += line.size();
         if (atLineStart_ && (line == ".\r\n" || line == ".\n")) {
             inBody_ = false;
+            replyBytes_ = 0;
             Pop3Reply reply = std::move(body_);
             body_ = Pop3Reply();
             return reply;
@@ -118,20 +140,22 @@ std::optional<Pop3Reply> Pop3Framer::Next() {
     for (;;) {
         auto line = TakeLine();
         if (!line) return std::nullopt;
-        // Blank lines between replies are noise, not an answer.
+        // Blank lines between replies are noise, not an answer (but they count against the bound).
         if (*line == "\r\n" || *line == "\n") continue;
         if (expectMultiLine_ && line->front() == '+') {
             expectMultiLine_ = false;
             inBody_ = true;
-            // A status line cut at kMaxLine goes on as body text.
-            atLineStart_ = !skipToLineEnd_;
-            skipToLineEnd_ = false;
+            atLineStart_ = true;
             body_ = Pop3Reply();
             body_.multiLine = true;
             Keep(*line);
+            // A status line cut at kMaxLine keeps a line end of its own; the rest of it is dropped
+            // (ContinueBody) wherever the pieces of the input end.
+            if (lineCut_) Keep("\r\n");
             return ContinueBody();
         }
         expectMultiLine_ = false;
+        if (!skipToLineEnd_) replyBytes_ = 0;
         Pop3Reply reply;
         reply.text = std::move(*line);
         return reply;

@@ -11,7 +11,8 @@
 namespace news::mail {
 
 struct Pop3Reply {
-    // A single-line reply: the line with its line end. A multi-line reply: the status line and
+    // A single-line reply: the line with its line end (a line longer than kMaxLine: its first
+    // kMaxLine bytes). A multi-line reply: the status line (cut like a single line, then CR LF) and
     // every line after it, dot-stuffing undone, without the terminating "." line; cut at
     // kMaxMultiLine bytes (the rest is read and dropped).
     std::string text;
@@ -26,6 +27,9 @@ class Pop3Framer {
 public:
     static constexpr size_t kMaxLine = 8192;              // a longer single line is cut there
     static constexpr size_t kMaxMultiLine = 256 * 1024;    // bytes kept of one multi-line reply
+    // Bytes one reply may take on the wire (kept or not): a whole mail of an ordinary mailbox fits,
+    // a server that never ends its reply passes it.
+    static constexpr size_t kMaxReply = 64 * 1024 * 1024;
 
     void Feed(std::string_view bytes) { input_.append(bytes); }
     // The next complete reply, or nothing until more bytes arrive.
@@ -36,6 +40,8 @@ public:
     void Reset() { *this = Pop3Framer(); }
     // Bytes received but not yet part of a complete reply.
     bool HasPartialReply() const { return input_.size() > inputStart_ || inBody_; }
+    // The reply being received has passed kMaxReply: it is not worth waiting for its end.
+    bool Overflowed() const { return replyBytes_ + (input_.size() - inputStart_) > kMaxReply; }
 
 private:
     std::optional<std::string> TakeLine();
@@ -46,8 +52,10 @@ private:
     size_t inputStart_ = 0;  // bytes of input_ already consumed
     bool expectMultiLine_ = false;
     bool skipToLineEnd_ = false;  // the rest of a cut single line is being dropped
+    bool lineCut_ = false;        // the line TakeLine gave last was cut at kMaxLine
     bool inBody_ = false;
     bool atLineStart_ = true;
+    size_t replyBytes_ = 0;  // bytes taken from the input for the reply not yet complete
     Pop3Reply body_;
 };
 

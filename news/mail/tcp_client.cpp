@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dispatch_guard.h"
+
 namespace news::mail {
 
 namespace {
@@ -10,6 +12,13 @@ constexpr UINT kSocketMessage = WM_APP + 21;
 constexpr UINT kLookupMessage = WM_APP + 22;
 constexpr UINT kFailureMessage = WM_APP + 23;  // wParam generation, lParam error code
 constexpr char kWindowClass[] = "DravolinTcpClient";
+// One socket event reads at most this much. When more is waiting, reading resumes on a timer, whose
+// message comes only once input, painting and the other posted messages are handled: a server
+// that sends without end takes its turn with the window instead of taking the window.
+constexpr size_t kReadPerEvent = 256 * 1024;
+constexpr UINT_PTR kResumeTimer = 1;
+constexpr UINT kResumeMs = 10;
+constexpr long kAllEvents = FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE;
 
 bool EnsureWinsock() {
     static bool ok = [] {
@@ -40,7 +49,7 @@ void Purge(HWND window, UINT first, UINT last) {
 
 TcpClient::TcpClient(TcpEvents& events) : events_(events) {
     EnsureWinsock();
-    RegisterWindowClass(&TcpClient::WindowProc);
+    RegisterWindowClass(vbrt::GuardedWindowProc<&TcpClient::WindowProc>);
     window_ = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
@@ -71,6 +80,8 @@ void TcpClient::Close() {
         WSACancelAsyncRequest(lookup_);
         lookup_ = nullptr;
     }
+    if (paused_ && window_) KillTimer(window_, kResumeTimer);
+    paused_ = false;
     if (socket_ != INVALID_SOCKET) {
         if (window_) WSAAsyncSelect(socket_, window_, 0, 0);
         closesocket(socket_);
@@ -105,7 +116,7 @@ bool TcpClient::StartConnect(uint32_t address) {
     if (socket_ == INVALID_SOCKET) return false;
     BOOL noDelay = TRUE;
     setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    if (WSAAsyncSelect(socket_, window_, kSocketMessage, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+    if (WSAAsyncSelect(socket_, window_, kSocketMessage, kAllEvents) != 0) {
         PostFailure(WSAGetLastError());
         return true;
     }
@@ -144,10 +155,12 @@ void TcpClient::Flush() {
     }
 }
 
-void TcpClient::ReadAvailable(std::string& into, bool& failed) {
-    char buffer[8192];
-    for (;;) {
-        int got = recv(socket_, buffer, sizeof buffer, 0);
+// Reads what is waiting, up to limit bytes; true when the limit stopped it (more may be waiting).
+bool TcpClient::ReadAvailable(std::string& into, bool& failed, size_t limit) {
+    char buffer[16384];
+    while (into.size() < limit) {
+        const int want = static_cast<int>(std::min(sizeof buffer, limit - into.size()));
+        int got = recv(socket_, buffer, want, 0);
         if (got > 0) {
             into.append(buffer, static_cast<size_t>(got));
             continue;
@@ -159,8 +172,35 @@ void TcpClient::ReadAvailable(std::string& into, bool& failed) {
                 WSASetLastError(error);
             }
         }
-        return;  // 0: the peer closed; FD_CLOSE follows
+        return false;  // 0: the peer closed; FD_CLOSE follows
     }
+    return true;
+}
+
+// One bounded read and its delivery; with more waiting, the reads pause until the timer.
+void TcpClient::ReadSome() {
+    const uint32_t generation = generation_;
+    std::string data;
+    bool failed = false;
+    const bool more = ReadAvailable(data, failed, kReadPerEvent);
+    int readError = failed ? WSAGetLastError() : 0;
+    if (!data.empty()) events_.OnData(data);
+    if (generation != generation_) return;  // the handler closed or moved on to another connection
+    if (failed) return Fail(readError);
+    if (more && !paused_) {
+        // No FD_READ until the timer: the next one Winsock would post at once.
+        WSAAsyncSelect(socket_, window_, kSocketMessage, kAllEvents & ~FD_READ);
+        paused_ = SetTimer(window_, kResumeTimer, kResumeMs, nullptr) != 0;
+        if (!paused_) WSAAsyncSelect(socket_, window_, kSocketMessage, kAllEvents);
+    }
+}
+
+void TcpClient::Resume() {
+    KillTimer(window_, kResumeTimer);
+    if (!paused_ || socket_ == INVALID_SOCKET) return;
+    paused_ = false;
+    WSAAsyncSelect(socket_, window_, kSocketMessage, kAllEvents);
+    ReadSome();
 }
 
 void TcpClient::OnSocketEvent(SOCKET socket, LPARAM lParam) {
@@ -178,23 +218,22 @@ void TcpClient::OnSocketEvent(SOCKET socket, LPARAM lParam) {
         if (error) return Fail(error);
         Flush();
         return;
-    case FD_READ: {
+    case FD_READ:
         if (error) return Fail(error);
-        std::string data;
-        bool failed = false;
-        ReadAvailable(data, failed);
-        int readError = failed ? WSAGetLastError() : 0;
-        if (!data.empty()) events_.OnData(data);
-        if (failed && generation == generation_) Fail(readError);
+        if (paused_) return;  // posted before the pause; the timer reads on
+        ReadSome();
         return;
-    }
     case FD_CLOSE: {
         if (error) return Fail(error);
-        std::string data;
-        bool failed = false;
-        ReadAvailable(data, failed);
-        if (!data.empty()) events_.OnData(data);
-        if (generation != generation_) return;  // the handler moved on to another connection
+        // The peer sent all it will send: what is left is read in bounded pieces, each delivered.
+        for (;;) {
+            std::string data;
+            bool failed = false;
+            const bool more = ReadAvailable(data, failed, kReadPerEvent);
+            if (!data.empty()) events_.OnData(data);
+            if (generation != generation_) return;  // the handler moved on to another connection
+            if (!more || failed) break;
+        }
         Close();
         events_.OnClosed();
         return;
@@ -222,6 +261,9 @@ LRESULT CALLBACK TcpClient::WindowProc(HWND window, UINT message, WPARAM wParam,
         case kLookupMessage: self->OnResolved(reinterpret_cast<HANDLE>(wParam), lParam); return 0;
         case kFailureMessage:
             if (static_cast<uint32_t>(wParam) == self->generation_) self->Fail(static_cast<int>(lParam));
+            return 0;
+        case WM_TIMER:
+            if (wParam == kResumeTimer) self->Resume();
             return 0;
         default: break;
         }

@@ -2,7 +2,9 @@
 // arrived, for a failure and for the peer's close, delivered through the thread's message queue
 // (so they run while the thread waits with its message loop running, never inside Connect or
 // Send). Names are resolved without blocking the window. After Close (or a new Connect) nothing
-// more is delivered for the old connection, even for events already queued.
+// more is delivered for the old connection, even for events already queued. Each data event
+// carries at most a bounded piece, and a peer that sends faster than that is read in turns with
+// the window's other messages.
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
@@ -45,7 +47,9 @@ private:
     void OnResolved(HANDLE task, LPARAM lParam);
     bool StartConnect(uint32_t address);
     void Flush();
-    void ReadAvailable(std::string& into, bool& failed);
+    bool ReadAvailable(std::string& into, bool& failed, size_t limit);
+    void ReadSome();
+    void Resume();
     void Fail(int code);
     void PostFailure(int code);
 
@@ -56,6 +60,7 @@ private:
     char hostBuffer_[MAXGETHOSTSTRUCT];
     uint16_t port_ = 0;
     bool connected_ = false;
+    bool paused_ = false;  // reading waits for the resume timer
     std::string outgoing_;
     uint32_t generation_ = 0;  // one per connection; queued events of older ones are dropped
 };

@@ -5,6 +5,7 @@
 #include "active_form.h"
 #include "app.h"
 #include "dialogs.h"
+#include "dispatch_guard.h"
 #include "dravolin_settings.h"
 #include "files.h"
 #include "frm_main_menus.h"
@@ -48,7 +49,7 @@ bool FrmMain::Create() {
 
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WindowProc;
+    wc.lpfnWndProc = vbrt::GuardedWindowProc<WindowProc>;
     wc.hInstance = instance_;
     wc.hIcon = icon_ ? icon_ : LoadIconA(nullptr, IDI_APPLICATION);
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);

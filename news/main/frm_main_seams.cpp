@@ -137,6 +137,7 @@ std::string RewriteLinks(FrmMain&, const std::string& html, const std::string& p
 }
 
 void RenderBlocks(FrmMain& form, std::string& body, const std::string& old, const std::string& previous) {
+    news::mail::NoteMailPage(body);  // only the mail boxes of this page can order deletions
     news::CompositionSettings settings;
     settings.skin = CurrentSkin();
     settings.newOnly = GetSettingBool("Options", "NewOnly", false);

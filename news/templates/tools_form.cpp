@@ -1,6 +1,7 @@
 #include "tools_form.h"
 
 #include "dialogs.h"
+#include "dispatch_guard.h"
 #include "main_window.h"
 #include "options.h"
 #include "pump.h"
@@ -35,7 +36,7 @@ void Form::CreateForm(const char* caption, DWORD style, int width, int height) {
     static bool registered = false;
     if (!registered) {
         WNDCLASSA wc{};
-        wc.lpfnWndProc = FormProc;
+        wc.lpfnWndProc = vbrt::GuardedWindowProc<FormProc>;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");

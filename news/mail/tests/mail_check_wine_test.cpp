@@ -94,6 +94,7 @@ TEST_F(MailCheckTest, ListsMailsByTopAndLogsTheDialogue) {
                                            "@2\">Subject: =?x?= &lt;a href=dravolin:vzdyonline&gt;klik&lt;/a&gt;"));
     EXPECT_NE(std::string::npos, page.find("-ERR timeout in a body"));
     EXPECT_NE(std::string::npos, page.find(".hidden dot"));
+    NoteMailPage(page);
     EXPECT_TRUE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@2"));
     EXPECT_FALSE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@3"));
     EXPECT_TRUE(page.find("<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>") == page.rfind("<li>"));
@@ -187,6 +188,37 @@ TEST_F(MailCheckTest, HugeMailByRetrStaysBounded) {
     EXPECT_LT(page.size(), 2u * 1024 * 1024);
     EXPECT_LE(ProgramMailLog().Size(), MailLog::kMaxTotal);
     EXPECT_EQ("C: retr 3\\r\\n", Transcript().back());
+}
+
+// Only the boxes of the page being shown count as written: a second check that lists other mails
+// replaces the first check's names once its page is rendered, and a re-render of a stored page
+// keeps those it still shows.
+TEST_F(MailCheckTest, WrittenBoxesAreThoseOfThePageShown) {
+    const std::string mail3 = "Subject: Treti\r\n\r\nx\r\n";
+    SetScenario("{\"mails\":" + JsonList({kMail1, kMail2}) + "}");
+    const std::string first = Check();
+    NoteMailPage(first);
+    const std::string box1 = "@jo@127.0.4.2@" + Size(kMail1) + "@1", box2 = "@jo@127.0.4.2@" + Size(kMail2) + "@2";
+    EXPECT_TRUE(IsWrittenMailBox(box1));
+    EXPECT_TRUE(IsWrittenMailBox(box2));
+    EXPECT_EQ(2u, WrittenMailBoxCount());
+
+    SetScenario("{\"mails\":" + JsonList({mail3}) + "}");
+    const std::string second = Check();
+    NoteMailPage("<dvcaption>>jo@example.sk</dvcaption>" + second);
+    const std::string box3 = "@jo@127.0.4.2@" + Size(mail3) + "@1";
+    EXPECT_TRUE(IsWrittenMailBox(box3));
+    EXPECT_FALSE(IsWrittenMailBox(box1));
+    EXPECT_FALSE(IsWrittenMailBox(box2));
+    EXPECT_EQ(1u, WrittenMailBoxCount());
+
+    // A re-render of the stored page: the box it still shows stays, a page without mails has none.
+    NoteMailPage(second);
+    EXPECT_TRUE(IsWrittenMailBox(box3));
+    EXPECT_EQ(1u, WrittenMailBoxCount());
+    NoteMailPage("<dvcaption>>jo@example.sk</dvcaption><li>Maily nie sú k dispozícii.");
+    EXPECT_FALSE(IsWrittenMailBox(box3));
+    EXPECT_EQ(0u, WrittenMailBoxCount());
 }
 
 // The one case that waits for the time-out (the shortest the option allows); the next check of

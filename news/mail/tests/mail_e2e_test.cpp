@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <memory>
@@ -126,6 +127,74 @@ TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
     std::string log = mailtest::ReadFile(folder_ + "\\maillog.txt");
     EXPECT_NE(std::string::npos, log.find("C:\r\npass ***\r\n"));
     EXPECT_EQ(std::string::npos, log.find("tajne"));
+}
+
+// A POP3 server that answers the first TOP with mail lines without end (its reply never ends): that
+// mailbox's check gives up with its error line, while the program stays small and answering and
+// the other mailboxes and the watched page of the same refresh still come.
+TEST_F(MailE2E, EndlessReplyEndsOnlyItsMailbox) {
+    dravolin::SaveSetting("pass", "jo@flood.sk", news::Scramble("tajne", "tester"));
+    std::vector<news::WatchEntry> entries(4);
+    entries[0].nazov = "jo@flood.sk";
+    entries[0].url = "127.0.4.5";
+    entries[1].nazov = "jo@example.sk";
+    entries[1].url = "127.0.4.3";
+    entries[2].nazov = "jo@webmail.example";
+    entries[2].url = "webmail";
+    entries[3].nazov = "Novinky";
+    entries[3].url = "http://www.webmail.example/news.htm";
+    entries[3].sablona = "<li>{$}</li>";
+    for (auto& e : entries) {
+        e.enabled = true;
+        if (e.sablona.empty()) e.sablona = "jo";
+        e.prefixKind = 2;
+        e.ibanove = 1;
+    }
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", entries));
+    mailtest::SetScenario("{\"mails\":" + JsonList({kMail1}) + ",\"addresses\":{\"127.0.4.5\":{\"flood\":\"top\"}}}");
+
+    testkit::ChildProcess program("\"" + folder_ + "\\Dravolin.exe\"", folder_);
+    ASSERT_TRUE(program.started());
+    const e2e::NewsWindow news = e2e::WaitForNewsWindow(program.id(), 10000);
+    ASSERT_NE(news.view, nullptr);
+
+    // While the refresh runs: the window answers within a few seconds each time it is asked, the
+    // program's memory is sampled, and the message boxes are answered.
+    size_t peak = 0;
+    int unanswered = 0;
+    std::vector<std::string> boxes;
+    std::string html;
+    bool alive = true;
+    for (int i = 0; i < 600; ++i) {
+        alive = WaitForSingleObject(program.handle(), 0) == WAIT_TIMEOUT;
+        if (!alive) break;
+        PROCESS_MEMORY_COUNTERS memory{};
+        if (GetProcessMemoryInfo(program.handle(), &memory, sizeof memory))
+            peak = std::max<size_t>(peak, std::max(memory.PagefileUsage, memory.WorkingSetSize));
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(news.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result)) ++unanswered;
+        const std::string box = AnswerMessageBox(program.id(), IDOK);
+        if (!box.empty()) boxes.push_back(box);
+        htmlview::DriveView(news.view, "get\thtml", &html);
+        if (html.find("Novinky dna") != std::string::npos) break;
+        Sleep(100);
+    }
+    ASSERT_TRUE(alive) << "the program ended";
+    const std::string transcript = mailtest::ReadFile(mailtest::RecordDir() + "\\transcript.txt");
+    EXPECT_NE(std::string::npos, transcript.find("flooded ")) << "the server never flooded";
+    EXPECT_EQ(0, unanswered);
+    EXPECT_LT(peak, 80u * 1024 * 1024);
+    EXPECT_EQ((std::vector<std::string>{"Neznama chyba pri spojeni s mail serverom."}), boxes);
+
+    std::printf("peak memory %.1f MB\n", peak / 1048576.0);
+    // The flooding mailbox's block (the first) holds its error line; the blocks after it came.
+    const size_t error = html.find("Neočakávaná chyba (2)"), next = html.find("Prvy mail");
+    ASSERT_NE(std::string::npos, error) << html;
+    EXPECT_LT(error, next) << html;
+    EXPECT_NE(std::string::npos, html.find("Ahoj z webu"));
+    EXPECT_NE(std::string::npos, html.find("Novinky dna"));
+    EXPECT_TRUE(WaitForSingleObject(program.handle(), 0) == WAIT_TIMEOUT);
+    program.Terminate();
 }
 
 }  // namespace

@@ -46,6 +46,25 @@ TEST(RenderMails, MailLinesWithCheckBoxes) {
     EXPECT_EQ("<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>", page.substr(page.rfind("<li>")));
 }
 
+// The whole mail line: the body is the block from the LF after the header's blank line (so it
+// begins LF CR LF), made HTML; a mail without a blank line shows its whole block as body.
+TEST(RenderMails, ExactBodyUnderItsHeader) {
+    struct {
+        std::string raw, line;
+    } cases[] = {
+        {"<li>+ok 42 octets\r\n+OK\r\nSubject: S\r\nFrom: F\r\nDate: D\r\n\r\nline one\r\nline two\r\n",
+         "<li><input type=checkbox name=\"@jo@h@42@1\">Subject: S<br>From: F<br>Date: D<br>\n<br>line one<br>line two \r\n"},
+        {"<li>+OK\r\nSubject: S\r\n\r\n\r\n\r\nfirst & <b>second</b>\r\n\r\n\r\n\r\nthird\r\n",
+         "<li>Subject: S<br>From: ?<br>Date: ?<br>\n<br><br>first &amp; &lt;b&gt;second&lt;/b&gt;<br><br>third \r\n"},
+        {"<li>+OK\r\nSubject: only headers\r\nFrom: F",
+         "<li>Subject: only headers<br>From: F<br>Date: ?<br>+OK<br>Subject: only headers<br>From: F \r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.line + "<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>", RenderMails(c.raw, "jo", "h"))
+            << c.raw;
+    }
+}
+
 TEST(RenderMails, HostileHeadersStayText) {
     std::string raw =
         "<li>+ok 10 octets\r\nReturn-Path: <x@y.sk href=dravolin:zmaz:1>\r\n"

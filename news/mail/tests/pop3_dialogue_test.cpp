@@ -3,6 +3,8 @@
 // server's bytes split at every position and trickled byte by byte: the outcome must not change.
 #include "pop3_dialogue.h"
 
+#include "mail_render.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -282,6 +284,234 @@ TEST(Pop3Dialogue, HugeMailIsReadToItsEndButKeptShort) {
     EXPECT_EQ(0u, d.MailText().find("<li>+OK 30000000 octets\r\nSubject: big\r\n\r\naaa"));
     EXPECT_LE(log.Size(), MailLog::kMaxTotal);
     EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "retr 1\r\n", "retr 2\r\n"}), fx.sent);
+}
+
+// A reply without end (mail lines, one endless line, blank lines) ends the check as a failed
+// connection once it passes its bound, and no more of it is taken; so does a server that keeps
+// sending while a reply is handled.
+class CountingEffects : public ReentrantEffects {
+public:
+    std::vector<std::string> messages;
+    int closes = 0;
+    std::string duringWait;
+    void Close() override { ++closes; }
+    void Message(const std::string& text) override { messages.push_back(text); }
+    void Wait(long) override {
+        for (int i = 0; i < 40; ++i) dialogue->Data(duringWait);
+    }
+};
+
+TEST(Pop3Dialogue, EndlessReplyEndsTheCheckAsAFailedConnection) {
+    const std::string lines = [] {
+        std::string s;
+        for (int i = 0; i < 1000; ++i) s += std::string(62, 'x') + "\r\n";
+        return s;
+    }();
+    struct {
+        const char* name;
+        std::string start, piece;
+    } cases[] = {
+        {"mail lines", "+OK\r\n+OK\r\n+OK 1\r\n+OK\r\n", lines},
+        {"one line", "+OK\r\n+OK\r\n+OK 1\r\n+OK\r\n", std::string(64 * 1024, 'y')},
+        {"greeting without end", "+OK", std::string(64 * 1024, 'z')},
+        {"blank lines", "+OK\r\n+OK\r\n+OK 1\r\n", std::string(32 * 1024, '\n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingEffects fx;
+        MailLog log;
+        std::string list;
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+        fx.dialogue = &d;
+        d.Data(c.start);
+        size_t fed = 0;
+        while (!d.Finished() && fed < 2 * Pop3Framer::kMaxReply) {
+            d.Data(c.piece);
+            fed += c.piece.size();
+        }
+        ASSERT_TRUE(d.Finished());
+        EXPECT_GT(fed, Pop3Framer::kMaxReply - 2 * c.piece.size());
+        EXPECT_LE(fed, Pop3Framer::kMaxReply + c.piece.size());
+        EXPECT_EQ("5;", d.MailText());
+        EXPECT_EQ((std::vector<std::string>{"Neznama chyba pri spojeni s mail serverom."}), fx.messages);
+        EXPECT_NE(std::string::npos, log.Text().find("error..reply too long"));
+        EXPECT_GE(fx.closes, 1);
+    }
+    {
+        SCOPED_TRACE("sending while a reply is handled");
+        CountingEffects fx;
+        fx.duringWait = lines;  // 40 pieces of 64 KB: more than may wait
+        MailLog log;
+        std::string list = "@jo@h@5@1\r\n";
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+        fx.dialogue = &d;
+        d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n");
+        ASSERT_TRUE(d.Finished());
+        EXPECT_EQ("5;", d.MailText());
+        EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "dele 1\r\n"}), fx.sent);
+    }
+}
+
+// The ends of a check: the caller's wait running out, an error or a close after the dialogue
+// ended change nothing; a server that never answered is a time-out.
+TEST(Pop3Dialogue, TimeOutPathKeepsAFinishedCheckAsItEnded) {
+    const std::string twoMails =
+        "+OK\r\n+OK\r\n+OK 2\r\n+OK 1 octets\r\nSubject: a\r\n\r\nx\r\n.\r\n-ERR no such message\r\n";
+    struct {
+        const char* name;
+        std::string data;
+        int mailtop;
+        std::string result;
+    } cases[] = {
+        {"silent server", "", 30, "1;"},
+        {"silent after the greeting", "+OK ready\r\n", 30, "1;"},
+        {"silent in the middle of a mail", "+OK\r\n+OK\r\n+OK 1\r\n+OK\r\nSubject: half", 30, "1;"},
+        {"list complete", twoMails, 0, "<li>+OK 1 octets\r\nSubject: a\r\n\r\nx"},
+        {"no mail", "+OK\r\n+OK\r\n+OK 0 messages\r\n", 30, ""},
+        {"password refused", "+OK\r\n+OK\r\n-ERR bad\r\n", 30, "4;-ERR bad\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int after = 0; after < 3; ++after) {
+            CountingEffects fx;
+            MailLog log;
+            std::string list;
+            Pop3Dialogue d(fx, log, "h", "jo", "p", c.mailtop, list);
+            fx.dialogue = &d;
+            d.Data(c.data);
+            const bool endedByServer = c.result != "1;";
+            EXPECT_EQ(endedByServer, d.Finished());
+            // What may come after: the wait runs out, then an error, a close or more data.
+            d.TimedOut();
+            if (after == 0) d.Error("Connection reset");
+            if (after == 1) d.Closed();
+            if (after == 2) d.Data("-ERR timeout\r\n");
+            EXPECT_TRUE(d.Finished());
+            EXPECT_EQ(c.result, d.MailText());
+            EXPECT_TRUE(fx.messages.empty());
+            EXPECT_EQ(std::string::npos, log.Text().find("error.."));
+        }
+    }
+}
+
+// The mail text stops at its bound after the mail that passed it: no further mail is fetched, and
+// every mail fetched is listed.
+TEST(Pop3Dialogue, MailTextCapStopsAfterTheMailThatPassesIt) {
+    for (int mailtop : {0, 30}) {
+        SCOPED_TRACE(mailtop);
+        const std::string body = [] {
+            std::string b;
+            while (b.size() < 200 * 1024) b += "riadok textu mailu " + std::to_string(b.size()) + "\r\n";
+            return b;
+        }();
+        ReentrantEffects fx;
+        MailLog log;
+        std::string list;
+        Pop3Dialogue d(fx, log, "h", "jo", "p", mailtop, list);
+        fx.dialogue = &d;
+        d.Data("+OK\r\n+OK\r\n+OK 99 messages\r\n");
+        int fetched = 0;
+        while (!d.Finished() && fetched < 99) {
+            ++fetched;
+            d.Data("+OK\r\nSubject: mail " + std::to_string(fetched) + "\r\n\r\n" + body + ".\r\n");
+            if (mailtop) d.Data("+OK " + std::to_string(fetched) + " 300000\r\n");
+        }
+        ASSERT_TRUE(d.Finished());
+        const size_t perMail = d.MailText().size() / fetched;
+        EXPECT_GE(d.MailText().size(), Pop3Dialogue::kMaxMailText);
+        EXPECT_LT(d.MailText().size() - perMail, Pop3Dialogue::kMaxMailText);
+        const std::string fetch = mailtop ? "top " : "retr ";
+        EXPECT_EQ(fetch + std::to_string(fetched) + (mailtop ? " 30" : "") + "\r\n",
+                  fx.sent[fx.sent.size() - (mailtop ? 2 : 1)]);
+        EXPECT_EQ(body.substr(body.size() - 40, 38), d.MailText().substr(d.MailText().size() - 38));
+        std::vector<std::string> names;
+        const std::string page = RenderMails(d.MailText(), "jo", "h", &names);
+        for (int n = 1; n <= fetched; ++n)
+            EXPECT_NE(std::string::npos, page.find("Subject: mail " + std::to_string(n) + "<br>")) << n;
+        EXPECT_EQ(mailtop ? static_cast<size_t>(fetched) : 0u, names.size());
+    }
+}
+
+// Over-long lines: a single-line reply is cut at kMaxLine and the rest of its line dropped; a body
+// line longer than the piece the framer takes at a time is kept whole (dot-stuffing undone once);
+// a bare LF before the greeting is noise. The same whatever the pieces the bytes come in.
+TEST(Pop3Framer, OverLongLinesAndBareLineEnds) {
+    const size_t kLine = Pop3Framer::kMaxLine;
+    const std::string longBody(80 * 1024, 'b');  // longer than a piece, three fit in one reply
+    struct Reply {
+        bool multiLine;
+        std::string text;
+    };
+    struct {
+        const char* name;
+        std::string bytes;
+        std::vector<bool> multi;  // which replies are answers to TOP/RETR
+        std::vector<Reply> replies;
+    } cases[] = {
+        {"single line over the limit",
+         "+OK " + std::string(3 * kLine, 'a') + "\r\n+OK next\r\n",
+         {false, false},
+         {{false, "+OK " + std::string(kLine - 4, 'a')}, {false, "+OK next\r\n"}}},
+        {"single line exactly at the limit",
+         "+OK " + std::string(kLine - 6, 'a') + "\r\n" + "+OK " + std::string(kLine - 5, 'c') + "\r\n+OK\r\n",
+         {false, false, false},
+         {{false, "+OK " + std::string(kLine - 6, 'a') + "\r\n"},
+          {false, "+OK " + std::string(kLine - 5, 'c') + "\r"},
+          {false, "+OK\r\n"}}},
+        {"long body lines",
+         "+OK\r\n" + longBody + "\r\n.." + longBody + "\r\n" + longBody + "\r\n.\r\n-ERR no\r\n",
+         {true, false},
+         {{true, "+OK\r\n" + longBody + "\r\n." + longBody + "\r\n" + longBody + "\r\n"}, {false, "-ERR no\r\n"}}},
+        {"long status line of a multi-line reply",
+         "+OK " + std::string(2 * kLine, 's') + "\r\nbody\r\n.\r\n",
+         {true},
+         {{true, "+OK " + std::string(kLine - 4, 's') + "\r\nbody\r\n"}}},
+        {"bare LF before and in the greeting", "\n\n+OK ready\n+OK\r\n", {false, false},
+         {{false, "+OK ready\n"}, {false, "+OK\r\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t piece : {size_t{1}, size_t{7}, size_t{4096}, kLine + 1, size_t{65536}, size_t{65537}, c.bytes.size()}) {
+            if (piece == 1 && c.bytes.size() > 64 * 1024) continue;  // a trickle of long lines is slow, not different
+            SCOPED_TRACE(piece);
+            Pop3Framer framer;
+            std::vector<Reply> got;
+            size_t expectIndex = 0;
+            auto expectNext = [&] {
+                if (expectIndex < c.multi.size() && c.multi[expectIndex]) framer.ExpectMultiLine();
+            };
+            expectNext();
+            for (size_t at = 0; at < c.bytes.size(); at += piece) {
+                framer.Feed(std::string_view(c.bytes).substr(at, piece));
+                while (auto reply = framer.Next()) {
+                    got.push_back({reply->multiLine, reply->text});
+                    ++expectIndex;
+                    expectNext();
+                }
+            }
+            ASSERT_EQ(c.replies.size(), got.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(c.replies[i].multiLine, got[i].multiLine) << i;
+                EXPECT_TRUE(c.replies[i].text == got[i].text) << i << ": " << got[i].text.size() << " bytes, begins "
+                                                                << got[i].text.substr(0, 40);
+            }
+            EXPECT_FALSE(framer.HasPartialReply());
+        }
+    }
+}
+
+// A bare LF line end before and after the greeting: the dialogue logs in as usual.
+TEST(Pop3Dialogue, BareLineFeedsBeforeTheGreeting) {
+    ReentrantEffects fx;
+    MailLog log;
+    std::string list;
+    Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+    fx.dialogue = &d;
+    d.Data("\n");
+    d.Data("\r\n\n+OK ready\n");
+    d.Data("+OK\n");
+    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n"}), fx.sent);
+    EXPECT_FALSE(d.Finished());
 }
 
 }  // namespace

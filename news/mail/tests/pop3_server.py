@@ -19,6 +19,9 @@ changed since the last connection, the maildrop is loaded anew from it):
   split                substrings: every reply is sent in pieces, cut before each occurrence
   trickle              every reply is sent a byte at a time
   between_sessions     {"insert": "mail"} applied to the maildrop when a session ends
+  flood                a command name ("top", "retr", ...): its reply is "+OK" and then mail lines
+                       without end (no "." line) until the client goes or two minutes pass
+  addresses            {"ADDRESS": {...}}: keys that replace the scenario's for connections to ADDRESS
 
 Every connection is recorded in RECORD_DIR/transcript.txt, one line per event: "open ADDRESS",
 "C: <command as received, CR and LF written as \\r \\n>", "S: <first line of the reply>",
@@ -104,7 +107,9 @@ class Handler(socketserver.BaseRequestHandler):
         self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.request.settimeout(60)
         scenario, mails = load_scenario()
-        record("open " + self.server.server_address[0])
+        address = self.server.server_address[0]
+        scenario = dict(scenario, **scenario.get("addresses", {}).get(address, {}))
+        record("open " + address)
         try:
             self.session(scenario, mails)
         except (OSError, ValueError):
@@ -137,6 +142,9 @@ class Handler(socketserver.BaseRequestHandler):
             words = line.decode("latin-1").split(" ")
             name = words[0].lower()
             args = words[1:]
+            if name == scenario.get("flood"):
+                self.flood()
+                return
             if name in replies:
                 reply = replies[name].encode("latin-1") + b"\r\n"
             elif name == "user":
@@ -187,6 +195,21 @@ class Handler(socketserver.BaseRequestHandler):
             self.send(reply, scenario)
             if self.stop_after(name, scenario):
                 return
+
+    def flood(self):
+        """Mail lines without end: the client must give up on the reply by itself."""
+        record("S: +OK (flood)")
+        self.request.settimeout(10)
+        block = b"+OK\r\n" + (b"x" * 70 + b"\r\n") * 1024
+        sent = 0
+        end = time.time() + 120
+        try:
+            while time.time() < end:
+                self.request.sendall(block)
+                sent += len(block)
+                block = block[5:] if block.startswith(b"+OK") else block
+        finally:
+            record("flooded %d" % sent)
 
     def stop_after(self, name, scenario):
         if scenario.get("reset_after") == name:

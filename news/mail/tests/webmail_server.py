@@ -11,6 +11,7 @@ POST /email/dologin2.php answers by the login sent:
   cudzi     the marker and a last link "dravolin:vzdyonline"
   anything else: a page without the marker
 GET /email/inbox.php?sid=...: S1 two mails (one with a hostile sender and link), S0 none.
+GET /news.htm: a small watched page ("<li>Novinky dna</li>").
 """
 import os
 import sys
@@ -63,6 +64,8 @@ class Handler(loopback.HttpHandler):
             page = PAGES.get(target.rsplit(b"=", 1)[1])
             if page is None:
                 status, page = b"500 Internal Server Error", b"expired"
+        elif method == b"GET" and target.endswith(b"/news.htm"):
+            page = b"<html><body><ul><li>Novinky dna</li></ul></body></html>"
         else:
             status, page = b"404 Not Found", b"no"
         self.reply(status, page)

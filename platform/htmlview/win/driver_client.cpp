@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include "dispatch_guard.h"
 #include "htmlview_control.h"
 
 namespace htmlview {
@@ -35,7 +36,7 @@ BOOL CALLBACK FindView(HWND child, LPARAM param) {
 bool DriveView(HWND view, const std::string& request, std::string* answer, DWORD timeoutMs) {
     static bool registered = [] {
         WNDCLASSA wc{};
-        wc.lpfnWndProc = ReplyProc;
+        wc.lpfnWndProc = vbrt::GuardedWindowProc<ReplyProc>;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = kReplyClass;
         return RegisterClassA(&wc) != 0;

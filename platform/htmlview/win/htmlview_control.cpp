@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "cp1250.h"
+#include "dispatch_guard.h"
 #include "driver.h"
 #include "url.h"
 
@@ -82,7 +83,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK FieldProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
     auto* view = reinterpret_cast<HtmlView*>(ref);
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, FieldProc, 0);
+        RemoveWindowSubclass(hwnd, vbrt::GuardedSubclassProc<FieldProc>, 0);
         return DefSubclassProc(hwnd, msg, wParam, lParam);
     }
     if (HtmlView::Field* f = view->FieldOf(hwnd)) {
@@ -96,7 +97,7 @@ std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, int id, int x, int y, in
     static bool registered = [] {
         WNDCLASSA wc{};
         wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = ViewProc;
+        wc.lpfnWndProc = vbrt::GuardedWindowProc<ViewProc>;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = kViewClassName;
@@ -254,7 +255,7 @@ bool HtmlView::EnsureControl(Field& f) {
     f.placedY = b.y - scrollY_;
     f.placedX = b.x;
     f.placedW = b.w;
-    SetWindowSubclass(w, FieldProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(w, vbrt::GuardedSubclassProc<FieldProc>, 0, reinterpret_cast<DWORD_PTR>(this));
     SyncField(f);
     return true;
 }
