@@ -122,9 +122,11 @@ std::int32_t TRegistryReader::ReadInteger(const std::string& name) const {
     DWORD type = REG_NONE;
     std::string data;
     if (!Query(name, &type, &data)) return 0;
-    if (type != REG_DWORD || data.size() < sizeof(DWORD)) InvalidType(name);
+    if (type != REG_DWORD) InvalidType(name);
+    // A DWORD stored with fewer than four bytes is the number those bytes give (the missing high
+    // bytes are zero); bytes past the fourth are not part of it.
     DWORD value = 0;
-    memcpy(&value, data.data(), sizeof value);
+    memcpy(&value, data.data(), data.size() < sizeof value ? data.size() : sizeof value);
     return static_cast<std::int32_t>(value);
 }
 

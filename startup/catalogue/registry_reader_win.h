@@ -30,7 +30,8 @@ public:
     DWORD GetDataType(const std::string& name) const;
 
     std::string ReadString(const std::string& name) const;  // REG_SZ and REG_EXPAND_SZ only
-    std::int32_t ReadInteger(const std::string& name) const;  // REG_DWORD only
+    // REG_DWORD only; one of fewer than four bytes is read zero-extended.
+    std::int32_t ReadInteger(const std::string& name) const;
     // The value's bytes whatever its type; empty when it is missing.
     std::string ReadRawData(const std::string& name) const;
 

@@ -520,6 +520,47 @@ TEST(Tolvaro, ARunValueThatIsNotAStringEndsTheRefreshWithAMessage) {
     EXPECT_TRUE(window.process().Wait(10000));
 }
 
+// Drivers whose keys hold values of unexpected types and sizes: each is still listed with what
+// could be read, and none hides the drivers after it.
+TEST(Tolvaro, DriversWithCorruptOrShortValuesAreStillListed) {
+    using namespace std::string_literals;
+    const std::string imageBin = kServicesKey + "TolvaroE2EImageBin";
+    const std::string groupMulti = kServicesKey + "TolvaroE2EGroupMulti";
+    const std::string shortType = kServicesKey + "TolvaroE2EShortType";
+    fixture::Key keys[] = {{HKEY_LOCAL_MACHINE, imageBin}, {HKEY_LOCAL_MACHINE, groupMulti},
+                           {HKEY_LOCAL_MACHINE, shortType}};
+    std::vector<fixture::Value> values;
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, imageBin, "Type", 1));
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, imageBin, "Start", 0));
+    values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, imageBin, "Group", "Tolvaro Corrupt"));
+    values.emplace_back(HKEY_LOCAL_MACHINE, imageBin, "ImagePath", REG_BINARY, "ABC"s);
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, groupMulti, "Type", 2));
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, groupMulti, "Start", 1));
+    values.emplace_back(HKEY_LOCAL_MACHINE, groupMulti, "Group", REG_MULTI_SZ, "one\0two\0\0"s);
+    values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, groupMulti, "ImagePath", "drivers\\multi.sys"));
+    values.emplace_back(HKEY_LOCAL_MACHINE, shortType, "Type", REG_DWORD, "\x01\x00"s);
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, shortType, "Start", 0));
+    values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, shortType, "Group", "Tolvaro Short"));
+    values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, shortType, "ImagePath", "drivers\\short.sys"));
+    Driver after{"TolvaroE2EZAfterShort", SERVICE_BOOT_START, "Tolvaro Drivers"};  // enumerated after them
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    window.ClickTab(tolvaro::kTabDrivers);
+    if (HWND box = window.WaitForMessageBox("Tolvaro", 0)) {
+        ADD_FAILURE() << "the refresh failed: " << e2e::MessageBoxText(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 50 && IsWindow(box); ++i) Sleep(100);
+    }
+    ExpectEntry(window, "TolvaroE2EImageBin", "Tolvaro Corrupt", PlainDetails(""));
+    ExpectEntry(window, "TolvaroE2EGroupMulti", "", PlainDetails("drivers\\multi.sys"));
+    ExpectEntry(window, "TolvaroE2EShortType", "Tolvaro Short", PlainDetails("drivers\\short.sys"));
+    ExpectEntry(window, "TolvaroE2EZAfterShort", "Tolvaro Drivers",
+                PlainDetails("system32\\drivers\\TolvaroE2EZAfterShort.sys"));
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
 TEST(Tolvaro, OnA9xSystemTheServicesTabStaysEmptyAndTheDriversTabIsFilled) {
     Fixtures fixtures;
     const std::string appKey = "Software\\Wine\\AppDefaults\\Tolvaro.exe";

@@ -58,4 +58,41 @@ TEST(RegistryReader, ReadsByTypeAndRefusesTheWrongOne) {
     EXPECT_TRUE(reader.GetValueNames().empty());
 }
 
+// A DWORD value stored with fewer than four bytes is still a number: its bytes, zero-extended.
+// Values of any other type stay refused, whatever their size.
+TEST(RegistryReader, ReadsShortDwordsZeroExtendedAndRefusesOtherTypes) {
+    fixture::Key key(HKEY_CURRENT_USER, kKey);
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::string data;
+        std::int32_t number;  // when the type is REG_DWORD
+    };
+    const Case cases[] = {
+        {"Two", REG_DWORD, "\x01\x00"s, 1},
+        {"OneHigh", REG_DWORD, "\xff"s, 0xFF},
+        {"Three", REG_DWORD, "\x01\x02\x83"s, 0x830201},
+        {"Empty", REG_DWORD, ""s, 0},
+        {"Long", REG_DWORD, "\x02\x00\x00\x00\x09"s, 2},
+        {"Binary", REG_BINARY, "\x01\x00\x00\x00"s, 0},
+        {"BigEndian", REG_DWORD_BIG_ENDIAN, "\x00\x00\x00\x01"s, 0},
+        {"Qword", REG_QWORD, std::string(8, '\0'), 0},
+        {"None", REG_NONE, "\x01"s, 0},
+    };
+    std::vector<fixture::Value> values;
+    for (const Case& c : cases) values.emplace_back(HKEY_CURRENT_USER, kKey, c.name, c.type, c.data);
+
+    TRegistryReader reader(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reader.OpenKeyReadOnly(kKey));
+    for (const Case& c : cases) {
+        if (c.type == REG_DWORD) {
+            std::int32_t got = -7;
+            EXPECT_EQ(ErrorOf([&] { got = reader.ReadInteger(c.name); }), "(no failure)") << c.name;
+            EXPECT_EQ(got, c.number) << c.name;
+        } else {
+            EXPECT_EQ(ErrorOf([&] { reader.ReadInteger(c.name); }), "Invalid data type for '"s + c.name + "'");
+        }
+    }
+}
+
 }  // namespace
