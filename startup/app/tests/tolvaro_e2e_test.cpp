@@ -561,6 +561,53 @@ TEST(Tolvaro, DriversWithCorruptOrShortValuesAreStillListed) {
     EXPECT_TRUE(window.process().Wait(10000));
 }
 
+// Entries naming one file share its icon and version details; what a rebuild learnt of the files
+// is not kept for the next one, which sees a file that appeared in between.
+TEST(Tolvaro, EntriesNamingOneFileShareItsIconAndTheNextRefreshSeesNewFiles) {
+    const std::string later = fixture::TempDir() + "tolvaro_e2e_later\\";
+    fixture::Paths files;
+    files.AddFolder(later);
+    fixture::Key runKey{HKEY_CURRENT_USER, kCV + "Run"};
+    const std::string sameA = "\"" + Sample() + "\" /a", sameB = "\"" + Sample() + "\" /b";
+    const std::string own = "\"" + Program() + "\"", laterCommand = later + "later.exe -x";
+    std::vector<fixture::Value> values;
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Same A", sameA));
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Same B", sameB));
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Own", own));
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Later", laterCommand));
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    window.ClickTab(tolvaro::kTabRegistry);
+    const int imageA = window.ImageOf(window.TopLevelRow("Tolvaro E2E Same A"));
+    EXPECT_GE(imageA, tolvaro::kFirstIconImage);
+    EXPECT_EQ(window.ImageOf(window.TopLevelRow("Tolvaro E2E Same B")), imageA);
+    const int imageOwn = window.ImageOf(window.TopLevelRow("Tolvaro E2E Own"));
+    EXPECT_GE(imageOwn, tolvaro::kFirstIconImage);
+    EXPECT_NE(imageOwn, imageA);
+    EXPECT_EQ(window.ImageOf(window.TopLevelRow("Tolvaro E2E Later")), tolvaro::kProgramImage);
+    ExpectEntry(window, "Tolvaro E2E Same A", kRunLocation, VersionDetails(sameA));
+    ExpectEntry(window, "Tolvaro E2E Same B", kRunLocation, VersionDetails(sameB));
+    ExpectEntry(window, "Tolvaro E2E Later", kRunLocation, PlainDetails(laterCommand));
+    {
+        const int row = window.Expand("Tolvaro E2E Own");
+        ASSERT_GE(row, 0);
+        const std::vector<Row> details = window.DetailsOf(row);
+        ASSERT_EQ(details.size(), 4u) << Dump(details);
+        EXPECT_EQ(details[2].value, FileVersionText(Program()));
+    }
+
+    files.CopyFile(Sample(), later + "later.exe");
+    window.ClickTab(tolvaro::kTabRegistry);
+    const int imageLater = window.ImageOf(window.TopLevelRow("Tolvaro E2E Later"));
+    EXPECT_GE(imageLater, tolvaro::kFirstIconImage);
+    EXPECT_EQ(window.ImageOf(window.TopLevelRow("Tolvaro E2E Same B")),
+              window.ImageOf(window.TopLevelRow("Tolvaro E2E Same A")));
+    ExpectEntry(window, "Tolvaro E2E Later", kRunLocation, VersionDetails(laterCommand));
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
 TEST(Tolvaro, OnA9xSystemTheServicesTabStaysEmptyAndTheDriversTabIsFilled) {
     Fixtures fixtures;
     const std::string appKey = "Software\\Wine\\AppDefaults\\Tolvaro.exe";
