@@ -84,14 +84,16 @@ std::vector<std::string> TRegistryReader::GetKeyNames() const {
 bool TRegistryReader::Query(const std::string& name, DWORD* type, std::string* data) const {
     if (!key_) return false;
     DWORD size = 0;
-    if (RegQueryValueExA(key_, name.c_str(), nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
-    if (!data) return true;
+    if (!data) return RegQueryValueExA(key_, name.c_str(), nullptr, type, nullptr, &size) == ERROR_SUCCESS;
+    // Most values are short and are read in one call (a run key can hold thousands); a longer one
+    // reports its size and is asked for again.
+    size = 256;
     for (;;) {
         data->assign(size, '\0');
         DWORD got = size;
         LONG rc = RegQueryValueExA(key_, name.c_str(), nullptr, type,
                                    reinterpret_cast<BYTE*>(data->data()), &got);
-        if (rc == ERROR_MORE_DATA) {  // the value grew between the two calls
+        if (rc == ERROR_MORE_DATA) {  // longer than the buffer (or it grew meanwhile)
             size = got > size ? got : size * 2 + 16;
             continue;
         }
