@@ -93,6 +93,20 @@ void ReadIfPresent(const TRegistryReader& registry, const char* name, std::int32
     }
 }
 
+// The values a service's and a driver's record have in common, each under its own guard, and the
+// texts of its start, type and error control.
+template <typename Record>
+void ReadSharedValues(const TRegistryReader& registry, Record& record) {
+    ReadIfPresent(registry, "DisplayName", record.DisplayName);
+    ReadIfPresent(registry, "Group", record.Group);
+    ReadIfPresent(registry, "ImagePath", record.ImagePath);
+    ReadIfPresent(registry, "ErrorControl", record.ErrorControl);
+    ReadIfPresent(registry, "Start", record.Start);
+    record.StartText = StartModeText(record.Start);
+    record.TypeText = ServiceTypeText(record.Type);
+    record.ErrorControlText = ErrorControlText(record.ErrorControl);
+}
+
 // Calls take(registry, key name, type) for each subkey of the services key that has a "Type"
 // value, with that subkey open. A "Type" that is not an integer ends the walk with the reader's
 // failure.
@@ -116,16 +130,9 @@ void EnumerateServicesFromRegistry(TNTServiceList& list) {
         TNTService record;
         record.KeyName = name;
         record.Type = type;
-        ReadIfPresent(registry, "DisplayName", record.DisplayName);
+        ReadSharedValues(registry, record);
         ReadIfPresent(registry, "Description", record.Description);
-        ReadIfPresent(registry, "Group", record.Group);
-        ReadIfPresent(registry, "ImagePath", record.ImagePath);
-        ReadIfPresent(registry, "ErrorControl", record.ErrorControl);
-        ReadIfPresent(registry, "Start", record.Start);
         ReadIfPresent(registry, "ObjectName", record.ObjectName);
-        record.StartText = StartModeText(record.Start);
-        record.TypeText = ServiceTypeText(record.Type);
-        record.ErrorControlText = ErrorControlText(record.ErrorControl);
         list.push_back(std::move(record));
     });
 }
@@ -145,15 +152,8 @@ void EnumerateDrivers(TNTDriverList& list) {
         TNTDriver record;
         record.KeyName = name;
         record.Type = type;
-        ReadIfPresent(registry, "DisplayName", record.DisplayName);
-        ReadIfPresent(registry, "Group", record.Group);
-        ReadIfPresent(registry, "ImagePath", record.ImagePath);
-        ReadIfPresent(registry, "ErrorControl", record.ErrorControl);
-        ReadIfPresent(registry, "Start", record.Start);
+        ReadSharedValues(registry, record);
         ReadIfPresent(registry, "Tag", record.Tag);
-        record.StartText = StartModeText(record.Start);
-        record.TypeText = ServiceTypeText(record.Type);
-        record.ErrorControlText = ErrorControlText(record.ErrorControl);
         if (ServiceAPIAvailable()) {
             record.Status = QueryServiceState(LocalComputerName(), record.KeyName);
             record.StatusText = ServiceStateText(record.Status);
