@@ -34,6 +34,7 @@ public:
             key_ = nullptr;
             return;
         }
+        RemoveLeftovers(prefix);
         for (int i = 0; i < count; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "%s %05d", prefix.c_str(), i);
@@ -53,6 +54,18 @@ public:
     const std::string& first() const { return names_.front(); }
 
 private:
+    // What an interrupted run may have left.
+    void RemoveLeftovers(const std::string& prefix) {
+        std::vector<std::string> found;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD length = sizeof name;
+            if (RegEnumValueA(key_, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (std::string(name, length).rfind(prefix + " ", 0) == 0) found.emplace_back(name, length);
+        }
+        for (const std::string& leftover : found) RegDeleteValueA(key_, leftover.c_str());
+    }
+
     HKEY key_ = nullptr;
     std::vector<std::string> names_;
 };
