@@ -48,6 +48,26 @@ TEST(RegistryReader, ReadsByTypeAndRefusesTheWrongOne) {
     EXPECT_EQ(ErrorOf([&] { reader.ReadString("Multi"); }), "Invalid data type for 'Multi'");
     EXPECT_EQ(ErrorOf([&] { reader.ReadInteger("Text"); }), "Invalid data type for 'Text'");
 
+    // All values in one pass, in enumeration order: the texts until the first value that holds
+    // none, which raises.
+    std::vector<std::string> expected, taken;
+    std::string failure = "(no failure)";
+    for (const std::string& name : reader.GetValueNames()) {
+        if (name == "Number" || name == "Multi") {
+            failure = "Invalid data type for '" + name + "'";
+            break;
+        }
+        expected.push_back(name + "=" + reader.ReadString(name));
+    }
+    EXPECT_EQ(ErrorOf([&] {
+                  reader.ReadStringValues([&](const std::string& name, std::string value) {
+                      taken.push_back(name + "=" + value);
+                  });
+              }),
+              failure);
+    EXPECT_EQ(taken, expected);
+    EXPECT_FALSE(taken.empty());
+
     auto values = reader.GetValueNames();
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<std::string>{"Bare", "Expand", "Multi", "Number", "Text"}));
