@@ -11,7 +11,6 @@ namespace treelist {
 namespace {
 
 const char kClassName[] = "TreeListWindow";
-constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT_PTR kToolId = 1;
 constexpr int kCellPadding = 4;
 
@@ -75,7 +74,12 @@ TreeList::TreeList(HWND parent, int x, int y, int width, int height, int id)
         window_ = nullptr;
         return;
     }
-    SetWindowSubclass(list_, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    // Subclassed through its window procedure, not the common controls' subclass chain: that one
+    // looks its data up in a window property for every message, a round trip to the window server
+    // under Wine that made thousands of rows take seconds. Unicode, as the list itself is.
+    SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listPrevious_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TreeList::ListProc)));
     SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     for (int column = 0; column < kColumns; ++column) {
@@ -106,7 +110,7 @@ TreeList::TreeList(HWND parent, int x, int y, int width, int height, int id)
 
 TreeList::~TreeList() {
     if (tip_) DestroyWindow(tip_);
-    if (list_) RemoveWindowSubclass(list_, ListProc, kSubclassId);
+    if (list_) UnhookList(list_);
     if (window_) DestroyWindow(window_);
 }
 
@@ -601,13 +605,22 @@ LRESULT TreeList::HandleListNotify(NMHDR* header) {
     return 0;
 }
 
-LRESULT CALLBACK TreeList::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR data) {
-    auto* self = reinterpret_cast<TreeList*>(data);
+void TreeList::UnhookList(HWND list) {
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listPrevious_));
+    SetWindowLongPtrW(list, GWLP_USERDATA, 0);
+}
+
+LRESULT TreeList::DefaultList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) const {
+    return CallWindowProcW(listPrevious_, list, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TreeList::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<TreeList*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);  // never: unhooked first
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, ListProc, kSubclassId);
+        self->UnhookList(window);
         self->list_ = nullptr;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return self->DefaultList(window, message, wParam, lParam);
     }
     try {
         return self->HandleList(message, wParam, lParam);
@@ -636,7 +649,7 @@ LRESULT TreeList::HandleList(UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_NEXT: key = NavKey::PageDown; break;
         case VK_LEFT: key = NavKey::Left; break;
         case VK_RIGHT: key = NavKey::Right; break;
-        default: return DefSubclassProc(list, message, wParam, lParam);
+        default: return DefaultList(list, message, wParam, lParam);
         }
         const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
         const int page = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
@@ -698,12 +711,12 @@ LRESULT TreeList::HandleList(UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(list, nullptr, FALSE);  // selection colours follow the focus
         break;
     case WM_SIZE: {
-        const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+        const LRESULT result = DefaultList(list, message, wParam, lParam);
         ApplyAutoSize();
         return result;
     }
     }
-    return DefSubclassProc(list, message, wParam, lParam);
+    return DefaultList(list, message, wParam, lParam);
 }
 
 }  // namespace treelist

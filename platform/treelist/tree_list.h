@@ -75,7 +75,9 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT DefaultList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) const;
+    void UnhookList(HWND list);
     LRESULT HandleWindow(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleList(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleListNotify(NMHDR* header);
@@ -100,6 +102,7 @@ private:
 
     HWND window_ = nullptr;
     HWND list_ = nullptr;
+    WNDPROC listPrevious_ = nullptr;  // the list's own window procedure
     HWND tip_ = nullptr;
     HIMAGELIST images_ = nullptr;
     HFONT font_ = nullptr;

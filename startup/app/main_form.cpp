@@ -305,17 +305,23 @@ void Twnd_lx_Main::RefreshList() {
     bManage->SetEnabled(true);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     Tree_->BeginUpdate();
+    refreshCache_ = std::make_unique<RefreshCache>();
     struct Guard {
         treelist::TreeList& tree;
+        std::unique_ptr<RefreshCache>& cache;
         ~Guard() {
+            cache.reset();
             tree.EndUpdate();
             SetCursor(LoadCursor(nullptr, IDC_ARROW));
         }
-    } guard{*Tree_};
+    } guard{*Tree_, refreshCache_};
 
     Tree_->Clear();
     nodeData_.clear();
-    for (int i = ImageList.Count() - 1; i >= kFirstIconImage; --i) ImageList.Delete(i);
+    // The entries' icons go in one call (one at a time costs seconds for thousands); the two
+    // fixed pictures are put back in front.
+    ImageList.Clear();
+    FillImageListBase();
 
     if (!FStartup) FStartup = std::make_unique<TStartup>();
     FStartup->Refresh();
@@ -365,25 +371,31 @@ void Twnd_lx_Main::AddRows(const std::vector<EntryRow>& rows) {
     }
 }
 
-int Twnd_lx_Main::AddDetailRows(treelist::Node* entry, const std::string& commandLine) {
-    const std::string file = CommandToExistingFile(StripQuotes(commandLine, '"'));
-    int image = kProgramImage;
+const Twnd_lx_Main::FileFacts& Twnd_lx_Main::FactsOf(const std::string& file) {
+    auto found = refreshCache_->files.find(file);
+    if (found != refreshCache_->files.end()) return found->second;
+
+    FileFacts facts;
     FIcon = FileIcon(file);
     if (FIcon) {
         const int added = ImageList.AddIcon(FIcon.get());
-        if (added >= 0) image = added;
+        if (added >= 0) facts.image = added;
         FIcon.reset();  // the image list keeps its own copy
     }
-
     TVersionInfo info;
-    VersionDetails version;
-    const bool hasVersion = !file.empty() && ReadFileVersionInfo(file, info);
-    if (hasVersion) version = {info.Description, info.FileVersion, info.Copyright};
-    for (const DetailRow& detail : DetailRows(commandLine, hasVersion ? &version : nullptr)) {
+    facts.hasVersion = !file.empty() && ReadFileVersionInfo(file, info);
+    if (facts.hasVersion) facts.version = {info.Description, info.FileVersion, info.Copyright};
+    return refreshCache_->files.emplace(file, std::move(facts)).first->second;
+}
+
+int Twnd_lx_Main::AddDetailRows(treelist::Node* entry, const std::string& commandLine) {
+    const std::string file = CommandToExistingFile(StripQuotes(commandLine, '"'), refreshCache_->probes);
+    const FileFacts& facts = FactsOf(file);
+    for (const DetailRow& detail : DetailRows(commandLine, facts.hasVersion ? &facts.version : nullptr)) {
         TEntryNodeData& data = nodeData_.emplace_back();
         Tree_->AddChild(entry, detail.name, detail.value, detail.image, &data);
     }
-    return image;
+    return facts.image;
 }
 
 treelist::Node* Twnd_lx_Main::FocusedEntry() const {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "catalogue.h"
 #include "entry_rows.h"
@@ -44,6 +45,20 @@ private:
     void FormDestroy();
     void LayoutTree();
     void FillImageListBase();
+
+    // What one rebuild of the list learns of a file, found by the path its command resolves to:
+    // thousands of entries naming one program have its icon extracted and its version resource
+    // read once, and share one image.
+    struct FileFacts {
+        int image = kProgramImage;
+        bool hasVersion = false;
+        VersionDetails version;
+    };
+    struct RefreshCache {
+        TFileProbes probes;
+        std::unordered_map<std::string, FileFacts> files;
+    };
+    const FileFacts& FactsOf(const std::string& file);
 
     int AddDetailRows(treelist::Node* entry, const std::string& commandLine);
     void AddRows(const std::vector<EntryRow>& rows);
@@ -85,6 +100,7 @@ private:
     TNTServiceList FServices;
     IconHandle FIcon;
     std::deque<TEntryNodeData> nodeData_;  // what the rows' data pointers point at
+    std::unique_ptr<RefreshCache> refreshCache_;  // only while the list is rebuilt
 };
 
 }  // namespace tolvaro

@@ -75,12 +75,36 @@ void EnumerateServicesThroughManager(const std::string& machine, TNTServiceList&
     }
 }
 
+// One value of a service or driver record, read under its own guard: a value of an unexpected
+// type (binary data where a path belongs, a multi-string group, text where a number belongs) is
+// lost alone and leaves the field as it was, so one corrupt value can neither drop the record's
+// start mode nor hide the entry from the list.
 void ReadIfPresent(const TRegistryReader& registry, const char* name, std::string& field) {
-    if (registry.ValueExists(name)) field = registry.ReadString(name);
+    try {
+        if (registry.ValueExists(name)) field = registry.ReadString(name);
+    } catch (const std::exception&) {
+    }
 }
 
 void ReadIfPresent(const TRegistryReader& registry, const char* name, std::int32_t& field) {
-    if (registry.ValueExists(name)) field = registry.ReadInteger(name);
+    try {
+        if (registry.ValueExists(name)) field = registry.ReadInteger(name);
+    } catch (const std::exception&) {
+    }
+}
+
+// The values a service's and a driver's record have in common, each under its own guard, and the
+// texts of its start, type and error control.
+template <typename Record>
+void ReadSharedValues(const TRegistryReader& registry, Record& record) {
+    ReadIfPresent(registry, "DisplayName", record.DisplayName);
+    ReadIfPresent(registry, "Group", record.Group);
+    ReadIfPresent(registry, "ImagePath", record.ImagePath);
+    ReadIfPresent(registry, "ErrorControl", record.ErrorControl);
+    ReadIfPresent(registry, "Start", record.Start);
+    record.StartText = StartModeText(record.Start);
+    record.TypeText = ServiceTypeText(record.Type);
+    record.ErrorControlText = ErrorControlText(record.ErrorControl);
 }
 
 // Calls take(registry, key name, type) for each subkey of the services key that has a "Type"
@@ -106,20 +130,9 @@ void EnumerateServicesFromRegistry(TNTServiceList& list) {
         TNTService record;
         record.KeyName = name;
         record.Type = type;
-        try {
-            ReadIfPresent(registry, "DisplayName", record.DisplayName);
-            ReadIfPresent(registry, "Description", record.Description);
-            ReadIfPresent(registry, "Group", record.Group);
-            ReadIfPresent(registry, "ImagePath", record.ImagePath);
-            ReadIfPresent(registry, "ErrorControl", record.ErrorControl);
-            ReadIfPresent(registry, "Start", record.Start);
-            ReadIfPresent(registry, "ObjectName", record.ObjectName);
-            record.StartText = StartModeText(record.Start);
-            record.TypeText = ServiceTypeText(record.Type);
-            record.ErrorControlText = ErrorControlText(record.ErrorControl);
-        } catch (const std::exception&) {
-            // Keep the record with the values read so far.
-        }
+        ReadSharedValues(registry, record);
+        ReadIfPresent(registry, "Description", record.Description);
+        ReadIfPresent(registry, "ObjectName", record.ObjectName);
         list.push_back(std::move(record));
     });
 }
@@ -139,22 +152,11 @@ void EnumerateDrivers(TNTDriverList& list) {
         TNTDriver record;
         record.KeyName = name;
         record.Type = type;
-        try {
-            ReadIfPresent(registry, "DisplayName", record.DisplayName);
-            ReadIfPresent(registry, "Group", record.Group);
-            ReadIfPresent(registry, "ImagePath", record.ImagePath);
-            ReadIfPresent(registry, "ErrorControl", record.ErrorControl);
-            ReadIfPresent(registry, "Start", record.Start);
-            ReadIfPresent(registry, "Tag", record.Tag);
-            record.StartText = StartModeText(record.Start);
-            record.TypeText = ServiceTypeText(record.Type);
-            record.ErrorControlText = ErrorControlText(record.ErrorControl);
-            if (ServiceAPIAvailable()) {
-                record.Status = QueryServiceState(LocalComputerName(), record.KeyName);
-                record.StatusText = ServiceStateText(record.Status);
-            }
-        } catch (const std::exception&) {
-            // Keep the record with the values read so far.
+        ReadSharedValues(registry, record);
+        ReadIfPresent(registry, "Tag", record.Tag);
+        if (ServiceAPIAvailable()) {
+            record.Status = QueryServiceState(LocalComputerName(), record.KeyName);
+            record.StatusText = ServiceStateText(record.Status);
         }
         list.push_back(std::move(record));
     });

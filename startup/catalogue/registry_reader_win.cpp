@@ -1,6 +1,8 @@
 #include "registry_reader_win.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "catalogue_error.h"
 
@@ -84,14 +86,16 @@ std::vector<std::string> TRegistryReader::GetKeyNames() const {
 bool TRegistryReader::Query(const std::string& name, DWORD* type, std::string* data) const {
     if (!key_) return false;
     DWORD size = 0;
-    if (RegQueryValueExA(key_, name.c_str(), nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
-    if (!data) return true;
+    if (!data) return RegQueryValueExA(key_, name.c_str(), nullptr, type, nullptr, &size) == ERROR_SUCCESS;
+    // Most values are short and are read in one call (a run key can hold thousands); a longer one
+    // reports its size and is asked for again.
+    size = 256;
     for (;;) {
         data->assign(size, '\0');
         DWORD got = size;
         LONG rc = RegQueryValueExA(key_, name.c_str(), nullptr, type,
                                    reinterpret_cast<BYTE*>(data->data()), &got);
-        if (rc == ERROR_MORE_DATA) {  // the value grew between the two calls
+        if (rc == ERROR_MORE_DATA) {  // longer than the buffer (or it grew meanwhile)
             size = got > size ? got : size * 2 + 16;
             continue;
         }
@@ -108,23 +112,61 @@ DWORD TRegistryReader::GetDataType(const std::string& name) const {
     return Query(name, &type, nullptr) ? type : REG_NONE;
 }
 
-std::string TRegistryReader::ReadString(const std::string& name) const {
-    DWORD type = REG_NONE;
-    std::string data;
-    if (!Query(name, &type, &data)) return std::string();
+namespace {
+
+// A value's data as text; raises for a value that holds none.
+std::string TextOf(const std::string& name, DWORD type, std::string data) {
     if (type != REG_SZ && type != REG_EXPAND_SZ) InvalidType(name);
     // The stored terminator is not part of the text.
     while (!data.empty() && data.back() == '\0') data.pop_back();
     return data;
 }
 
+}  // namespace
+
+std::string TRegistryReader::ReadString(const std::string& name) const {
+    DWORD type = REG_NONE;
+    std::string data;
+    if (!Query(name, &type, &data)) return std::string();
+    return TextOf(name, type, std::move(data));
+}
+
+void TRegistryReader::ReadStringValues(
+    const std::function<void(const std::string& name, std::string text)>& take) const {
+    DWORD longestName = 0, longestData = 0;
+    if (!key_ || RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
+                                  &longestData, nullptr, nullptr) != ERROR_SUCCESS)
+        return;
+    std::string name(longestName + 1, '\0');
+    std::string data(longestData + 1, '\0');
+    for (DWORD i = 0, retries = 0;;) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD dataSize = static_cast<DWORD>(data.size());
+        DWORD type = REG_NONE;
+        const LONG rc = RegEnumValueA(key_, i, name.data(), &nameLength, nullptr, &type,
+                                      reinterpret_cast<BYTE*>(data.data()), &dataSize);
+        if (rc == ERROR_MORE_DATA && ++retries < 32) {  // a value was added or grew meanwhile
+            if (name.size() < 65536) name.resize(name.size() * 2 + 256);
+            data.resize(std::max<size_t>(dataSize, data.size() * 2 + 256));
+            continue;
+        }
+        retries = 0;
+        if (rc != ERROR_SUCCESS) break;
+        const std::string valueName(name.data(), nameLength);
+        take(valueName, TextOf(valueName, type, data.substr(0, dataSize)));
+        ++i;
+    }
+}
+
 std::int32_t TRegistryReader::ReadInteger(const std::string& name) const {
     DWORD type = REG_NONE;
     std::string data;
     if (!Query(name, &type, &data)) return 0;
-    if (type != REG_DWORD || data.size() < sizeof(DWORD)) InvalidType(name);
+    if (type != REG_DWORD) InvalidType(name);
+    // A DWORD stored with fewer than four bytes is the number those bytes give (the missing high
+    // bytes are zero); bytes past the fourth are not part of it.
     DWORD value = 0;
-    memcpy(&value, data.data(), sizeof value);
+    memcpy(&value, data.data(), data.size() < sizeof value ? data.size() : sizeof value);
     return static_cast<std::int32_t>(value);
 }
 

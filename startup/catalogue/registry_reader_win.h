@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,12 @@ public:
     DWORD GetDataType(const std::string& name) const;
 
     std::string ReadString(const std::string& name) const;  // REG_SZ and REG_EXPAND_SZ only
-    std::int32_t ReadInteger(const std::string& name) const;  // REG_DWORD only
+    // Every value of the open key in enumeration order, each read as ReadString reads it, name and
+    // text given to take one by one; a value that holds no text raises when it is reached, after
+    // the values before it were taken. One registry request a value, however many there are.
+    void ReadStringValues(const std::function<void(const std::string& name, std::string text)>& take) const;
+    // REG_DWORD only; one of fewer than four bytes is read zero-extended.
+    std::int32_t ReadInteger(const std::string& name) const;
     // The value's bytes whatever its type; empty when it is missing.
     std::string ReadRawData(const std::string& name) const;
 

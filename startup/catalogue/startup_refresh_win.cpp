@@ -20,8 +20,9 @@ void ReadRunKey(TRegistryReader& registry, HKEY root, const std::string& path, T
                 TStartupKind kind) {
     registry.SetRoot(root);
     if (!registry.OpenKeyReadOnly(path)) return;
-    for (const std::string& name : registry.GetValueNames())
-        catalogue.AddEntry(kind, name, registry.ReadString(name));
+    registry.ReadStringValues([&](const std::string& name, std::string command) {
+        catalogue.AddEntry(kind, name, std::move(command));
+    });
     registry.CloseKey();
 }
 
@@ -34,8 +35,9 @@ void ReadRunOnceEx(TRegistryReader& registry, HKEY root, TStartup& catalogue, TS
     for (const std::string& subkey : subkeys) {
         if (text1250::EqualsNoCase(subkey, "Depend")) continue;
         if (!registry.OpenKeyReadOnly(key + "\\" + subkey)) continue;
-        for (const std::string& name : registry.GetValueNames())
-            catalogue.AddEntry(kind, name, RewriteRunOnceExCommand(registry.ReadString(name)));
+        registry.ReadStringValues([&](const std::string& name, std::string command) {
+            catalogue.AddEntry(kind, name, RewriteRunOnceExCommand(command));
+        });
         registry.CloseKey();
     }
 }

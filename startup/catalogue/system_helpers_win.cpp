@@ -178,15 +178,34 @@ std::string ExpandEnvironmentRefs(const std::string& text) {
     return ExpandEnvironmentRefs(text, ReadEnvironment());
 }
 
+std::string TFileProbes::ExpandEnvironmentRefs(const std::string& text) {
+    if (!environmentRead_) {
+        environment_ = ReadEnvironment();
+        environmentRead_ = true;
+    }
+    return ::ExpandEnvironmentRefs(text, environment_);
+}
+
+bool TFileProbes::FileExists(const std::string& name) {
+    auto found = exists_.find(name);
+    if (found == exists_.end()) found = exists_.emplace(name, ::FileExists(name)).first;
+    return found->second;
+}
+
 std::string CommandToExistingFile(const std::string& command) {
+    TFileProbes probes;
+    return CommandToExistingFile(command, probes);
+}
+
+std::string CommandToExistingFile(const std::string& command, TFileProbes& probes) {
     // Cut one character at a time from the end, dropping a pair of enclosing quotes after each
     // cut, until what is left names a file. The cuts work on a window of the text, so a run value
     // megabytes long costs time in proportion to its length; the file system is only asked once
     // the window is short enough to be a path at all (the ANSI file functions stop at MAX_PATH).
-    const std::string text = ExpandEnvironmentRefs(command);
+    const std::string text = probes.ExpandEnvironmentRefs(command);
     std::size_t begin = 0, end = text.size();
     while (end > begin) {
-        if (end - begin < MAX_PATH && FileExists(text.substr(begin, end - begin))) break;
+        if (end - begin < MAX_PATH && probes.FileExists(text.substr(begin, end - begin))) break;
         --end;
         if (end - begin > 1 && text[begin] == '"' && text[end - 1] == '"') {
             ++begin;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "environment.h"
@@ -52,10 +53,27 @@ std::vector<std::string> ReadEnvironment();
 // ExpandEnvironmentRefs on the process environment.
 std::string ExpandEnvironmentRefs(const std::string& text);
 
+// What resolving many commands in one pass learns of the system, kept so that a list of thousands
+// of entries naming the same few folders asks the file system each question once: the process
+// environment and the answer for every name looked for. It holds what was true when it was asked;
+// a new one (one per rebuild of a list) sees what changed since.
+class TFileProbes {
+public:
+    std::string ExpandEnvironmentRefs(const std::string& text);
+    // An existing file (not a folder) by this exact name.
+    bool FileExists(const std::string& name);
+
+private:
+    bool environmentRead_ = false;
+    std::vector<std::string> environment_;
+    std::unordered_map<std::string, bool> exists_;
+};
+
 // The leading part of the command (after expanding environment references) that names an existing
 // file, cut character by character from the end; empty when none does. A command wholly in quotes
-// must have them stripped first (StripQuotes).
+// must have them stripped first (StripQuotes). The second form answers from and adds to probes.
 std::string CommandToExistingFile(const std::string& command);
+std::string CommandToExistingFile(const std::string& command, TFileProbes& probes);
 
 enum TRegistryValueKind : int { rvkString = 1, rvkExpandString = 2, rvkInteger = 3 };
 // Writes one value, creating the key; does nothing when the key cannot be opened or created.

@@ -74,9 +74,9 @@ LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
 
 }  // namespace
 
-void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs) {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &ignored);
+    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, &ignored);
 }
 
 TolvaroWindow::TolvaroWindow(const std::string& program, const std::string& currentDir)
@@ -125,11 +125,11 @@ static HWND TabTarget(HANDLE target, char* memory, HWND tab, int index, POINT& a
     return window;
 }
 
-void TolvaroWindow::ClickTab(int index) {
+void TolvaroWindow::ClickTab(int index, DWORD timeoutMs) {
     POINT at;
     HWND window = TabTarget(target_, memory_, tab_, index, at);
-    Send(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(at.x, at.y));
-    Send(window, WM_LBUTTONUP, 0, Point(at.x, at.y));
+    Send(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(at.x, at.y), timeoutMs);
+    Send(window, WM_LBUTTONUP, 0, Point(at.x, at.y), timeoutMs);
 }
 
 void TolvaroWindow::PostClickTab(int index) {

@@ -31,8 +31,9 @@ public:
     HWND list() const { return list_; }
     RemoteList& reader() { return *reader_; }
 
-    // A click on the tab, waited for (the list is rebuilt by the time it returns).
-    void ClickTab(int index);
+    // A click on the tab, waited for up to timeoutMs (the list is rebuilt by the time it returns,
+    // unless the wait ran out first).
+    void ClickTab(int index, DWORD timeoutMs = 5000);
     // The same click, posted: the program may stay busy with a message box.
     void PostClickTab(int index);
     int TabIndex() const;
@@ -91,7 +92,7 @@ std::string ProcessImagePath(DWORD processId);
 // Ends one process by its id and waits for it to be gone.
 void EndProcess(DWORD processId);
 
-// Sent, waited for up to five seconds.
-void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Sent, waited for up to timeoutMs (five seconds unless told).
+void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs = 5000);
 
 }  // namespace e2e

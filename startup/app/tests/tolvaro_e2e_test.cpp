@@ -520,6 +520,94 @@ TEST(Tolvaro, ARunValueThatIsNotAStringEndsTheRefreshWithAMessage) {
     EXPECT_TRUE(window.process().Wait(10000));
 }
 
+// Drivers whose keys hold values of unexpected types and sizes: each is still listed with what
+// could be read, and none hides the drivers after it.
+TEST(Tolvaro, DriversWithCorruptOrShortValuesAreStillListed) {
+    using namespace std::string_literals;
+    const std::string imageBin = kServicesKey + "TolvaroE2EImageBin";
+    const std::string groupMulti = kServicesKey + "TolvaroE2EGroupMulti";
+    const std::string shortType = kServicesKey + "TolvaroE2EShortType";
+    fixture::Key keys[] = {{HKEY_LOCAL_MACHINE, imageBin}, {HKEY_LOCAL_MACHINE, groupMulti},
+                           {HKEY_LOCAL_MACHINE, shortType}};
+    std::vector<fixture::Value> values;
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, imageBin, "Type", 1));
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, imageBin, "Start", 0));
+    values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, imageBin, "Group", "Tolvaro Corrupt"));
+    values.emplace_back(HKEY_LOCAL_MACHINE, imageBin, "ImagePath", REG_BINARY, "ABC"s);
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, groupMulti, "Type", 2));
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, groupMulti, "Start", 1));
+    values.emplace_back(HKEY_LOCAL_MACHINE, groupMulti, "Group", REG_MULTI_SZ, "one\0two\0\0"s);
+    values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, groupMulti, "ImagePath", "drivers\\multi.sys"));
+    values.emplace_back(HKEY_LOCAL_MACHINE, shortType, "Type", REG_DWORD, "\x01\x00"s);
+    values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, shortType, "Start", 0));
+    values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, shortType, "Group", "Tolvaro Short"));
+    values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, shortType, "ImagePath", "drivers\\short.sys"));
+    Driver after{"TolvaroE2EZAfterShort", SERVICE_BOOT_START, "Tolvaro Drivers"};  // enumerated after them
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    window.ClickTab(tolvaro::kTabDrivers);
+    if (HWND box = window.WaitForMessageBox("Tolvaro", 0)) {
+        ADD_FAILURE() << "the refresh failed: " << e2e::MessageBoxText(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 50 && IsWindow(box); ++i) Sleep(100);
+    }
+    ExpectEntry(window, "TolvaroE2EImageBin", "Tolvaro Corrupt", PlainDetails(""));
+    ExpectEntry(window, "TolvaroE2EGroupMulti", "", PlainDetails("drivers\\multi.sys"));
+    ExpectEntry(window, "TolvaroE2EShortType", "Tolvaro Short", PlainDetails("drivers\\short.sys"));
+    ExpectEntry(window, "TolvaroE2EZAfterShort", "Tolvaro Drivers",
+                PlainDetails("system32\\drivers\\TolvaroE2EZAfterShort.sys"));
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
+// Entries naming one file share its icon and version details; what a rebuild learnt of the files
+// is not kept for the next one, which sees a file that appeared in between.
+TEST(Tolvaro, EntriesNamingOneFileShareItsIconAndTheNextRefreshSeesNewFiles) {
+    const std::string later = fixture::TempDir() + "tolvaro_e2e_later\\";
+    fixture::Paths files;
+    files.AddFolder(later);
+    fixture::Key runKey{HKEY_CURRENT_USER, kCV + "Run"};
+    const std::string sameA = "\"" + Sample() + "\" /a", sameB = "\"" + Sample() + "\" /b";
+    const std::string own = "\"" + Program() + "\"", laterCommand = later + "later.exe -x";
+    std::vector<fixture::Value> values;
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Same A", sameA));
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Same B", sameB));
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Own", own));
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Later", laterCommand));
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    window.ClickTab(tolvaro::kTabRegistry);
+    const int imageA = window.ImageOf(window.TopLevelRow("Tolvaro E2E Same A"));
+    EXPECT_GE(imageA, tolvaro::kFirstIconImage);
+    EXPECT_EQ(window.ImageOf(window.TopLevelRow("Tolvaro E2E Same B")), imageA);
+    const int imageOwn = window.ImageOf(window.TopLevelRow("Tolvaro E2E Own"));
+    EXPECT_GE(imageOwn, tolvaro::kFirstIconImage);
+    EXPECT_NE(imageOwn, imageA);
+    EXPECT_EQ(window.ImageOf(window.TopLevelRow("Tolvaro E2E Later")), tolvaro::kProgramImage);
+    ExpectEntry(window, "Tolvaro E2E Same A", kRunLocation, VersionDetails(sameA));
+    ExpectEntry(window, "Tolvaro E2E Same B", kRunLocation, VersionDetails(sameB));
+    ExpectEntry(window, "Tolvaro E2E Later", kRunLocation, PlainDetails(laterCommand));
+    {
+        const int row = window.Expand("Tolvaro E2E Own");
+        ASSERT_GE(row, 0);
+        const std::vector<Row> details = window.DetailsOf(row);
+        ASSERT_EQ(details.size(), 4u) << Dump(details);
+        EXPECT_EQ(details[2].value, FileVersionText(Program()));
+    }
+
+    files.CopyFile(Sample(), later + "later.exe");
+    window.ClickTab(tolvaro::kTabRegistry);
+    const int imageLater = window.ImageOf(window.TopLevelRow("Tolvaro E2E Later"));
+    EXPECT_GE(imageLater, tolvaro::kFirstIconImage);
+    EXPECT_EQ(window.ImageOf(window.TopLevelRow("Tolvaro E2E Same B")),
+              window.ImageOf(window.TopLevelRow("Tolvaro E2E Same A")));
+    ExpectEntry(window, "Tolvaro E2E Later", kRunLocation, VersionDetails(laterCommand));
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
 TEST(Tolvaro, OnA9xSystemTheServicesTabStaysEmptyAndTheDriversTabIsFilled) {
     Fixtures fixtures;
     const std::string appKey = "Software\\Wine\\AppDefaults\\Tolvaro.exe";

@@ -123,8 +123,9 @@ TEST(Services, RegistryPathWithoutTheServiceFunctions) {
     auto type = fixture::Value::Dword(HKEY_LOCAL_MACHINE, key, "Type", 32);
     auto display = fixture::Value::String(HKEY_LOCAL_MACHINE, key, "DisplayName", "Cat Shared");
     auto group = fixture::Value::String(HKEY_LOCAL_MACHINE, key, "Group", "CatGroup");
-    // A Start of the wrong type stops the reading of this record, not of the list.
+    // A Start of the wrong type is lost alone: the values after it are still read.
     fixture::Value start(HKEY_LOCAL_MACHINE, key, "Start", REG_SZ, "2\0"s);
+    auto account = fixture::Value::String(HKEY_LOCAL_MACHINE, key, "ObjectName", "LocalSystem");
     const std::string driver = kServices + "TolvaroCatRegDrv";
     fixture::Key driverKey(HKEY_LOCAL_MACHINE, driver);
     auto driverType = fixture::Value::Dword(HKEY_LOCAL_MACHINE, driver, "Type", 1);
@@ -137,7 +138,9 @@ TEST(Services, RegistryPathWithoutTheServiceFunctions) {
     EXPECT_EQ(it->DisplayName, "Cat Shared");
     EXPECT_EQ(it->Group, "CatGroup");
     EXPECT_EQ(it->Start, -1);
-    EXPECT_EQ(it->TypeText, "");
+    EXPECT_EQ(it->StartText, "<unknown>");
+    EXPECT_EQ(it->ObjectName, "LocalSystem");
+    EXPECT_EQ(it->TypeText, "Shared Process");
     EXPECT_EQ(Find(list, "TolvaroCatRegDrv"), list.end());
     EXPECT_NE(Find(list, "PlugPlay"), list.end());
 }
@@ -169,7 +172,7 @@ TEST(Drivers, KernelAndFileSystemDriversFromTheRegistry) {
     auto display = fixture::Value::String(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatFs", "DisplayName", "Cat FS");
     auto tag = fixture::Value::Dword(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatFs", "Tag", 9);
     auto control = fixture::Value::Dword(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatFs", "ErrorControl", 1);
-    // A value of the wrong type inside the guarded part keeps the record with what came before.
+    // A value of the wrong type loses only that value; the record keeps everything else.
     fixture::Value badTag(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatDrv2", "Tag", REG_SZ, "nine\0"s);
     fixture::Value badStart(HKEY_LOCAL_MACHINE, kServices + "TolvaroCatDrv3", "Start", REG_SZ, "three\0"s);
 
@@ -182,14 +185,18 @@ TEST(Drivers, KernelAndFileSystemDriversFromTheRegistry) {
         ASSERT_NE(it, list.end()) << start;
         EXPECT_EQ(it->Type, 1);
         EXPECT_EQ(it->ImagePath, "\\SystemRoot\\system32\\drivers\\" + name + ".sys");
+        EXPECT_EQ(it->TypeText, "Kernel Driver");
         if (start == 3) continue;
         EXPECT_EQ(it->Start, start);
-        EXPECT_EQ(it->TypeText, start == 2 ? "" : "Kernel Driver");  // drv2 stopped at its Tag
     }
+    auto badTagRecord = Find(list, "TolvaroCatDrv2");
+    ASSERT_NE(badTagRecord, list.end());
+    EXPECT_EQ(badTagRecord->Tag, 0);
+    EXPECT_EQ(badTagRecord->StartText, "Automatic");
     auto badStartRecord = Find(list, "TolvaroCatDrv3");
     ASSERT_NE(badStartRecord, list.end());
     EXPECT_EQ(badStartRecord->Start, -1);  // never mistaken for a boot driver
-    EXPECT_EQ(badStartRecord->StartText, "");
+    EXPECT_EQ(badStartRecord->StartText, "<unknown>");
 
     auto fs = Find(list, "TolvaroCatFs");
     ASSERT_NE(fs, list.end());
@@ -228,6 +235,81 @@ TEST(Drivers, StatusFromTheServiceManagerOfThisMachine) {
     ASSERT_NE(unknown, list.end());
     EXPECT_EQ(unknown->Status, -1);
     EXPECT_EQ(unknown->StatusText, "");
+}
+
+// One value of an unexpected type (binary data, a multi-string, text where a number belongs) loses
+// that value only: the driver is still listed with its start mode and every other value.
+TEST(Drivers, ACorruptValueLosesOnlyThatValue) {
+    struct Case {
+        const char* key;
+        const char* value;
+        DWORD type;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"TolvaroCatBadImage", "ImagePath", REG_BINARY, "ABC"s},
+        {"TolvaroCatBadGroup", "Group", REG_MULTI_SZ, "one\0two\0\0"s},
+        {"TolvaroCatBadDisplay", "DisplayName", REG_BINARY, "\x01\x02"s},
+        {"TolvaroCatBadControl", "ErrorControl", REG_SZ, "1\0"s},
+        {"TolvaroCatBadTag", "Tag", REG_MULTI_SZ, "7\0\0"s},
+    };
+    std::vector<std::unique_ptr<DriverKey>> keys;
+    std::vector<fixture::Value> values;
+    for (const Case& c : cases) {
+        const std::string path = kServices + c.key;
+        keys.push_back(std::make_unique<DriverKey>(c.key, 1, 0));
+        for (const char* name : {"DisplayName", "Group"})
+            values.push_back(fixture::Value::String(HKEY_LOCAL_MACHINE, path, name, std::string(name) + " of " + c.key));
+        values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, path, "ErrorControl", 1));
+        values.push_back(fixture::Value::Dword(HKEY_LOCAL_MACHINE, path, "Tag", 5));
+        values.emplace_back(HKEY_LOCAL_MACHINE, path, c.value, c.type, c.data);
+    }
+
+    TNTDriverList list;
+    EnumerateDrivers(list);
+    for (const Case& c : cases) {
+        const std::string bad = c.value;
+        auto it = Find(list, c.key);
+        ASSERT_NE(it, list.end()) << c.key;
+        EXPECT_EQ(it->Start, 0) << c.key;
+        EXPECT_EQ(it->StartText, "Boot") << c.key;
+        EXPECT_EQ(it->TypeText, "Kernel Driver") << c.key;
+        EXPECT_EQ(it->ImagePath, bad == "ImagePath" ? "" : "\\SystemRoot\\system32\\drivers\\"s + c.key + ".sys");
+        EXPECT_EQ(it->Group, bad == "Group" ? "" : "Group of "s + c.key);
+        EXPECT_EQ(it->DisplayName, bad == "DisplayName" ? "" : "DisplayName of "s + c.key);
+        EXPECT_EQ(it->ErrorControl, bad == "ErrorControl" ? -1 : 1) << c.key;
+        EXPECT_EQ(it->ErrorControlText, bad == "ErrorControl" ? "" : "Normal") << c.key;
+        EXPECT_EQ(it->Tag, bad == "Tag" ? 0 : 5) << c.key;
+    }
+}
+
+// A "Type" stored as a DWORD of fewer than four bytes is the number its bytes give; the drivers
+// after it are listed as well.
+TEST(Drivers, AShortDwordTypeIsReadAndTheEnumerationGoesOn) {
+    const std::string shortType = kServices + "TolvaroCatShortType";
+    fixture::Key key(HKEY_LOCAL_MACHINE, shortType);
+    fixture::Value type(HKEY_LOCAL_MACHINE, shortType, "Type", REG_DWORD, "\x02\x00"s);
+    fixture::Value start(HKEY_LOCAL_MACHINE, shortType, "Start", REG_DWORD, "\x01"s);
+    const std::string adapter = kServices + "TolvaroCatShortAdapter";
+    fixture::Key adapterKey(HKEY_LOCAL_MACHINE, adapter);
+    fixture::Value adapterType(HKEY_LOCAL_MACHINE, adapter, "Type", REG_DWORD, "\x04"s);
+    DriverKey after("TolvaroCatZAfterShort", 1, 0);  // enumerated after the short ones
+
+    TNTDriverList list;
+    EnumerateDrivers(list);
+    auto it = Find(list, "TolvaroCatShortType");
+    ASSERT_NE(it, list.end());
+    EXPECT_EQ(it->Type, 2);
+    EXPECT_EQ(it->TypeText, "File System Driver");
+    EXPECT_EQ(it->Start, 1);
+    EXPECT_EQ(it->StartText, "System");
+    EXPECT_EQ(Find(list, "TolvaroCatShortAdapter"), list.end());
+    EXPECT_NE(Find(list, "TolvaroCatZAfterShort"), list.end());
+
+    TNTServiceList services;
+    EnumerateServicesFromRegistry(services);
+    EXPECT_EQ(Find(services, "TolvaroCatShortType"), services.end());
+    EXPECT_NE(Find(services, "TolvaroCatShortAdapter"), services.end());
 }
 
 TEST(Drivers, ANonIntegerTypeEndsTheEnumeration) {

@@ -48,6 +48,26 @@ TEST(RegistryReader, ReadsByTypeAndRefusesTheWrongOne) {
     EXPECT_EQ(ErrorOf([&] { reader.ReadString("Multi"); }), "Invalid data type for 'Multi'");
     EXPECT_EQ(ErrorOf([&] { reader.ReadInteger("Text"); }), "Invalid data type for 'Text'");
 
+    // All values in one pass, in enumeration order: the texts until the first value that holds
+    // none, which raises.
+    std::vector<std::string> expected, taken;
+    std::string failure = "(no failure)";
+    for (const std::string& name : reader.GetValueNames()) {
+        if (name == "Number" || name == "Multi") {
+            failure = "Invalid data type for '" + name + "'";
+            break;
+        }
+        expected.push_back(name + "=" + reader.ReadString(name));
+    }
+    EXPECT_EQ(ErrorOf([&] {
+                  reader.ReadStringValues([&](const std::string& name, std::string value) {
+                      taken.push_back(name + "=" + value);
+                  });
+              }),
+              failure);
+    EXPECT_EQ(taken, expected);
+    EXPECT_FALSE(taken.empty());
+
     auto values = reader.GetValueNames();
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<std::string>{"Bare", "Expand", "Multi", "Number", "Text"}));
@@ -56,6 +76,43 @@ TEST(RegistryReader, ReadsByTypeAndRefusesTheWrongOne) {
     EXPECT_FALSE(reader.OpenKeyReadOnly(kKey + "\\Missing"s));
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_TRUE(reader.GetValueNames().empty());
+}
+
+// A DWORD value stored with fewer than four bytes is still a number: its bytes, zero-extended.
+// Values of any other type stay refused, whatever their size.
+TEST(RegistryReader, ReadsShortDwordsZeroExtendedAndRefusesOtherTypes) {
+    fixture::Key key(HKEY_CURRENT_USER, kKey);
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::string data;
+        std::int32_t number;  // when the type is REG_DWORD
+    };
+    const Case cases[] = {
+        {"Two", REG_DWORD, "\x01\x00"s, 1},
+        {"OneHigh", REG_DWORD, "\xff"s, 0xFF},
+        {"Three", REG_DWORD, "\x01\x02\x83"s, 0x830201},
+        {"Empty", REG_DWORD, ""s, 0},
+        {"Long", REG_DWORD, "\x02\x00\x00\x00\x09"s, 2},
+        {"Binary", REG_BINARY, "\x01\x00\x00\x00"s, 0},
+        {"BigEndian", REG_DWORD_BIG_ENDIAN, "\x00\x00\x00\x01"s, 0},
+        {"Qword", REG_QWORD, std::string(8, '\0'), 0},
+        {"None", REG_NONE, "\x01"s, 0},
+    };
+    std::vector<fixture::Value> values;
+    for (const Case& c : cases) values.emplace_back(HKEY_CURRENT_USER, kKey, c.name, c.type, c.data);
+
+    TRegistryReader reader(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reader.OpenKeyReadOnly(kKey));
+    for (const Case& c : cases) {
+        if (c.type == REG_DWORD) {
+            std::int32_t got = -7;
+            EXPECT_EQ(ErrorOf([&] { got = reader.ReadInteger(c.name); }), "(no failure)") << c.name;
+            EXPECT_EQ(got, c.number) << c.name;
+        } else {
+            EXPECT_EQ(ErrorOf([&] { reader.ReadInteger(c.name); }), "Invalid data type for '"s + c.name + "'");
+        }
+    }
 }
 
 }  // namespace

@@ -82,7 +82,20 @@ TEST(CommandToExistingFile, CutsTheCommandDownToAnExistingFile) {
         {StripQuotes("\"" + exe + "\"", '"'), exe},
     };
     for (const Case& c : cases) EXPECT_EQ(CommandToExistingFile(c.command), c.expected) << c.command;
+    // One set of probes shared by every command of a pass answers the same, twice over.
+    TFileProbes probes;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) EXPECT_EQ(CommandToExistingFile(c.command, probes), c.expected) << c.command;
     SetEnvironmentVariableA("TOLVARO_CAT_DIR", nullptr);
+    // It keeps what it found (a list rebuilt from it is consistent); new probes see the change.
+    EXPECT_EQ(CommandToExistingFile("%TOLVARO_CAT_DIR%\\prog file.exe", probes), exe);
+    const std::string later = dir + "\\later.exe";
+    EXPECT_EQ(CommandToExistingFile(later + " /x", probes), "");
+    paths.CopyFile(Sample("verres_full"), later);
+    EXPECT_EQ(CommandToExistingFile(later + " /x", probes), "");
+    TFileProbes fresh;
+    EXPECT_EQ(CommandToExistingFile(later + " /x", fresh), later);
+    EXPECT_EQ(CommandToExistingFile("%TOLVARO_CAT_DIR%\\prog file.exe", fresh), "");
 
     // A run value can be megabytes long. Cutting it down takes time in proportion to its length
     // (not its square: this took many minutes), and a name longer than any path is never taken for
