@@ -42,9 +42,12 @@ inline std::string FragmentProblem(std::string_view f) {
         if (t.kind == htmlview::Token::Kind::Comment) return "comment or unclosed opener";
         if (t.kind == htmlview::Token::Kind::Text) {
             if (raw.find('<') != std::string_view::npos) return "bare <";
+            if (raw.find('>') != std::string_view::npos) return "bare >";
             continue;
         }
         if (raw.back() != '>') return "unclosed tag";
+        // Any reader, a plain text scan included, finds the tag's end at its first ">".
+        if (raw.find('>') + 1 != raw.size()) return "> inside a tag";
         for (size_t i = 0; i < raw.size(); ++i)
             if (static_cast<unsigned char>(raw[i]) < 0x20 || (raw[i] == '<' && i > 0))
                 return "control character or < in a tag";
