@@ -219,15 +219,6 @@ TEST(Skrat300, TheViewsTokenizerDecidesWhereTagsEnd) {
     for (const auto& c : cases) EXPECT_EQ(Skrat300(c.in, c.limit), c.out) << c.in;
 }
 
-// The text as the view reads it: every text node of the body, references decoded.
-std::string ViewText(std::string_view html) {
-    auto doc = htmlview::Document::Parse("<p>" + std::string(html), "file:///C:/a.htm");
-    std::string text;
-    for (const htmlview::Node* n : doc->nodes())
-        if (n->kind() == htmlview::NodeKind::Text) text += n->text();
-    return text;
-}
-
 // A skin that shows the rest of a shortened item behind its kept part: the kept part and the rest
 // show the item's text once, in order, whatever the cut falls into.
 TEST(OsetriLi, ShortenedItemsRestStartsWhereItsKeptPartEnds) {
@@ -261,7 +252,7 @@ TEST(OsetriLi, ShortenedItemsRestStartsWhereItsKeptPartEnds) {
         const size_t open = page.find('['), bar = page.find('|'), close = page.rfind(']');
         ASSERT_TRUE(open != std::string::npos && bar != std::string::npos && close != std::string::npos) << page;
         const std::string kept = page.substr(open + 1, bar - open - 1), rest = page.substr(bar + 1, close - bar - 1);
-        EXPECT_EQ(ViewText(kept) + ViewText(rest), ViewText(item)) << c.item << "\nkept: " << kept << "\nrest: " << rest;
+        EXPECT_EQ(news_test::ViewText(kept) + news_test::ViewText(rest), news_test::ViewText(item)) << c.item << "\nkept: " << kept << "\nrest: " << rest;
         EXPECT_EQ(kept, Skrat300(item, c.limit));
         EXPECT_EQ(news_test::PageProblem(page), "");
     }

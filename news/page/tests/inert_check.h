@@ -29,6 +29,15 @@ inline std::string PageProblem(std::string_view page) {
     return {};
 }
 
+// The text of a piece of HTML as the view reads it: every text node, references decoded.
+inline std::string ViewText(std::string_view html) {
+    auto doc = htmlview::Document::Parse("<p>" + std::string(html), "file:///C:/a.htm");
+    std::string text;
+    for (const htmlview::Node* n : doc->nodes())
+        if (n->kind() == htmlview::NodeKind::Text) text += n->text();
+    return text;
+}
+
 // Empty when the fragment is inert in every place the program puts such a fragment, also after the
 // page code collapses its white space.
 inline std::string FragmentProblem(std::string_view f) {
