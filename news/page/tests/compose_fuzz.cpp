@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kShort[] = {
         "", "<li><dravolin-li1> <font color=#777777>(skrátené)</font>",
         "<li><dravolin-li1> <span id=<dravolin-naz><dravolin-naz2>><dravolin-li2></span>",
-        "<li><dravolin-li1> <a href=#<dravolin-naz2>>...</a><dravolin-li2> (zvyšok)"};
+        "<li><dravolin-li1> <b id=<dravolin-naz2>>...</b><dravolin-li2> (zvyšok)"};
     news::CompositionSettings settings;
     settings.newOnly = flags & 1;
     settings.itemLimit = limit;
