@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "cp1250.h"
+#include "entities.h"
 #include "text_helpers.h"
+#include "tokenizer.h"
 #include "text_to_html.h"
 
 namespace news {
@@ -14,12 +16,22 @@ constexpr std::string_view kOpen = "<dvcaption";
 constexpr std::string_view kClose = "</dvcaption>";
 constexpr std::string_view kLi = "<li>";
 
-// Replaces the first occurrence of tag (ignoring case); false when there is none.
-bool ReplaceFirstNoCase(std::string& text, std::string_view tag, std::string_view by) {
-    size_t at = text1250::FindNoCase(text, tag);
-    if (at == std::string::npos) return false;
-    text.replace(at, tag.size(), by);
-    return true;
+// The first occurrence of each tag in the template (ignoring case) replaced by its value. The tags
+// are looked for in the template alone: a value that holds a tag's text stays as it is.
+std::string FillFirst(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string>> tags) {
+    std::vector<std::pair<size_t, const std::pair<std::string_view, std::string>*>> at;
+    for (const auto& tag : tags)
+        if (size_t p = text1250::FindNoCase(templ, tag.first); p != std::string_view::npos) at.push_back({p, &tag});
+    std::sort(at.begin(), at.end());
+    std::string out;
+    size_t copied = 0;
+    for (const auto& [p, tag] : at) {
+        out.append(templ.substr(copied, p - copied));
+        out.append(tag->second);
+        copied = p + tag->first.size();
+    }
+    out.append(templ.substr(copied));
+    return out;
 }
 
 std::string ReplaceEveryNoCase(std::string_view text, std::string_view tag, std::string_view by) {
@@ -141,13 +153,8 @@ std::string RenderBlock(const Block& block, const ItemIndex& old, const ItemInde
     const bool handled = digit != '0' && digit != '9';
     const bool mailbox = block.caption.find('@') != std::string::npos;
 
-    std::string head = skin.caption;
-    ReplaceFirstNoCase(head, "<dravolin-caption>", block.caption);
-    if (text1250::FindNoCase(head, "<dravolin-spolu>") != std::string::npos) {
-        size_t n = CountNoCase(text1250::Lower(block.items), kLi);
-        if (n > 0 && (digit == '0' || mailbox)) --n;
-        ReplaceFirstNoCase(head, "<dravolin-spolu>", std::to_string(n));
-    }
+    size_t total = CountNoCase(text1250::Lower(block.items), kLi);
+    if (total > 0 && (digit == '0' || mailbox)) --total;
     const ItemTemplate t = ReadItemTemplate(skin, SafeCaption(block.caption));
 
     const std::string items = CollapseWhitespace(block.items);
@@ -171,17 +178,21 @@ std::string RenderBlock(const Block& block, const ItemIndex& old, const ItemInde
             const bool marked = handled && isNew && !(mailbox && last);
             std::string one;
             bool shortened = false;
+            // The running number goes into the skin's pieces only, never into the item's text.
+            const std::string number = std::to_string(state.itemNumber);
+            auto skin = [&](const std::string& piece) { return ReplaceEveryNoCase(piece, "<dravolin-naz2>", number); };
             if ((digit == '5' || digit == '6') && !t.a.empty() && item.size() > settings.itemLimit) {
-                std::string cut = Skrat300(item, settings.itemLimit);
-                if (cut != item) {
-                    one = (marked ? t.markedA : t.a) + cut;
-                    if (!t.b.empty()) one += t.b + std::string(item.substr(cut.size())) + t.c;
-                    else one += t.c;
+                const ShortenedItem cut = ShortenItem(item, settings.itemLimit);
+                if (cut.kept != item) {
+                    one = skin(marked ? t.markedA : t.a) + cut.kept;
+                    if (!t.b.empty()) one += skin(t.b) + std::string(item.substr(cut.covered)) + skin(t.c);
+                    else one += skin(t.c);
                     shortened = true;
                 }
             }
-            if (!shortened && !item.empty()) one = (marked ? t.markedPrefix : t.prefix) + std::string(item) + t.suffix;
-            rendered += ReplaceEveryNoCase(one, "<dravolin-naz2>", std::to_string(state.itemNumber));
+            if (!shortened && !item.empty())
+                one = skin(marked ? t.markedPrefix : t.prefix) + std::string(item) + skin(t.suffix);
+            rendered += one;
             ++state.itemNumber;
         }
     }
@@ -190,9 +201,10 @@ std::string RenderBlock(const Block& block, const ItemIndex& old, const ItemInde
 
     long long k = static_cast<long long>(fresh);
     if (mailbox && k > 0) --k;
-    if (text1250::FindNoCase(head, "<dravolin-nove>") != std::string::npos)
-        ReplaceFirstNoCase(head, "<dravolin-nove>", handled ? std::to_string(k) : "?");
     if (k > 0 && handled) changed = true;
+    const std::string head = FillFirst(skin.caption, {{"<dravolin-caption>", block.caption},
+                                                      {"<dravolin-spolu>", std::to_string(total)},
+                                                      {"<dravolin-nove>", handled ? std::to_string(k) : "?"}});
     return head + rendered + skin.captionFooter;
 }
 
@@ -244,56 +256,76 @@ bool OsetriLi(std::string& body, std::string_view old, std::string_view previous
     return changed;
 }
 
-std::string Skrat300(std::string_view text, size_t itemLimit) {
+ShortenedItem ShortenItem(std::string_view text, size_t itemLimit) {
+    using Kind = htmlview::Token::Kind;
     long long budget = static_cast<long long>(itemLimit);
-    std::string result;
-    size_t pos = 0;
-    bool noMoreGt = false;  // no ">" stands behind the last "<" looked at, nor behind any later one
-    while (pos < text.size()) {
-        if (text[pos] == '<' && !noMoreGt) {
-            size_t gt = text.find('>', pos + 1);
-            if (gt != std::string_view::npos) {
-                result.append(text.substr(pos, gt + 1 - pos));
-                pos = gt + 1;
-                continue;
-            }
-            noMoreGt = true;
+    ShortenedItem out;
+    std::string& result = out.kept;
+    // Where the kept part's links open: the start of the last one in result, and how many are open.
+    size_t lastOpen = std::string::npos, opens = 0, closes = 0;
+    htmlview::Tokenizer tokens(text);
+    htmlview::Token token;
+    while (tokens.Next(token)) {
+        const std::string_view piece = text.substr(token.begin, token.end - token.begin);
+        if (token.kind != Kind::Text) {
+            if (token.kind == Kind::StartTag && token.name == "a") lastOpen = result.size(), ++opens;
+            if (token.kind == Kind::EndTag && token.name == "a") ++closes;
+            result.append(piece);
+            continue;
         }
-        // A text piece runs to the next "<" behind its first character, so a "<" without ">" is text.
-        size_t next = text.find('<', pos + 1);
-        if (next == std::string_view::npos) next = text.size();
-        std::string_view piece = text.substr(pos, next - pos);
-        pos = next;
         budget -= static_cast<long long>(piece.size());
         if (budget > 0) {
             result.append(piece);
             continue;
         }
         size_t keep = static_cast<size_t>(static_cast<long long>(piece.size()) + budget);
-        result.append(piece.substr(0, keep));
         std::string_view remainder = piece.substr(keep);
         if (remainder.size() < 30) {
-            result.append(remainder);
+            keep = piece.size();
         } else {
             size_t blank = remainder.find(' ');
-            if (blank != std::string_view::npos && blank + 1 < 30) result.append(remainder.substr(0, blank));
+            if (blank != std::string_view::npos && blank + 1 < 30) keep += blank;
         }
+        // Never inside a character reference: the cut moves to the end of the one it falls into.
+        std::vector<size_t> starts;
+        htmlview::DecodeEntities(piece, false, &starts);
+        keep = *std::lower_bound(starts.begin(), starts.end(), keep);
+        result.append(piece.substr(0, keep));
+        out.covered = token.begin + keep;
+
         // A link opened in the kept part: close it when its "</a>" is near, else leave it out.
-        std::string_view tail = text.substr(pos);
-        const std::string lowerTail = text1250::Lower(tail), lowerResult = text1250::Lower(result);
-        size_t closeAt = lowerTail.find("</a>");
-        size_t lastOpen = lowerResult.rfind("<a ");
-        if (closeAt != std::string::npos && lastOpen != std::string::npos &&
-            CountNoCase(lowerResult, "<a ") > CountNoCase(lowerResult, "</a>")) {
-            size_t p = closeAt + 1;
-            size_t q = result.size() - (lastOpen + 1);
-            if (p >= q) result.resize(lastOpen);
-            else result.append(tail.substr(0, closeAt + 4));
+        if (opens <= closes) return out;
+        const size_t tailBegin = token.end;
+        size_t closeEnd = std::string_view::npos, closeAt = 0;
+        std::string endTags;
+        while (tokens.Next(token)) {
+            if (token.kind == Kind::EndTag) endTags.append(text.substr(token.begin, token.end - token.begin));
+            if (token.kind == Kind::EndTag && token.name == "a") {
+                closeAt = token.begin - tailBegin;
+                closeEnd = token.end;
+                break;
+            }
         }
-        return result;
+        if (closeEnd == std::string_view::npos) return out;
+        const size_t p = closeAt + 1, q = result.size() - (lastOpen + 1);
+        if (p >= q) {
+            result.resize(lastOpen);
+            out.covered = lastOpen;
+        } else if (keep == piece.size()) {
+            result.append(text.substr(tailBegin, closeEnd - tailBegin));
+            out.covered = closeEnd;
+        } else {
+            // Text between the cut and the "</a>" belongs to the rest: only the tags that close
+            // what the kept part opened go with it.
+            result.append(endTags);
+        }
+        return out;
     }
-    return std::string(text);
+    out.covered = text.size();
+    return out;
 }
+
+std::string Skrat300(std::string_view text, size_t itemLimit) { return ShortenItem(text, itemLimit).kept; }
 
 std::string PageText(std::string_view body, const Skin& skin) {
     std::string page;

@@ -41,10 +41,22 @@ struct CompositionState {
 bool OsetriLi(std::string& body, std::string_view old, std::string_view previous, const CompositionSettings& settings,
               CompositionState& state);
 
-// One item shortened to itemLimit visible characters (tags cost nothing), finishing the word when
-// that costs fewer than 30 more characters, never cutting inside a tag and never leaving a link
-// opened in the kept part without its "</a>".
+// One item shortened to itemLimit visible characters (tags and comments cost nothing), finishing the
+// word when that costs fewer than 30 more characters, never leaving a link opened in the kept part
+// without its "</a>". Tags, comments and references are found where the view finds them, so the
+// cut never falls inside one of them.
 std::string Skrat300(std::string_view text, size_t itemLimit);
+
+// The same, with how much of the item the kept part covers: the rest of the item starts exactly
+// there, so that the kept part and the rest show the item's text once, in order. The kept part is
+// the item up to there, except that a link it leaves open is closed: with the item's own text up to
+// its "</a>" when nothing lies between the cut and that text (the rest then starts behind the
+// "</a>"), else with the end tags of that text alone.
+struct ShortenedItem {
+    std::string kept;
+    size_t covered = 0;
+};
+ShortenedItem ShortenItem(std::string_view text, size_t itemLimit);
 
 // The whole page written to the page file: the skin's header, the body and the skin's footer.
 std::string PageText(std::string_view body, const Skin& skin);

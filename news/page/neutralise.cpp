@@ -46,11 +46,14 @@ bool IsRawTextElement(std::string_view name) {
     return name == "script" || name == "style" || name == "textarea" || name == "title" || name == "xmp";
 }
 
+// Text of outside HTML: every "<" and ">" becomes a reference, so that no text can be read as
+// markup or end a tag, wherever the page code cuts or joins it. With all, "&" and '"' too (text
+// that was markup and must show as written).
 void AppendEscapedText(std::string& out, std::string_view text, bool all) {
     for (char c : text) {
         switch (c) {
         case '<': out += "&lt;"; break;
-        case '>': all ? out += "&gt;" : out += c; break;
+        case '>': out += "&gt;"; break;
         case '&': all ? out += "&amp;" : out += c; break;
         case '"': all ? out += "&quot;" : out += c; break;
         default: out += c;
@@ -97,40 +100,10 @@ std::string LinkAddress(std::string_view raw, std::string_view base) {
     return EncodeLinkAddress(link);
 }
 
-// A tag written as it stands must mean the same to the view wherever it ends up: no "<" or
-// control character inside, every quoted value closed by its own quote, no quote in an unquoted
-// value, and names the view and the page code read alike.
-bool IsPlainTag(std::string_view raw, const htmlview::Token& token) {
-    if (raw.size() < 2 || raw.back() != '>') return false;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(raw[i]);
-        if (IsControl(c) || (c == '<' && i > 0)) return false;
-    }
-    if (token.kind == htmlview::Token::Kind::EndTag) {
-        // An end tag's attributes are not kept by the tokenizer: allow none.
-        size_t nameEnd = 2 + token.name.size();
-        std::string_view rest = raw.substr(nameEnd);
-        for (char c : rest)
-            if (c != ' ' && c != '>') return false;
-        return true;
-    }
-    for (const auto& a : token.attributes) {
-        if (!IsPlainName(a.name)) return false;
-        size_t eq = a.raw.find('=');
-        if (eq == std::string::npos) continue;
-        std::string_view v = std::string_view(a.raw).substr(eq + 1);
-        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-        if (v.empty()) return false;
-        if (v.front() == '"' || v.front() == '\'') {
-            if (v.size() < 2 || v.back() != v.front()) return false;
-            if (v.substr(1, v.size() - 2).find(v.front()) != std::string_view::npos) return false;
-        } else if (v.find_first_of("\"'`") != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
+// Every kept tag in one form: the lower-case name, each attribute with a name the view and the page
+// code read alike, its value between double quotes with & < > " ' and control characters as
+// references. The first ">" behind the "<" is then the tag's end for any reader, and no quote of
+// outside text stands open.
 void AppendCanonicalTag(std::string& out, const htmlview::Token& token) {
     if (token.kind == htmlview::Token::Kind::EndTag) {
         out += "</" + token.name + ">";
@@ -264,10 +237,7 @@ std::string NeutraliseHtml(std::string_view html, std::string_view pageAddress) 
                     break;
                 }
             }
-            if (IsPlainTag(raw, token))
-                out += raw;
-            else
-                AppendCanonicalTag(out, token);
+            AppendCanonicalTag(out, token);
             if (token.name == "a" && !start && (token.end >= html.size() || html[token.end] != ' ')) out += ' ';
             break;
         }

@@ -20,11 +20,14 @@ namespace news {
 // - script, style, title, xmp and textarea tags are dropped and their contents shown as text;
 // - comments, declarations and processing instructions are dropped;
 // - block tags of the news page ("<dvcaption...", "</dvcaption>"), tags the view cannot name, tags
-//   cut off by the end of the text and every "<" of the text show as text (&lt;), so a fragment
-//   never borrows the ">" of what follows it;
-// - other tags are copied as written when they are plain (no "<", quote trouble or control
-//   character inside) and written again with double-quoted, escaped values otherwise.
-// On ordinary items the result is what the page's own link rewriting always gave.
+//   cut off by the end of the text and every "<" and ">" of the text show as text (&lt; &gt;), so a
+//   fragment never borrows the ">" of what follows it;
+// - every other tag is written again in one form: lower-case name, each value between double
+//   quotes with & < > " ' as references.
+// So the first ">" behind any "<" of the result ends a tag for every reader, a plain text scan as
+// much as the view, and no quote of outside text stands open: cutting the result between tags or
+// joining its pieces cannot make a new tag. Ordinary items look the same on the page; their links
+// are what the page's own link rewriting always gave.
 std::string NeutraliseHtml(std::string_view html, std::string_view pageAddress = {});
 
 // The link rewriting of downloaded items: NeutraliseHtml with the address of the page they come from.

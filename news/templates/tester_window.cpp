@@ -6,6 +6,7 @@
 #include "host.h"
 #include "htmlview_control.h"
 #include "main_window.h"
+#include "neutralise.h"
 #include "page_cache.h"
 #include "pump.h"
 #include "template_engine.h"
@@ -182,7 +183,8 @@ void TesterWindow::cmdTest_Click() {
     std::string format = Format();
     std::string templ = Template();
     if (!templ.empty()) {
-        const std::string result = news::ApplyTemplate(pageSource, templ, format);
+        // The captured items are shown as the news page shows them: made inert, links absolute.
+        const std::string result = news::OsetriLinky(news::ApplyTemplate(pageSource, templ, format), pageUrl);
         ShowHtml(view_.get(), kResultHead + result + "</html>");
     }
     if (!format.empty()) SetControlText(Item(kTesterFormat), format);

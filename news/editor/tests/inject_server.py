@@ -35,7 +35,28 @@ ITEMS = [
 ]
 
 
+# Items long enough for the news page to shorten them, with links and quoted values that run over
+# the cut.
+LONG = b"slovo " * 60
+LONG_ITEMS = [
+    LONG + b"<a title='x>" + b"P" * 450 + b"' href=http://127.0.0.3/long.htm>long title</a>"
+    b"' href=dravolin:zmazoznmaily >q",
+    LONG + b"<b title=\"" + b"Q" * 400 + b"\">b</b><a href=dravolin:zmaz:1 title=' >" + b"R" * 300 + b"'>r</a>",
+    LONG + b"<a href=http://127.0.0.3/ordinary.htm>" + b"odkaz " * 80 + b"<i>x</i></a> " + LONG
+    + b"<!-- ' href=dravolin:vzdyonline > -->",
+]
+
+# The case an independent check found: with the template "<li>{$}</li><li>{$}</li>" and an item
+# limit of 300, the first item's cut left its quote open and the second item's text closed it.
+ISSUE = (b"<html><body><ul><li><a title='x>" + b"P" * 450 + b"'>z</li>"
+         b"<li>' href=dravolin:zmazoznmaily >y</li></ul></body></html>")
+
+
 def page(path):
+    if path.startswith("/issue"):
+        return ISSUE
+    if path.startswith("/long"):
+        return b"<html><body><ul>" + b"".join(b"<li>" + item + b"</li>" for item in LONG_ITEMS) + b"</ul></body></html>"
     items = b"".join(b"<li>" + item + b"</li>\r\n" for item in ITEMS)
     tail = b"<p>end <input type=checkbox checked name=@tester@127.0.0.3@11@2 "
     return b"<html><body><h1>" + path.encode() + b"</h1><ul>\r\n" + items + b"</ul>" + tail

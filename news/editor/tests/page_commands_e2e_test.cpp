@@ -18,6 +18,7 @@
 #include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "files.h"
+#include "menu_ids.h"
 #include "records.h"
 #include "scramble.h"
 #include "testkit.h"
@@ -144,7 +145,9 @@ protected:
         // A skin whose caption shows each block's name and its page link.
         dravolin::SaveSetting("Skin", "caption", "<p><dravolin-caption></p>");
         const std::string base = "http://127.0.0.3:" + Env("HTTP_TEST_PORT");
-        std::vector<news::WatchEntry> entries(3);
+        // Items above 300 visible characters are shortened.
+        dravolin::SaveSetting("Options", "300", "300");
+        std::vector<news::WatchEntry> entries(5);
         entries[0].nazov = "Celá stránka";
         entries[0].url = base + "/whole.htm";
         entries[0].sablona = "bez zachytenia";  // no capture: the whole page
@@ -153,39 +156,23 @@ protected:
         entries[1].sablona = "<li>{$}</li>";
         entries[2].nazov = "Rozdiel";  // no template: what changed
         entries[2].url = base + "/diff.htm";
+        entries[3].nazov = "Dlhé";
+        entries[3].url = base + "/long.htm";
+        entries[3].sablona = "<li>{$}</li><li>{$}</li><li>{$}</li>";
+        entries[4].nazov = "Dve";
+        entries[4].url = base + "/issue.htm";
+        entries[4].sablona = "<li>{$}</li><li>{$}</li>";
         for (auto& e : entries) e.enabled = true;
         ASSERT_TRUE(news::WriteEntryFile(entryFile_, entries));
     }
 };
 
-TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
-    Start();
-    testkit::ChildProcess& program = *program_;
-    HWND main = main_, view = view_;
-
-    // The first refresh downloads the three pages (the last block names its page's address).
-    std::string html;
-    for (int i = 0; i < 300; ++i) {
-        ASSERT_TRUE(e2e::AnswerMessageBox(program.id(), IDNO).empty()) << "a message box at start";
-        htmlview::DriveView(view, "get\thtml", &html);
-        if (html.find("diff.htm") != std::string::npos) break;
-        Sleep(100);
-    }
-    ASSERT_NE(html.find("diff.htm"), std::string::npos) << html;
-    ASSERT_NE(html.find("ordinary"), std::string::npos) << html;
-
-    ASSERT_TRUE(WaitForSkin());
-    WaitIdle();
-    html = Html();
-    const std::string entriesBefore = news::ReadWholeFile(entryFile_);
-    const auto settingsBefore = Settings();
-    ASSERT_FALSE(settingsBefore.empty());
-
-    // Click every link of the page as the view reads it.
+// Clicks every link of the page as the view reads it, answering any message box with "No": the
+// number of links clicked, and the texts of the boxes that came up.
+int ClickEveryLink(DWORD processId, HWND view, const std::string& html, std::vector<std::string>& boxes) {
     auto doc = htmlview::Document::Parse(html, "file:///C:/page.htm");
     std::map<std::string, int> seen;
     int clicked = 0;
-    std::vector<std::string> boxes;
     for (const htmlview::Node* link : doc->links()) {
         const std::string address = link->toString();
         const int n = ++seen[address];
@@ -194,19 +181,64 @@ TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
         ++clicked;
         e2e::WaitUntil(
             [&] {
-                const std::string box = e2e::AnswerMessageBox(program.id(), IDNO);
-                if (!box.empty()) boxes.push_back(box);
+                const std::string box = e2e::AnswerMessageBox(processId, IDNO);
+                if (!box.empty()) boxes.push_back(address + ": " + box);
                 return box.empty() && e2e::ViewGet(view, "pending") == "0";
             },
             kPatience);
     }
-    EXPECT_GE(clicked, 20);
+    return clicked;
+}
 
+// The shipped skin the program chooses at its first start, then a skin that shows the rest of a
+// shortened item: no link that outside content put on the page runs anything.
+TEST_F(PageCommandsE2E, NoLinkOfOutsideContentRunsACommand) {
+    Start();
+    testkit::ChildProcess& program = *program_;
+    HWND main = main_, view = view_;
+
+    // The first refresh downloads the pages (the last block names its page's address).
+    std::string html;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(e2e::AnswerMessageBox(program.id(), IDNO).empty()) << "a message box at start";
+        htmlview::DriveView(view, "get\thtml", &html);
+        if (html.find("issue.htm") != std::string::npos) break;
+        Sleep(100);
+    }
+    ASSERT_NE(html.find("issue.htm"), std::string::npos) << html;
+    ASSERT_NE(html.find("ordinary"), std::string::npos) << html;
+
+    ASSERT_TRUE(WaitForSkin());
+    WaitIdle();
+    ASSERT_TRUE(WaitForHtml("(skrátené)")) << Html();  // the shipped skin's shortened items
+    html = Html();
+    const std::string entriesBefore = news::ReadWholeFile(entryFile_);
+    const auto settingsBefore = Settings();
+    ASSERT_FALSE(settingsBefore.empty());
+
+    std::vector<std::string> boxes;
+    EXPECT_GE(ClickEveryLink(program.id(), view, html, boxes), 20);
     EXPECT_EQ(news::ReadWholeFile(entryFile_), entriesBefore);
     EXPECT_EQ(Settings(), settingsBefore);
     EXPECT_EQ(testkit::WindowText(main), "Dravolin");
-    // At most the question of the mail deletion, which counts no planted box.
-    for (const std::string& box : boxes) EXPECT_EQ(box, "Naozaj zmazať :0 e-mailov?\r\nSťahuje sa len prvých 30 riadkov!");
+    EXPECT_EQ(boxes, std::vector<std::string>{}) << "shipped skin";
+
+    // A skin that shows the rest of a shortened item behind its kept part, shown again.
+    dravolin::SaveSetting("Skin", "semili",
+                          "<li><dravolin-li1> <a href=#<dravolin-naz2>>...</a><span id=r<dravolin-naz2>>"
+                          "<dravolin-li2></span> (zvyšok)");
+    ASSERT_TRUE(e2e::GiveCommand(main, view, dravolin::menus::kOKal, [&] {
+        return Html().find("(zvyšok)") != std::string::npos;
+    })) << Html();
+    WaitIdle();
+    html = Html();
+    const auto settingsWithRest = Settings();
+    boxes.clear();
+    EXPECT_GE(ClickEveryLink(program.id(), view, html, boxes), 20);
+    EXPECT_EQ(news::ReadWholeFile(entryFile_), entriesBefore);
+    EXPECT_EQ(Settings(), settingsWithRest);
+    EXPECT_EQ(testkit::WindowText(main), "Dravolin");
+    EXPECT_EQ(boxes, std::vector<std::string>{}) << "skin with the rest";
 
     // The ordinary link reached the external browser.
     const std::string recorded = folder_ + "\\recorded.txt";

@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "dom.h"
 #include "inert_check.h"
 #include "neutralise.h"
 
@@ -196,6 +197,75 @@ TEST(Skrat300, LongItemKeepsWholeTagsAndClosedLinks) {
     for (size_t at = lower.find("<a "); at != std::string::npos; at = lower.find("<a ", at + 1)) ++opens;
     for (size_t at = lower.find("</a>"); at != std::string::npos; at = lower.find("</a>", at + 1)) ++closes;
     EXPECT_EQ(opens, closes);
+}
+
+// The shortening finds tags, comments and references where the view finds them, whatever a plain
+// text scan would make of the item: a quoted ">" does not end a tag, a comment is one piece, and no
+// cut falls inside a reference.
+TEST(Skrat300, TheViewsTokenizerDecidesWhereTagsEnd) {
+    const std::string p450(450, 'P'), y50(50, 'y'), c400(400, 'c');
+    struct Case {
+        std::string in;
+        size_t limit;
+        std::string out;
+    } cases[] = {
+        {"<a title='x>" + p450 + "'>z", 300, "<a title='x>" + p450 + "'>z"},
+        {"<b title=\"" + p450 + "\">" + y50, 10, "<b title=\"" + p450 + "\">yyyyyyyyyy"},
+        {"ab<!-- > " + c400 + " -->cd", 10, "ab<!-- > " + c400 + " -->cd"},
+        {std::string(8, 'x') + "&amp;" + y50, 9, std::string(8, 'x') + "&amp;"},
+        {std::string(8, 'x') + "&#x10D;" + y50, 10, std::string(8, 'x') + "&#x10D;"},
+        {std::string(8, 'x') + "&copy2026" + y50, 10, std::string(8, 'x') + "&copy"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Skrat300(c.in, c.limit), c.out) << c.in;
+}
+
+// A skin that shows the rest of a shortened item behind its kept part: the kept part and the rest
+// show the item's text once, in order, whatever the cut falls into.
+TEST(OsetriLi, ShortenedItemsRestStartsWhereItsKeptPartEnds) {
+    const std::string y20(20, 'y'), y50(50, 'y'), w100(100, 'w');
+    std::string words, links;
+    for (int i = 0; i < 20; ++i) words += "aaaa bbbb ";
+    for (int i = 0; i < 40; ++i) links += "slovo <a href=http://a.sk/" + std::to_string(i) + ">odkaz " + std::to_string(i) + "</a> text. ";
+    struct Case {
+        std::string item;
+        size_t limit;
+    } cases[] = {
+        {words, 30},                                                                   // in text
+        {words, 1},
+        {"ok <a href=http://x/>" + y50 + "<b>" + w100 + "</a> koniec", 10},            // a link dropped
+        {"<a href=http://x/>Hello world " + w100 + "</a> more", 5},                    // a link closed
+        {"<a href=http://x/>Hello " + w100 + " <b>bold</b></a> more", 5},
+        {"<a href=http://x/>" + y20 + "</a>" + w100, 10},                              // closed with its own text
+        {"a<b" + std::string(100, 'c'), 10},                                           // "<" without ">"
+        {std::string(8, 'x') + "&amp;" + y50, 9},                                      // at a reference
+        {std::string(8, 'x') + "&amp;" + y50, 10},
+        {links, 300},
+        {links, 30},
+    };
+    for (const auto& c : cases) {
+        CompositionSettings s;
+        s.itemLimit = c.limit;
+        s.skin.item = "<li><dravolin-li>";
+        s.skin.shortItem = "<li>[<dravolin-li1>|<dravolin-li2>]";
+        const std::string item = news::NeutraliseHtml(c.item, "http://a.sk/");
+        const std::string page = Render("<dvcaption6>N</dvcaption><li>" + item, "", "", s);
+        const size_t open = page.find('['), bar = page.find('|'), close = page.rfind(']');
+        ASSERT_TRUE(open != std::string::npos && bar != std::string::npos && close != std::string::npos) << page;
+        const std::string kept = page.substr(open + 1, bar - open - 1), rest = page.substr(bar + 1, close - bar - 1);
+        EXPECT_EQ(news_test::ViewText(kept) + news_test::ViewText(rest), news_test::ViewText(item)) << c.item << "\nkept: " << kept << "\nrest: " << rest;
+        EXPECT_EQ(kept, Skrat300(item, c.limit));
+        EXPECT_EQ(news_test::PageProblem(page), "");
+    }
+}
+
+// The skin's tags are filled in the skin's pieces only: the same text in a caption or an item
+// stays as it came.
+TEST(OsetriLi, SkinTagsAreFilledInTheSkinOnly) {
+    auto s = TestSkin();
+    s.skin.item = "<li id=i<dravolin-naz2>><dravolin-li>";
+    const std::string items = news::NeutraliseHtml("<li>a <dravolin-naz2> <dravolin-nove><li>b", "http://a.sk/");
+    EXPECT_EQ(Render(Block(0, "C <dravolin-spolu><dravolin-nove>", items), "", "", s),
+              "\r\n<p><b>C <dravolin-spolu><dravolin-nove></b> (?/2)<ul><li id=i0>a <dravolin-naz2> <dravolin-nove><li id=i1>b </ul>");
 }
 
 TEST(OsetriLi, ShortenedItemsUseTheShortItemTemplate) {

@@ -29,6 +29,15 @@ inline std::string PageProblem(std::string_view page) {
     return {};
 }
 
+// The text of a piece of HTML as the view reads it: every text node, references decoded.
+inline std::string ViewText(std::string_view html) {
+    auto doc = htmlview::Document::Parse("<p>" + std::string(html), "file:///C:/a.htm");
+    std::string text;
+    for (const htmlview::Node* n : doc->nodes())
+        if (n->kind() == htmlview::NodeKind::Text) text += n->text();
+    return text;
+}
+
 // Empty when the fragment is inert in every place the program puts such a fragment, also after the
 // page code collapses its white space.
 inline std::string FragmentProblem(std::string_view f) {
@@ -42,9 +51,12 @@ inline std::string FragmentProblem(std::string_view f) {
         if (t.kind == htmlview::Token::Kind::Comment) return "comment or unclosed opener";
         if (t.kind == htmlview::Token::Kind::Text) {
             if (raw.find('<') != std::string_view::npos) return "bare <";
+            if (raw.find('>') != std::string_view::npos) return "bare >";
             continue;
         }
         if (raw.back() != '>') return "unclosed tag";
+        // Any reader, a plain text scan included, finds the tag's end at its first ">".
+        if (raw.find('>') + 1 != raw.size()) return "> inside a tag";
         for (size_t i = 0; i < raw.size(); ++i)
             if (static_cast<unsigned char>(raw[i]) < 0x20 || (raw[i] == '<' && i > 0))
                 return "control character or < in a tag";

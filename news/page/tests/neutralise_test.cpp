@@ -25,11 +25,11 @@ TEST(NeutraliseHtml, OrdinaryItemsKeepTheirRewrittenForm) {
          "<a title=http://www.a.sk/spravy/clanok.htm?id=5 href=http://www.a.sk/spravy/clanok.htm?id=5>Titul</a> "},
         {"<a href=/x/y.htm class=z>Y</a> dalej",
          "<a title=http://www.a.sk/x/y.htm href=http://www.a.sk/x/y.htm>Y</a> dalej"},
-        {"<A HREF='http://b.sk/' target=_blank>B</A>.", "<a title=http://b.sk/ href=http://b.sk/>B</A> ."},
+        {"<A HREF='http://b.sk/' target=_blank>B</A>.", "<a title=http://b.sk/ href=http://b.sk/>B</a> ."},
         {"<a href=mailto:ja@a.sk>ja</a>", "<a title=mailto:ja@a.sk href=mailto:ja@a.sk>ja</a> "},
         {"<a href=\"x y.htm\">X</a>", "<a title=http://www.a.sk/spravy/x href=http://www.a.sk/spravy/x>X</a> "},
-        {"<b>Tučné</b> a <font color=\"#ff0000\" size=2>farebné</font><br>", "<b>Tučné</b> a <font color=\"#ff0000\" size=2>farebné</font><br>"},
-        {"<a name=hore>Hore</a>", "<a name=hore>Hore</a> "},
+        {"<b>Tučné</b> a <font color=\"#ff0000\" size=2>farebné</font><br>", "<b>Tučné</b> a <font color=\"#ff0000\" size=\"2\">farebné</font><br>"},
+        {"<a name=hore>Hore</a>", "<a name=\"hore\">Hore</a> "},
         {"<li>A1 <li>B2", "<li>A1 <li>B2"},
         {"&amp; &lt;b&gt; &quot;", "&amp; &lt;b&gt; &quot;"},
         // https and capital schemes are absolute addresses too; they used to be glued behind the folder.
@@ -37,6 +37,90 @@ TEST(NeutraliseHtml, OrdinaryItemsKeepTheirRewrittenForm) {
         {"<a href=HTTP://D.SK/>D</a>", "<a title=HTTP://D.SK/ href=HTTP://D.SK/>D</a> "},
     };
     for (const auto& c : cases) EXPECT_EQ(NeutraliseHtml(c.in, kPage), c.out) << c.in;
+}
+
+// Every kept tag is written again in one form, so that the first ">" behind a "<" ends the tag for
+// any reader and no quote of outside text can stand open: the shortening and the item split of the
+// news page then cut only between tags.
+TEST(NeutraliseHtml, KeptTagsAreWrittenInOneCanonicalForm) {
+    const Golden cases[] = {
+        {"<a title='x>PPP'>z</a>", "<a title=\"x&gt;PPP\">z</a> "},
+        {"<B CLASS=x ID='y'>t</B >", "<b class=\"x\" id=\"y\">t</b>"},
+        {"<img src=a.gif alt=\"it's 'q' & <x>\">", "<img src=\"a.gif\" alt=\"it&#39;s &#39;q&#39; &amp; &lt;x&gt;\">"},
+        {"<font face='a\"b' size=2>x</font>", "<font face=\"a&quot;b\" size=\"2\">x</font>"},
+        {"<td nowrap alt= >x", "<td nowrap alt=\"\">x"},
+        {"<br/><hr />", "<br><hr>"},
+        {"a > b < c >> d", "a &gt; b &lt; c &gt;&gt; d"},
+        {"<p title=&quot;x&quot;>", "<p title=\"&quot;x&quot;\">"},
+        // Names the view reads as written: "." and ":" belong to a name.
+        {"<o:p>x</o:p><x.y a=1>", "<o:p>x</o:p><x.y a=\"1\">"},
+        // Any other character in a name makes the tag text.
+        {"<b\"x>y<i<b>z", "&lt;b\"x&gt;y&lt;i&lt;b&gt;z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NeutraliseHtml(c.in, kPage), c.out) << c.in;
+}
+
+// Every element whose tags never reach a page of ours: the tags go, what stood between them stays
+// as text.
+TEST(NeutraliseHtml, DroppedElementsLeaveTheirTextOnly) {
+    const std::string_view names[] = {"input", "select", "option", "optgroup", "textarea", "button", "form",
+                                      "isindex", "keygen", "iframe", "frame", "frameset", "object", "embed",
+                                      "applet", "param", "base", "meta", "link", "area", "map", "script",
+                                      "style", "title", "xmp", "plaintext", "listing"};
+    for (std::string_view name : names) {
+        const std::string n(name), upper = text1250::Upper(name);
+        EXPECT_EQ(NeutraliseHtml("a<" + n + " name=x value=y>b</" + n + ">c", kPage), "abc") << name;
+        EXPECT_EQ(NeutraliseHtml("a<" + upper + ">b</" + upper + " >c", kPage), "abc") << name;
+    }
+    // Raw-text elements show what they hold as text, markup included.
+    EXPECT_EQ(NeutraliseHtml("<style>b>c</style><textarea><b></textarea>", kPage), "b&gt;c&lt;b&gt;");
+}
+
+// "<" with "/" and no letter behind opens no tag: the view reads up to the next ">" as a comment.
+TEST(NeutraliseHtml, SlashWithoutANameIsACommentOrText) {
+    const Golden cases[] = {
+        {"a</ b>c", "ac"}, {"a</1>c", "ac"}, {"a</>c", "ac"}, {"a<//a>c", "ac"},
+        {"a</", "a&lt;/"}, {"a</ b", "a&lt;/ b"}, {"a</b>c", "a</b>c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NeutraliseHtml(c.in, kPage), c.out) << c.in;
+}
+
+// An address that is nothing but a kept scheme stays a (useless but harmless) web or mail link; a
+// scheme without its slashes is a relative address.
+TEST(NeutraliseHtml, AddressThatIsExactlyAScheme) {
+    const Golden cases[] = {
+        {"<a href=http://>x</a>", "<a title=http:// href=http://>x</a> "},
+        {"<a href=HTTPS://>x</a>", "<a title=HTTPS:// href=HTTPS://>x</a> "},
+        {"<a href=mailto:>x</a>", "<a title=mailto: href=mailto:>x</a> "},
+        {"<a href=http:>x</a>", "<a title=http://www.a.sk/spravy/http: href=http://www.a.sk/spravy/http:>x</a> "},
+        {"<a href=mailto>x</a>", "<a title=http://www.a.sk/spravy/mailto href=http://www.a.sk/spravy/mailto>x</a> "},
+        {"<a href=dravolin:>x</a>", "<a title=http://www.a.sk/spravy/dravolin: href=http://www.a.sk/spravy/dravolin:>x</a> "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NeutraliseHtml(c.in, kPage), c.out) << c.in;
+    EXPECT_EQ(NeutraliseHtml("<a href=http:>x</a>"), "<a>x</a> ");
+}
+
+// What the view makes of ordinary markup does not change: the same elements with the same
+// attributes and the same text.
+TEST(NeutraliseHtml, OrdinaryMarkupReadsTheSameToTheView) {
+    const std::string_view items[] = {
+        "<B>Tučné</B> a <FONT COLOR=red size='2' face=\"Arial, sans\">farebné</FONT><BR/>koniec &amp; &copy;2026",
+        "<table width=100% border=0><tr><td nowrap class=x>a &lt; b</td></tr></table>",
+        "<img src=\"obr.gif\" alt='pes & mačka' width=10><p align=center>P</p><o:p></o:p>",
+        "1 > 0, x<y, a<=b, <3 \"úvodzovky\" 'apostrofy'",
+    };
+    auto reading = [](std::string_view html) {
+        auto doc = htmlview::Document::Parse(html, "file:///C:/a.htm");
+        std::string r;
+        for (const htmlview::Node* e : doc->all()) {
+            r += e->tagName();
+            for (const char* a : {"color", "size", "face", "width", "border", "class", "src", "alt", "align", "nowrap"})
+                if (e->hasAttribute(a)) r += std::string(" ") + a + "=" + e->getAttribute(a);
+            r += "|";
+        }
+        return r + doc->body()->innerText();
+    };
+    for (std::string_view item : items) EXPECT_EQ(reading(NeutraliseHtml(item, kPage)), reading(item)) << item;
 }
 
 TEST(NeutraliseHtml, RelativeLinksFollowTheSchemeOfTheirPage) {
@@ -108,7 +192,7 @@ TEST(NeutraliseHtml, HostileItemsComeOutInert) {
 
 TEST(NeutraliseHtml, WhatIsMadeInertStaysVisibleAsText) {
     EXPECT_EQ(NeutraliseHtml("<xmp><a href=x>&</xmp>ok", kPage), "&lt;a href=x&gt;&amp;ok");
-    EXPECT_EQ(NeutraliseHtml("<dvcaption0>cal</dvcaption>", kPage), "&lt;dvcaption0>cal&lt;/dvcaption>");
+    EXPECT_EQ(NeutraliseHtml("<dvcaption0>cal</dvcaption>", kPage), "&lt;dvcaption0&gt;cal&lt;/dvcaption&gt;");
     EXPECT_EQ(NeutraliseHtml("x <a href=dravolin:y", kPage), "x &lt;a href=dravolin:y");
     EXPECT_EQ(NeutraliseHtml("a <!-- skryté --> b <!-- bez konca", kPage), "a  b &lt;!-- bez konca");
     EXPECT_EQ(NeutraliseHtml("x<input name=a value=b>y</form>", kPage), "xy");

@@ -23,6 +23,16 @@ PAGES = {
     # A NUL and windows-1250 letters: the source shown in Notepad must be these bytes exactly.
     "/src.htm": b"<p>intro</p><table><tr><td>\x9a\xe8\x9e\xfd \x00 z\xe1hlavie</td><td>Date A</td></tr></table>",
     "/plain.htm": b"<b>Title</b> text without any layout tag",
+    # A page that tries every way to act: a refresh, scripts, a command link, a link and a form
+    # that would each request another page of this server, and fields.
+    "/hostile.htm": b"<html><head><meta http-equiv=refresh content=\"0;url=http://127.0.6.1/refresh.htm\">"
+                    b"<script>location.href='http://127.0.6.1/script.htm'</script></head>"
+                    b"<body onload=\"location='http://127.0.6.1/onload.htm'\"><ul>"
+                    b"<li><a href=dravolin:zmaz:1>zmaz</a> <a href=dravolin:sabtest>sabtest</a></li>"
+                    b"<li><a href=http://127.0.6.1/nav.htm onclick=\"location='http://127.0.6.1/onclick.htm'\">nav</a></li>"
+                    b"<li><form action=http://127.0.6.1/submit.htm method=get><input type=checkbox checked name=box>"
+                    b"<input type=text name=q value=x><input type=submit name=go value=Odoslat></form></li>"
+                    b"</ul></body></html>",
 }
 
 

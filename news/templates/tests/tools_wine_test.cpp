@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "dialogs.h"
+#include "dom.h"
 #include "driver.h"
 #include "dravolin_settings.h"
 #include "testkit.h"
@@ -183,6 +184,57 @@ TEST_F(ToolsTest, TesterShowsTheResultAndHandsThePairBackOnClosing) {
     EXPECT_EQ(EditorValue("zobrazenie"), "<li>{$}<li>{$}");
     EXPECT_EQ(Text(GetDlgItem(main_, kShowItemState)), "1");
     EXPECT_NE(dravolin::GetSetting("General", "Testovanie sablony.width"), "");
+}
+
+// A page that tries to act: the result view shows its items as the news page would (no command
+// link, no field), and the HTML window, which keeps the page's own source for the template maker,
+// runs nothing: no click, key, form, script or navigation does anything.
+TEST_F(ToolsTest, AHostilePageRunsNothing) {
+    StartEditor("127.0.6.1/hostile.htm", "<ul>{$}</ul>");
+    HWND tester = OpenTester();
+    ASSERT_NE(tester, nullptr);
+    HWND view = GetDlgItem(tester, kTesterView);
+    ASSERT_TRUE(WaitUntil([&] { return Drive(view, "get\ttext").find("nav") != std::string::npos; }));
+    const std::string result = Drive(view, "get\thtml");
+    auto doc = htmlview::Document::Parse(result, "about:blank");
+    for (const htmlview::Node* e : doc->all()) {
+        if (e->isLink()) EXPECT_EQ(e->toString().rfind("http://", 0), 0u) << e->toString();
+        EXPECT_FALSE(e->isFormField() || e->is("FORM")) << e->tagName();
+    }
+
+    // Every link, field and key of both views.
+    auto actOnEverything = [&](HWND v) {
+        const std::string url = Drive(v, "get\turl");
+        auto page = htmlview::Document::Parse(Drive(v, "get\thtml"), "about:blank");
+        Drive(v, "clear-events");
+        for (const htmlview::Node* link : page->links()) DriveWait(v, "click-link\t" + link->toString());
+        for (const htmlview::Node* e : page->all())
+            if (e->isFormField()) DriveWait(v, "click-field\t" + e->name());
+        for (const char* key : {"13", "116", "8", "32"}) DriveWait(v, "key\t"s + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(Drive(v, "get\turl"), url);
+        return page->links().size();
+    };
+    EXPECT_GE(actOnEverything(view), 1u);
+    Click(GetDlgItem(tester, kTesterHtml));
+    HWND side = testkit::WaitForWindow(kHtmlCaption, 10000, host_->id());
+    ASSERT_NE(side, nullptr);
+    HWND sideView = htmlview::FindViewWindow(side);
+    ASSERT_TRUE(WaitUntil([&] { return Drive(sideView, "get\thtml").find("dravolin:zmaz:1") != std::string::npos; }))
+        << "the HTML window shows the page's own source";
+    EXPECT_EQ(Drive(sideView, "get\tchecked\tbox"), "1");
+    EXPECT_EQ(actOnEverything(sideView), 3u);
+    EXPECT_EQ(Drive(sideView, "get\tchecked\tbox"), "1");
+    EXPECT_EQ(Drive(sideView, "get\tvalue\tq"), "x");
+
+    // Nothing was asked, opened or requested.
+    EXPECT_EQ(testkit::WaitForWindow("Dravolin", 500, host_->id()), nullptr);
+    EXPECT_EQ(testkit::WaitForWindow(kWizardCaption, 100, host_->id()), nullptr);
+    EXPECT_TRUE(IsWindowVisible(tester));
+    const std::string log = ServerLog();
+    for (const char* page : {"refresh.htm", "script.htm", "onload.htm", "nav.htm", "onclick.htm", "submit.htm", "?"})
+        EXPECT_EQ(log.find(page), std::string::npos) << page << "\n" << log;
+    PostMessageA(tester, WM_CLOSE, 0, 0);
 }
 
 TEST_F(ToolsTest, RefusedAddressesAndMissingPagesKeepTheEditorsPair) {
