@@ -158,16 +158,17 @@ def read_request(rfile, body_limit=1 << 24):
     return Request(head, raw + body, body)
 
 
-def response_head(status, length, content_type=b"text/html"):
-    """An HTTP/1.0 response's head: status such as b"200 OK"; content_type None leaves it out."""
+def response_head(status, length, content_type=b"text/html", extra=b""):
+    """An HTTP/1.0 response's head: status such as b"200 OK"; content_type None leaves it out;
+    extra: further header lines, each ending in CR LF."""
     head = b"HTTP/1.0 " + status + b"\r\n"
     if content_type is not None:
         head += b"Content-Type: " + content_type + b"\r\n"
-    return head + b"Content-Length: " + str(length).encode() + b"\r\n\r\n"
+    return head + extra + b"Content-Length: " + str(length).encode() + b"\r\n\r\n"
 
 
-def response(status, body=b"", content_type=b"text/html"):
-    return response_head(status, len(body), content_type) + body
+def response(status, body=b"", content_type=b"text/html", extra=b""):
+    return response_head(status, len(body), content_type, extra) + body
 
 
 class HttpHandler(socketserver.StreamRequestHandler):
@@ -183,5 +184,5 @@ class HttpHandler(socketserver.StreamRequestHandler):
     def answer(self, request):
         raise NotImplementedError
 
-    def reply(self, status, body=b"", content_type=b"text/html"):
-        self.wfile.write(response(status, body, content_type))
+    def reply(self, status, body=b"", content_type=b"text/html", extra=b""):
+        self.wfile.write(response(status, body, content_type, extra))

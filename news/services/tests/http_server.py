@@ -84,6 +84,36 @@ class Handler(loopback.HttpHandler):
             w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc")
             w.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
+        elif path == b"/no-status":
+            # A banner line, then text: no HTTP reply at all.
+            w.write(b"Welcome to the page service\r\n<html>banner page</html>")
+            w.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
+        elif path.startswith(b"/chunked-"):
+            # A chunked reply: whole, cut inside a chunk, or with a size that is no size.
+            tail = {b"/chunked-whole": b"5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+                    b"/chunked-cut": b"5\r\nhello\r\n40\r\n world",
+                    b"/chunked-huge": b"ffffffff\r\nhello",
+                    b"/chunked-negative": b"-5\r\nhello\r\n0\r\n\r\n"}.get(path, b"")
+            w.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + tail)
+            w.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
+        elif path.startswith(b"/hop/"):
+            # /hop/N redirects to /hop/N-1 until /hop/0, which is the page.
+            n = int(path[5:])
+            if n > 0:
+                self.reply(b"302 Found", b"", extra=b"Location: /hop/%d\r\n" % (n - 1))
+            else:
+                self.reply(b"200 OK", b"after the hops")
+        elif path.startswith(b"/loop/"):
+            # A redirect chain without end, each to a new address.
+            n = int(path[6:])
+            self.reply(b"302 Found", b"", extra=b"Location: http://127.0.0.1:%d/loop/%d\r\n" % (high_port(), n + 1))
+        elif path == b"/to-ftp":
+            self.reply(b"301 Moved", b"", extra=b"Location: ftp://127.0.0.1/x\r\n")
+        elif path == b"/away":
+            # To another host, which floods its headers.
+            self.reply(b"302 Found", b"", extra=b"Location: http://127.0.0.2:%d/endless-headers\r\n" % other_port())
         elif path == b"/counted":
             with lock:
                 page_downloads += 1
@@ -94,6 +124,17 @@ class Handler(loopback.HttpHandler):
 
 
 high = loopback.listen("127.0.0.1", 0, Handler)
+other = loopback.listen("127.0.0.2", 0, Handler)
+
+
+def high_port():
+    return loopback.port_of(high)
+
+
+def other_port():
+    return loopback.port_of(other)
+
+
 loopback.listen("127.0.0.1", 80, Handler)
 folder.write("post_ready", b"1")
 folder.write("port", str(loopback.port_of(high)).encode())
