@@ -82,9 +82,9 @@ std::string ReplyReader::TakeBody() {
 
 bool ReplyReader::HeadLine(std::string_view line) {
     if (!status_seen_) {
-        // "HTTP/1.x SSS" and an optional reason after a blank.
+        // "HTTP/1.x SSS" (a status of the classes 1 to 5) and an optional reason after a blank.
         if (line.size() < 12 || line.substr(0, kStatusStart.size()) != kStatusStart || !IsDigit(line[7]) ||
-            line[8] != ' ' || !IsDigit(line[9]) || !IsDigit(line[10]) || !IsDigit(line[11]) ||
+            line[8] != ' ' || line[9] < '1' || line[9] > '5' || !IsDigit(line[10]) || !IsDigit(line[11]) ||
             (line.size() > 12 && line[12] != ' '))
             return false;
         status_ = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');

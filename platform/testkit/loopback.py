@@ -19,6 +19,7 @@ A server script beside its test starts like this:
   request kept as received.
 """
 import os
+import socket
 import socketserver
 import sys
 import threading
@@ -186,3 +187,9 @@ class HttpHandler(socketserver.StreamRequestHandler):
 
     def reply(self, status, body=b"", content_type=b"text/html", extra=b""):
         self.wfile.write(response(status, body, content_type, extra))
+
+    def send_and_close(self, data):
+        """Sends raw bytes (a reply as a broken server sends it) and ends the connection."""
+        self.wfile.write(data)
+        self.wfile.flush()
+        self.connection.shutdown(socket.SHUT_RDWR)

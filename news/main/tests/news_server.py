@@ -22,7 +22,6 @@ Some page names misbehave as servers do, for the tests of failed downloads:
 """
 import os
 import re
-import socket
 import sys
 import time
 
@@ -77,14 +76,10 @@ class PagesHandler(loopback.HttpHandler):
                 w.write(b"X-Filler-%d: %s\r\n" % (i, b"a" * 1000))
                 i += 1
         elif path == b"/cut.htm":
-            w.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    b"f\r\n<li>broken</li>\r\n400\r\n<li>and the rest")
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                b"f\r\n<li>broken</li>\r\n400\r\n<li>and the rest")
         elif path == b"/nostatus.htm":
-            w.write(b"Vitajte na servri\r\n<li>banner</li>")
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"Vitajte na servri\r\n<li>banner</li>")
         else:
             return False
         return True

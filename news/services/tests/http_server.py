@@ -7,7 +7,6 @@ requests so far. <dir>/port names the high port and <dir>/post_ready is there on
 Ends by itself after four minutes.
 """
 import os
-import socket
 import sys
 import threading
 import time
@@ -43,9 +42,7 @@ class Handler(loopback.HttpHandler):
             self.reply(b"404 Not Found", b"<html>Stranka neexistuje</html>")
         elif path == b"/early":
             # Announces 5000 bytes, sends 1000, and closes.
-            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n" + b"x" * 1000)
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n" + b"x" * 1000)
         elif path == b"/stall":
             # Announces 100 bytes, sends 10, then neither sends nor closes.
             w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789")
@@ -77,27 +74,19 @@ class Handler(loopback.HttpHandler):
             while time.time() < end:
                 w.write(b"y" * 65536)
         elif path == b"/huge-length":
-            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 4294967295\r\n\r\nabc")
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"HTTP/1.0 200 OK\r\nContent-Length: 4294967295\r\n\r\nabc")
         elif path == b"/bad-length":
-            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc")
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc")
         elif path == b"/no-status":
             # A banner line, then text: no HTTP reply at all.
-            w.write(b"Welcome to the page service\r\n<html>banner page</html>")
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"Welcome to the page service\r\n<html>banner page</html>")
         elif path.startswith(b"/chunked-"):
             # A chunked reply: whole, cut inside a chunk, or with a size that is no size.
             tail = {b"/chunked-whole": b"5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
                     b"/chunked-cut": b"5\r\nhello\r\n40\r\n world",
                     b"/chunked-huge": b"ffffffff\r\nhello",
                     b"/chunked-negative": b"-5\r\nhello\r\n0\r\n\r\n"}.get(path, b"")
-            w.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + tail)
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + tail)
         elif path.startswith(b"/hop/"):
             # /hop/N redirects to /hop/N-1 until /hop/0, which is the page.
             n = int(path[5:])

@@ -285,6 +285,8 @@ TEST(ReplyReader, OnlyAWholeHttp1ReplyIsComplete) {
         {"no status line, no head at all", "<html>page</html>", S::Failed, ""},
         {"HTTP/2 status", "HTTP/2 200 OK\r\n\r\npage", S::Failed, ""},
         {"status without a number", "HTTP/1.1 OK\r\n\r\npage", S::Failed, ""},
+        {"status of no class", "HTTP/1.0 032 Found\r\n\r\npage", S::Failed, ""},
+        {"status beyond the classes", "HTTP/1.0 600 Odd\r\n\r\npage", S::Failed, ""},
         {"ended inside the head", "HTTP/1.1 200 OK\r\nContent-Le", S::Failed, ""},
         {"nothing at all", "", S::Failed, ""},
         {"interim reply skipped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz", S::Complete, "z"},

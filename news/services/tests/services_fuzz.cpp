@@ -121,7 +121,7 @@ void CheckReply(std::string_view reply, uint8_t flags) {
         Check(whole.status() == pieces.status());
     }
     if (whole.state() == ReplyReader::State::Complete) {
-        Check(whole.HeadDone() && whole.status() >= 200 && whole.status() <= 999);
+        Check(whole.HeadDone() && whole.status() >= 200 && whole.status() <= 599);
         Check(reply.substr(0, 7) == "HTTP/1.");
     }
     if (end) Check(whole.state() == ReplyReader::State::Complete || whole.state() == ReplyReader::State::Failed);
