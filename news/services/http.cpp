@@ -70,6 +70,8 @@ struct Transfer {
     std::atomic<bool> cancelled{false};
     HANDLE changed = CreateEventA(nullptr, FALSE, FALSE, nullptr);  // new bytes, or the end
 
+    CookieJar cookies;  // of the network thread only
+
     std::mutex lock;
     std::string bytes;  // received, not yet taken
     size_t taken = 0;
@@ -158,12 +160,14 @@ bool Connect(Transfer& t, const WebAddress& a, Socket& sock) {
     return connected;
 }
 
-std::string RequestHead(const Request& r, const std::string& method, const WebAddress& a, size_t bodySize) {
+std::string RequestHead(const Request& r, const std::string& method, const WebAddress& a, size_t bodySize,
+                        const std::string& cookies) {
     std::string host = a.host.find(':') != std::string::npos ? "[" + a.host + "]" : a.host;
     if (a.port != 80) host += ":" + std::to_string(a.port);
     std::string head = method + " " + a.target + " " + r.version + "\r\nHost: " + host + "\r\nUser-Agent: " + r.agent +
                        "\r\n";
     if (method == "GET") head += "Accept: */*\r\n";
+    if (!cookies.empty()) head += "Cookie: " + cookies + "\r\n";
     if (method == "POST") {
         head += "Content-Type: " + r.contentType + "\r\nContent-Length: " + std::to_string(bodySize) + "\r\n";
     }
@@ -174,7 +178,7 @@ std::string RequestHead(const Request& r, const std::string& method, const WebAd
 Hop PlainHop(Transfer& t, const WebAddress& a, const std::string& method, const std::string& body, std::string& location) {
     Socket sock;
     if (!Connect(t, a, sock)) return Hop::Failed;
-    const std::string out = RequestHead(t.request, method, a, body.size()) + body;
+    const std::string out = RequestHead(t.request, method, a, body.size(), t.cookies.HeaderFor(a.host)) + body;
     DWORD lastProgress = GetTickCount();
     for (size_t sent = 0; sent < out.size();) {
         if (!WaitSocket(t, sock.s_, true, lastProgress)) return Hop::Failed;
@@ -204,6 +208,7 @@ Hop PlainHop(Transfer& t, const WebAddress& a, const std::string& method, const 
         const ReplyReader::State state = n == 0 ? reader.End() : reader.Feed(std::string_view(buffer, n));
         if (!judged && reader.HeadDone()) {
             judged = true;
+            t.cookies.Take(a.host, reader.Headers("Set-Cookie"));
             if (IsRedirectStatus(reader.status())) {
                 if (const auto where = reader.Header("Location")) {
                     location = *where;
@@ -326,8 +331,7 @@ Hop SecureHop(Transfer& t, const WebAddress& a, std::string& location) {
                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return Hop::Failed;
     const char* acceptAnything[] = {"*/*", nullptr};
-    const DWORD flags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_SECURE | INTERNET_FLAG_NO_AUTO_REDIRECT |
-                        INTERNET_FLAG_NO_COOKIES;
+    const DWORD flags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_SECURE | INTERNET_FLAG_NO_AUTO_REDIRECT;
     InternetHandle request(HttpOpenRequestA(static_cast<HINTERNET>(connection.get()), "GET", a.target.c_str(), "HTTP/1.0",
                                             nullptr, acceptAnything, flags, 0));
     if (!request) return Hop::Failed;

@@ -74,6 +74,13 @@ std::optional<std::string> ReplyReader::Header(std::string_view name) const {
     return std::nullopt;
 }
 
+std::vector<std::string> ReplyReader::Headers(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& [key, value] : headers_)
+        if (text1250::EqualsNoCase(key, name)) values.push_back(value);
+    return values;
+}
+
 std::string ReplyReader::TakeBody() {
     std::string out;
     out.swap(body_);
@@ -331,6 +338,34 @@ std::optional<std::string> RedirectTarget(std::string_view from, std::string_vie
     }
     if (!SplitWebAddress(target)) return std::nullopt;
     return target;
+}
+
+void CookieJar::Take(const std::string& host, const std::vector<std::string>& setCookies) {
+    for (const std::string& set : setCookies) {
+        const std::string_view pair = Trim(std::string_view(set).substr(0, set.find(';')));
+        const size_t equals = pair.find('=');
+        if (equals == std::string_view::npos || pair.size() > 4096) continue;
+        const std::string name(Trim(pair.substr(0, equals))), value(Trim(pair.substr(equals + 1)));
+        if (name.empty() || HasControl(name) || HasControl(value)) continue;
+        bool replaced = false;
+        for (Cookie& c : cookies_) {
+            if (c.host == host && c.name == name) {
+                c.value = value;
+                replaced = true;
+            }
+        }
+        if (!replaced && cookies_.size() < 50) cookies_.push_back({host, name, value});
+    }
+}
+
+std::string CookieJar::HeaderFor(const std::string& host) const {
+    std::string header;
+    for (const Cookie& c : cookies_) {
+        if (!text1250::EqualsNoCase(c.host, host)) continue;
+        if (!header.empty()) header += "; ";
+        header += c.name + "=" + c.value;
+    }
+    return header;
 }
 
 }  // namespace dravolin

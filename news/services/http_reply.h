@@ -50,6 +50,8 @@ public:
     int status() const { return status_; }
     // The value of the first header of that name (any case), blanks around it removed.
     std::optional<std::string> Header(std::string_view name) const;
+    // The values of every header of that name.
+    std::vector<std::string> Headers(std::string_view name) const;
     // The body bytes decoded since the last call (moved out: the reader keeps no copy).
     std::string TakeBody();
     // Body bytes decoded so far.
@@ -98,6 +100,23 @@ std::optional<WebAddress> SplitWebAddress(std::string_view address);
 // when it leads to anything but an http or https address.
 std::optional<std::string> RedirectTarget(std::string_view from, std::string_view location);
 inline constexpr int kMaxRedirects = 5;
+
+// Cookies a server sets on its way through redirects (a page that sets one and sends the browser
+// back to itself): kept for the one download only, and sent back only to the host that set them.
+class CookieJar {
+public:
+    // Takes "name=value" of each Set-Cookie value (attributes are not kept; a later value of the same
+    // name replaces the earlier one). At most 50 cookies of 4 KB each are kept.
+    void Take(const std::string& host, const std::vector<std::string>& setCookies);
+    // "name=value; ..." for the host, empty when it set none.
+    std::string HeaderFor(const std::string& host) const;
+
+private:
+    struct Cookie {
+        std::string host, name, value;
+    };
+    std::vector<Cookie> cookies_;
+};
 // Statuses that redirect (with a Location header).
 bool IsRedirectStatus(int status);
 

@@ -98,6 +98,14 @@ class Handler(loopback.HttpHandler):
             # A redirect chain without end, each to a new address.
             n = int(path[6:])
             self.reply(b"302 Found", b"", extra=b"Location: http://127.0.0.1:%d/loop/%d\r\n" % (high_port(), n + 1))
+        elif path == b"/cookie-wall":
+            # Lets in only a browser that took the cookie of /cookie-set, which sends it back here.
+            if b"pass=1" in request.header("Cookie"):
+                self.reply(b"200 OK", b"past the wall")
+            else:
+                self.reply(b"302 Found", b"", extra=b"Location: /cookie-set\r\n")
+        elif path == b"/cookie-set":
+            self.reply(b"302 Found", b"", extra=b"Set-Cookie: pass=1; Path=/\r\nLocation: /cookie-wall\r\n")
         elif path == b"/to-ftp":
             self.reply(b"301 Moved", b"", extra=b"Location: ftp://127.0.0.1/x\r\n")
         elif path == b"/away":

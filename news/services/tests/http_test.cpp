@@ -204,6 +204,8 @@ TEST_F(Http, RedirectsAreFollowedByTheProgramAtMostFiveHopsAndOnlyToWebAddresses
     const std::string request = LastRequest();
     EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /hop/1 HTTP/1.1") << "five hops followed, not six";
     EXPECT_EQ(dravolin::HttpGet(Page("/to-ftp"), 0, 0, 0), "");
+    // A page that sets a cookie on its way and sends the browser back to itself.
+    EXPECT_EQ(dravolin::HttpGet(Page("/cookie-wall"), 0, 0, 0), "past the wall");
 }
 
 // A window of the downloading thread, asked from another thread while a server keeps silent:

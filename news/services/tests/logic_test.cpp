@@ -378,3 +378,18 @@ TEST(WebAddressRules, SplitAndRedirects) {
     for (int status : {301, 302, 303, 307, 308}) EXPECT_TRUE(IsRedirectStatus(status)) << status;
     for (int status : {200, 300, 304, 305, 404}) EXPECT_FALSE(IsRedirectStatus(status)) << status;
 }
+
+TEST(WebAddressRules, CookiesSetOnTheWayAreSentBackOnlyToTheirHost) {
+    CookieJar jar;
+    EXPECT_EQ(jar.HeaderFor("a.sk"), "");
+    jar.Take("a.sk", {"session=1; Path=/; HttpOnly", "lang = sk", "broken", "=novalue", "x=a\r\nInjected: 1"});
+    jar.Take("b.sk", {"other=2"});
+    jar.Take("a.sk", {"session=3"});
+    EXPECT_EQ(jar.HeaderFor("a.sk"), "session=3; lang=sk");
+    EXPECT_EQ(jar.HeaderFor("A.SK"), "session=3; lang=sk");
+    EXPECT_EQ(jar.HeaderFor("b.sk"), "other=2");
+    EXPECT_EQ(jar.HeaderFor("c.sk"), "");
+    ReplyReader reader;
+    reader.Feed("HTTP/1.1 302 Found\r\nSet-Cookie: a=1\r\nset-cookie: b=2\r\n\r\n");
+    EXPECT_EQ(reader.Headers("Set-Cookie"), (std::vector<std::string>{"a=1", "b=2"}));
+}
