@@ -58,6 +58,7 @@ struct Request {
     std::string agent;
     std::string contentType;  // a header line's value, sent as it is (POST)
     std::string body;
+    std::string proxies, bypass;  // the system's proxy settings, for requests that follow them
 };
 
 // One transfer, shared by the window's thread (which takes the body) and the network thread
@@ -160,11 +161,13 @@ bool Connect(Transfer& t, const WebAddress& a, Socket& sock) {
     return connected;
 }
 
+// Through a proxy the request names the whole address.
 std::string RequestHead(const Request& r, const std::string& method, const WebAddress& a, size_t bodySize,
-                        const std::string& cookies) {
+                        const std::string& cookies, bool proxied) {
     std::string host = a.host.find(':') != std::string::npos ? "[" + a.host + "]" : a.host;
     if (a.port != 80) host += ":" + std::to_string(a.port);
-    std::string head = method + " " + a.target + " " + r.version + "\r\nHost: " + host + "\r\nUser-Agent: " + r.agent +
+    const std::string target = proxied ? "http://" + host + a.target : a.target;
+    std::string head = method + " " + target + " " + r.version + "\r\nHost: " + host + "\r\nUser-Agent: " + r.agent +
                        "\r\n";
     if (method == "GET") head += "Accept: */*\r\n";
     if (!cookies.empty()) head += "Cookie: " + cookies + "\r\n";
@@ -177,8 +180,10 @@ std::string RequestHead(const Request& r, const std::string& method, const WebAd
 
 Hop PlainHop(Transfer& t, const WebAddress& a, const std::string& method, const std::string& body, std::string& location) {
     Socket sock;
-    if (!Connect(t, a, sock)) return Hop::Failed;
-    const std::string out = RequestHead(t.request, method, a, body.size(), t.cookies.HeaderFor(a.host)) + body;
+    const std::optional<WebAddress> proxy = HttpProxyFor(a.host, t.request.proxies, t.request.bypass);
+    if (!Connect(t, proxy ? *proxy : a, sock)) return Hop::Failed;
+    const std::string out =
+        RequestHead(t.request, method, a, body.size(), t.cookies.HeaderFor(a.host), proxy.has_value()) + body;
     DWORD lastProgress = GetTickCount();
     for (size_t sent = 0; sent < out.size();) {
         if (!WaitSocket(t, sock.s_, true, lastProgress)) return Hop::Failed;
@@ -453,6 +458,22 @@ private:
     std::shared_ptr<Transfer> t_;
 };
 
+// The proxy settings the system gives a program that follows them (WinINet's configured access):
+// the proxy list and the bypass list, both empty for direct access.
+void SystemProxy(Request& request) {
+    InternetHandle session(InternetOpenA(request.agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!session) return;
+    DWORD size = 0;
+    InternetQueryOptionA(static_cast<HINTERNET>(session.get()), INTERNET_OPTION_PROXY, nullptr, &size);
+    if (size < sizeof(INTERNET_PROXY_INFO) || size > 65536) return;
+    std::vector<char> buffer(size);
+    if (!InternetQueryOptionA(static_cast<HINTERNET>(session.get()), INTERNET_OPTION_PROXY, buffer.data(), &size)) return;
+    const auto* info = reinterpret_cast<const INTERNET_PROXY_INFO*>(buffer.data());
+    if (info->dwAccessType != INTERNET_OPEN_TYPE_PROXY) return;
+    if (info->lpszProxy) request.proxies = reinterpret_cast<const char*>(info->lpszProxy);
+    if (info->lpszProxyBypass) request.bypass = reinterpret_cast<const char*>(info->lpszProxyBypass);
+}
+
 }  // namespace
 
 void SetHttpLimits(const HttpLimits& limits) { Limits() = limits; }
@@ -516,6 +537,7 @@ std::string HttpPost(const std::string& path, const std::string& formData) {
     request.agent = "dravolin";
     request.contentType = " application/x-www-form-urlencoded";  // two blanks after the colon
     request.body = formData;
+    SystemProxy(request);
     Download download(std::move(request));
 
     std::string reply;

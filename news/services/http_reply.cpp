@@ -340,6 +340,52 @@ std::optional<std::string> RedirectTarget(std::string_view from, std::string_vie
     return target;
 }
 
+namespace {
+
+std::vector<std::string_view> ListEntries(std::string_view list) {
+    std::vector<std::string_view> entries;
+    size_t start = 0;
+    for (size_t i = 0; i <= list.size(); ++i) {
+        if (i == list.size() || list[i] == ';' || list[i] == ' ' || list[i] == ',' || list[i] == '\t') {
+            if (i > start) entries.push_back(list.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return entries;
+}
+
+bool WildcardMatch(std::string_view text, std::string_view pattern) {
+    if (pattern.empty()) return text.empty();
+    if (pattern.front() == '*') {
+        for (size_t skip = 0; skip <= text.size(); ++skip)
+            if (WildcardMatch(text.substr(skip), pattern.substr(1))) return true;
+        return false;
+    }
+    return !text.empty() && text1250::EqualsNoCase(text.substr(0, 1), pattern.substr(0, 1)) &&
+           WildcardMatch(text.substr(1), pattern.substr(1));
+}
+
+}  // namespace
+
+std::optional<WebAddress> HttpProxyFor(std::string_view host, std::string_view proxyList, std::string_view bypassList) {
+    for (std::string_view entry : ListEntries(bypassList)) {
+        if (entry.size() > 255) continue;
+        if (text1250::EqualsNoCase(entry, "<local>") ? host.find('.') == std::string_view::npos : WildcardMatch(host, entry))
+            return std::nullopt;
+    }
+    for (std::string_view entry : ListEntries(proxyList)) {
+        if (const size_t equals = entry.find('='); equals != std::string_view::npos) {
+            if (!text1250::EqualsNoCase(entry.substr(0, equals), "http")) continue;
+            entry.remove_prefix(equals + 1);
+        }
+        const std::string address = text1250::EqualsNoCase(entry.substr(0, 7), "http://") ? std::string(entry)
+                                                                                          : "http://" + std::string(entry);
+        std::optional<WebAddress> proxy = SplitWebAddress(address);
+        if (proxy) return proxy;
+    }
+    return std::nullopt;
+}
+
 void CookieJar::Take(const std::string& host, const std::vector<std::string>& setCookies) {
     for (const std::string& set : setCookies) {
         const std::string_view pair = Trim(std::string_view(set).substr(0, set.find(';')));

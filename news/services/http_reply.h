@@ -101,6 +101,12 @@ std::optional<WebAddress> SplitWebAddress(std::string_view address);
 std::optional<std::string> RedirectTarget(std::string_view from, std::string_view location);
 inline constexpr int kMaxRedirects = 5;
 
+// The proxy that the system's settings name for http requests to host: the proxy list (entries
+// "host:port", "http=host:port" or "http://host:port", separated by ";" or blanks; an entry for
+// another scheme is not taken) unless the bypass list names the host ("<local>" for a host name
+// without a dot, "*" standing for any text). Nothing for a direct connection.
+std::optional<WebAddress> HttpProxyFor(std::string_view host, std::string_view proxyList, std::string_view bypassList);
+
 // Cookies a server sets on its way through redirects (a page that sets one and sends the browser
 // back to itself): kept for the one download only, and sent back only to the host that set them.
 class CookieJar {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Loopback HTTP server for the HTTP tests of Dravolin's core services.
 
-Serves on 127.0.0.1 at a free high port (GET pages) and on port 80 (form posts). Every request is
+Serves on 127.0.0.1 at a free high port (GET pages) and on port 80 (form posts); on 127.0.0.2 at a
+free port the same pages (another host for redirects); on 127.0.0.3 at the port in <dir>/proxy_port
+a web proxy that answers every request "OK via proxy:" and the body. Every request is
 recorded byte for byte: <dir>/last.txt holds the latest raw request, <dir>/count.txt the number of
 requests so far. <dir>/port names the high port and <dir>/post_ready is there once both listen.
 Ends by itself after four minutes.
@@ -19,6 +21,16 @@ lock = threading.Lock()
 page_downloads = 0
 
 BIG = bytes(range(256)) * 24  # 6144 bytes: every byte value, NUL and windows-1250 letters included
+
+
+class Proxy(loopback.HttpHandler):
+    """A web proxy as the system's settings may name one: answers every request itself."""
+
+    def answer(self, request):
+        with lock:
+            folder.write("last.txt", request.raw)
+            folder.count("count.txt")
+        self.reply(b"200 OK", b"OK via proxy:" + request.body)
 
 
 class Handler(loopback.HttpHandler):
@@ -122,6 +134,8 @@ class Handler(loopback.HttpHandler):
 
 high = loopback.listen("127.0.0.1", 0, Handler)
 other = loopback.listen("127.0.0.2", 0, Handler)
+proxy = loopback.listen("127.0.0.3", 0, Proxy)
+folder.write("proxy_port", str(loopback.port_of(proxy)).encode())
 
 
 def high_port():

@@ -278,6 +278,32 @@ TEST_F(Http, PostSendsTheFormAsItIsToTheHomeAddressOnPort80) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// The system's proxy settings (as the Internet options write them) are followed by form posts,
+// except for the hosts the bypass list names.
+TEST_F(Http, PostGoesThroughTheSystemsProxy) {
+    ASSERT_TRUE(WaitForPostServer()) << "port 80 could not be bound";
+    const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    HKEY settings = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings, nullptr), ERROR_SUCCESS);
+    const std::string proxy = "127.0.0.3:" + ReadFile(Env("HTTP_TEST_LOG") + "\\proxy_port");
+    const DWORD on = 1;
+    RegSetValueExA(settings, "ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegSetValueExA(settings, "ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(proxy.c_str()), proxy.size() + 1);
+    const std::string reply = dravolin::HttpPost("dv/post.php", "a=1");
+    const std::string request = LastRequest();
+    const std::string bypass = "127.0.0.*";
+    RegSetValueExA(settings, "ProxyOverride", 0, REG_SZ, reinterpret_cast<const BYTE*>(bypass.c_str()), bypass.size() + 1);
+    const std::string bypassed = dravolin::HttpPost("dv/post.php", "a=2");
+    RegDeleteValueA(settings, "ProxyEnable");
+    RegDeleteValueA(settings, "ProxyServer");
+    RegDeleteValueA(settings, "ProxyOverride");
+    RegCloseKey(settings);
+    EXPECT_EQ(reply, "OK via proxy:a=1");
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "POST http://127.0.0.1/dv/post.php HTTP/1.0");
+    EXPECT_NE(request.find("\r\nHost: 127.0.0.1\r\n"), std::string::npos) << request;
+    EXPECT_EQ(bypassed, "OK:a=2");
+}
+
 TEST_F(Http, PostRefusesFullAddresses) {
     const int before = RequestCount();
     EXPECT_EQ(dravolin::HttpPost("http://127.0.0.1/dv/post.php", "a=1"), "");

@@ -393,3 +393,33 @@ TEST(WebAddressRules, CookiesSetOnTheWayAreSentBackOnlyToTheirHost) {
     reader.Feed("HTTP/1.1 302 Found\r\nSet-Cookie: a=1\r\nset-cookie: b=2\r\n\r\n");
     EXPECT_EQ(reader.Headers("Set-Cookie"), (std::vector<std::string>{"a=1", "b=2"}));
 }
+
+TEST(WebAddressRules, TheSystemsProxyForAnHttpRequest) {
+    struct Case {
+        const char* host;
+        const char* proxies;
+        const char* bypass;
+        std::optional<std::string> proxy;  // host:port
+    };
+    const Case cases[] = {
+        {"www.sme.sk", "", "", std::nullopt},
+        {"www.sme.sk", "proxy.firma.sk:3128", "", "proxy.firma.sk:3128"},
+        {"www.sme.sk", "proxy.firma.sk", "", "proxy.firma.sk:80"},
+        {"www.sme.sk", "ftp=f:21;http=h:8080;https=s:443", "", "h:8080"},
+        {"www.sme.sk", "https=s:443", "", std::nullopt},
+        {"www.sme.sk", "http://h:8080", "", "h:8080"},
+        {"www.sme.sk", "h:8080", "<local>", "h:8080"},
+        {"intranet", "h:8080", "<local>", std::nullopt},
+        {"www.sme.sk", "h:8080", "*.sk;10.*", std::nullopt},
+        {"10.1.2.3", "h:8080", "*.sk 10.*", std::nullopt},
+        {"WWW.SME.SK", "h:8080", "www.sme.sk", std::nullopt},
+        {"www.sme.cz", "h:8080", "*.sk", "h:8080"},
+        {"www.sme.sk", "h:notaport", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<WebAddress> proxy = HttpProxyFor(c.host, c.proxies, c.bypass);
+        const std::optional<std::string> got =
+            proxy ? std::optional<std::string>(proxy->host + ":" + std::to_string(proxy->port)) : std::nullopt;
+        EXPECT_EQ(got, c.proxy) << c.host << " / " << c.proxies << " / " << c.bypass;
+    }
+}
