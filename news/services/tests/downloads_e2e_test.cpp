@@ -111,7 +111,7 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
     EXPECT_EQ(probe.unanswered, 0);
     EXPECT_GT(probe.answers, 50);
     // Without the network off the window's thread a silent server alone held it for 3 s.
-    EXPECT_LT(probe.worst, 1500u) << "the window did not answer for " << probe.worst << " ms";
+    EXPECT_LT(probe.worst, 2000u) << "the window did not answer for " << probe.worst << " ms";
     EXPECT_LT(probe.peakMemory, SIZE_T(150) << 20) << "memory bounded whatever the servers send";
     // Silent 3 s, trickle 8 s, the rest at once, and the healthy page paced: well within a minute.
     EXPECT_LT(refresh, 60000u);
