@@ -413,7 +413,14 @@ public:
             return;
         }
         try {
-            std::thread([t = t_] { RunTransfer(t); }).detach();
+            std::thread([t = t_] {
+                // A failure of the network thread is a failed download, never the program's end.
+                try {
+                    RunTransfer(t);
+                } catch (...) {
+                    t->Finish(Transfer::State::Failed);
+                }
+            }).detach();
         } catch (const std::exception&) {
             t_->state = Transfer::State::Failed;
         }
