@@ -1,5 +1,8 @@
 #include "exchange_logic.h"
 
+#include <new>
+#include <stdexcept>
+
 #include <cctype>
 
 namespace news::library {
@@ -83,6 +86,20 @@ std::string FailureText(std::string_view log, int step, std::string_view descrip
     text += "\"";
     text += kCrLf;
     return text;
+}
+
+std::string RunStage(const std::function<void(StageProgress&)>& stage, const std::string& keptReply) {
+    StageProgress progress;
+    try {
+        stage(progress);
+        return progress.log;
+    } catch (const std::bad_alloc&) {
+        return FailureText(progress.log, progress.step, kErrMemory, keptReply);
+    } catch (const std::exception& failure) {
+        return FailureText(progress.log, progress.step, failure.what(), keptReply);
+    } catch (...) {
+        return FailureText(progress.log, progress.step, kErrOther, keptReply);
+    }
 }
 
 }  // namespace news::library

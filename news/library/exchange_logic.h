@@ -2,6 +2,7 @@
 // the info reply, when an info request is due and a library download needed, and the texts the
 // exchange writes to "synclog.txt". Portable.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,18 @@ inline constexpr std::string_view kErrUnreadable = "Invalid procedure call or ar
 inline constexpr std::string_view kErrFile = "Path/File access error";
 // A library body shorter than this is a failed download.
 inline constexpr size_t kMinLibraryBytes = 5000;
+
+// One stage of the exchange as it runs: the log so far and the stage-2 step reached (0 in stage 1).
+struct StageProgress {
+    std::string log;
+    int step = 0;
+};
+// Runs a stage. Any failure inside it (an exception) ends the stage with the failure entry: the
+// log so far, the step reached, the failure's description and the reply kept at that moment.
+// Returns the log the stage leaves (empty: nothing to write).
+std::string RunStage(const std::function<void(StageProgress&)>& stage, const std::string& keptReply);
+inline constexpr std::string_view kErrMemory = "Out of memory";
+inline constexpr std::string_view kErrOther = "Application-defined or object-defined error";
 
 // The failure entry: the log so far, then "Err(n):" description, a quote, and the reply kept from
 // the info request (cut to 1,000 characters) between a line end and a quote.

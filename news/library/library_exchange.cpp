@@ -58,7 +58,8 @@ void TakeMessages(const std::vector<std::string>& messages) {
     }
 }
 
-void LightStage(std::string& log) {
+void LightStage(StageProgress& p) {
+    std::string& log = p.log;
     if (!InfoRequestDue(GetSetting("Options", "minSync"), LibraryPresent(), Today(), mx2())) return;
     log = std::string(kLogLight) + std::string(kCrLf);
     Status("Synchronizácia.");
@@ -80,10 +81,12 @@ void LightStage(std::string& log) {
     SaveSetting("Options", "minSync", TodayText());
 }
 
-void FullStage(std::string& log) {
+void FullStage(StageProgress& p) {
+    std::string& log = p.log;
+    int& step = p.step;
     if (keptReply.empty() || GetSetting("Options", "Sync") == "0") return;
     const std::string sync = GetSetting("Options", "Sync");
-    int step = 1;
+    step = 1;
     const std::vector<std::string> lines = ReplyLines(keptReply);
     log = std::string(kLogFull) + std::string(kCrLf) + std::string(kLogNewest) + (lines.empty() ? "" : lines[0]) +
           std::string(kCrLf) + std::string(kLogCurrent) + sync + std::string(kCrLf);
@@ -100,6 +103,7 @@ void FullStage(std::string& log) {
     ++step;
     log += std::string(kLogDownloading) + std::string(kCrLf);
     Status("Synchronizácia...");
+    // Only a whole reply is a library: a cut or broken one is a failed download, which is empty.
     const std::string body = HttpGet(HomeAddress() + "dvpat/" + info->name, 0, 0, 0);
     if (body.size() < kMinLibraryBytes) {
         log += std::string(kLogShort) + std::string(kCrLf);
@@ -107,6 +111,11 @@ void FullStage(std::string& log) {
     }
     ++step;
     const std::string download = news::InProgramFolder(kDownloadFile);
+    // Whatever happens below, a download that did not become the library leaves no file behind.
+    struct RemoveDownload {
+        const std::string& path;
+        ~RemoveDownload() { std::remove(path.c_str()); }
+    } removeDownload{download};
     if (!news::ReplaceFileContents(download, body)) {
         log = FailureText(log, step, kErrFile, keptReply);
         return;
@@ -124,7 +133,6 @@ void FullStage(std::string& log) {
         log = FailureText(log, step, kErrFile, keptReply);
         return;
     }
-    std::remove(download.c_str());
     SaveSetting("Options", "Sync", TodayText());
     log += std::string(kLogOk) + std::string(kCrLf);
 }
@@ -157,12 +165,8 @@ void DownDVPat(bool first) {
         DropUnsoundLibrary();
     }
     if (!IsOnline()) return;
-    std::string log;
-    if (first) {
-        LightStage(log);
-    } else {
-        FullStage(log);
-    }
+    // A failure inside a stage ends it with the failure entry, the kept reply behind it.
+    const std::string log = RunStage([first](StageProgress& p) { first ? LightStage(p) : FullStage(p); }, keptReply);
     if (!log.empty()) zapislog(log);
 }
 

@@ -19,6 +19,7 @@ A server script beside its test starts like this:
   request kept as received.
 """
 import os
+import socket
 import socketserver
 import sys
 import threading
@@ -158,16 +159,17 @@ def read_request(rfile, body_limit=1 << 24):
     return Request(head, raw + body, body)
 
 
-def response_head(status, length, content_type=b"text/html"):
-    """An HTTP/1.0 response's head: status such as b"200 OK"; content_type None leaves it out."""
+def response_head(status, length, content_type=b"text/html", extra=b""):
+    """An HTTP/1.0 response's head: status such as b"200 OK"; content_type None leaves it out;
+    extra: further header lines, each ending in CR LF."""
     head = b"HTTP/1.0 " + status + b"\r\n"
     if content_type is not None:
         head += b"Content-Type: " + content_type + b"\r\n"
-    return head + b"Content-Length: " + str(length).encode() + b"\r\n\r\n"
+    return head + extra + b"Content-Length: " + str(length).encode() + b"\r\n\r\n"
 
 
-def response(status, body=b"", content_type=b"text/html"):
-    return response_head(status, len(body), content_type) + body
+def response(status, body=b"", content_type=b"text/html", extra=b""):
+    return response_head(status, len(body), content_type, extra) + body
 
 
 class HttpHandler(socketserver.StreamRequestHandler):
@@ -183,5 +185,11 @@ class HttpHandler(socketserver.StreamRequestHandler):
     def answer(self, request):
         raise NotImplementedError
 
-    def reply(self, status, body=b"", content_type=b"text/html"):
-        self.wfile.write(response(status, body, content_type))
+    def reply(self, status, body=b"", content_type=b"text/html", extra=b""):
+        self.wfile.write(response(status, body, content_type, extra))
+
+    def send_and_close(self, data):
+        """Sends raw bytes (a reply as a broken server sends it) and ends the connection."""
+        self.wfile.write(data)
+        self.wfile.flush()
+        self.connection.shutdown(socket.SHUT_RDWR)

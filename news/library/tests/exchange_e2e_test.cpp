@@ -165,17 +165,39 @@ TEST_F(HomeExchange, ShortAndFewRecordLibrariesAreRefusedAndTheOldOneStays) {
     RunUntilLogged("chyba (2) pri sťahovaní šablón");
     EXPECT_EQ(File("dv.bin.pat"), old);
     EXPECT_EQ(dravolin::GetSetting("Options", "Sync"), "1.1.2020");
+    EXPECT_EQ(GetFileAttributesA((folder_ + "\\tmpdv.bin.pat").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "a refused download leaves no file behind";
 
     dravolin::SaveSetting("Options", "minSync", "");
     Serve("info.body", "1.12.2026\r\nshort.pat\r\n");
     Serve("lib\\short.pat", std::string(4999, 'x'));
     RunUntilLogged("chyba (1) pri sťahovaní šablón");
     EXPECT_EQ(File("dv.bin.pat"), old);
+
+    // A library cut off after six whole records (a chunked reply without its last chunk) is no
+    // library: the old one stays.
+    dravolin::SaveSetting("Options", "minSync", "");
+    DeleteFileA((folder_ + "\\synclog.txt").c_str());
+    const std::string cut = Library(8);
+    Serve("info.body", "1.12.2026\r\ncut.pat\r\n");
+    Serve("lib\\cut.pat", cut);
+    Serve("lib\\cut.pat.cut", std::to_string(Library(6).size() + 10));
+    RunUntilLogged("chyba (1) pri sťahovaní šablón");
+    EXPECT_TRUE(File("dv.bin.pat") == old) << "the cut library replaced the old one";
+    EXPECT_EQ(dravolin::GetSetting("Options", "Sync"), "1.1.2020");
+    EXPECT_EQ(GetFileAttributesA((folder_ + "\\tmpdv.bin.pat").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(HomeExchange, APortalPageIsNoReply) {
     Serve("info.body", "<html>\r\n<body>Prihláste sa do siete</body>\r\n</html>\r\n");
-    RunUntilLogged("Err(0):");
+    RunUntilLogged("Err(1):");
+    // The light stage fails on the reply; the full stage then fails at its first step, the kept
+    // (empty) reply behind its entry.
+    const std::string log = Log();
+    EXPECT_NE(log.find("minisynchronizácia..\r\n\r\nErr(0):Invalid procedure call or argument\"\r\n<html>"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("\r\nErr(1):Invalid procedure call or argument\"\r\n\r\n\"\r\n"), std::string::npos) << log;
+    EXPECT_LT(log.find("Err(1)"), log.find("Err(0)")) << "newest first";
     EXPECT_EQ(dravolin::GetSetting("Options", "minSync"), "");
     EXPECT_TRUE(dravolin::GetAllSettings("Pozn").empty());
     EXPECT_TRUE(dravolin::GetAllSettings("PoznB").empty());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "sync_log.h"
 
 namespace news::library {
@@ -86,6 +89,27 @@ TEST(SyncLog, FailureText) {
     EXPECT_EQ(FailureText("minisynchronizácia..\r\n", 0, kErrUnreadable, "\r\n"),
               "minisynchronizácia..\r\n\r\nErr(0):Invalid procedure call or argument\"\r\n\r\n\"\r\n");
     EXPECT_EQ(FailureText("", 2, kErrFile, std::string(5000, 'p')).size(), 2 + 7 + kErrFile.size() + 3 + 1000 + 3);
+}
+
+TEST(SyncLog, AFailureInsideAStageEndsItWithTheFailureEntry) {
+    std::string kept = "1.12.2026\r\nlib.pat\r\n\r\n";
+    const auto upTo = [&](int steps, auto failure) {
+        return RunStage([&](StageProgress& p) {
+            p.log = std::string(kLogFull) + "\r\n";
+            for (p.step = 1; p.step < steps; ++p.step) p.log += "step\r\n";
+            kept += "x";  // the reply as it is when the failure comes counts
+            failure();
+        }, kept);
+    };
+    EXPECT_EQ(upTo(3, [] { throw std::length_error("basic_string::_M_create"); }),
+              "synchronizácia..\r\nstep\r\nstep\r\n\r\nErr(3):basic_string::_M_create\"\r\n"
+              "1.12.2026\r\nlib.pat\r\n\r\nx\"\r\n");
+    EXPECT_EQ(upTo(1, [] { throw std::bad_alloc(); }).find("\r\nErr(1):Out of memory\"\r\n"),
+              std::string("synchronizácia..\r\n").size());
+    EXPECT_NE(upTo(2, [] { throw 5; }).find("Err(2):Application-defined or object-defined error\""), std::string::npos);
+    // Without a failure the stage's own log comes back.
+    EXPECT_EQ(RunStage([](StageProgress& p) { p.log = "netreba"; }, kept), "netreba");
+    EXPECT_EQ(RunStage([](StageProgress&) {}, kept), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ the home address), or on the host of the home address in DRAVOLIN_HOME (for inst
 What it answers is scripted by files in <dir>, read at every request:
   info.body        the reply to POST /dvpat/info.php3 (missing: 404)
   lib/<name>       the body of GET /dvpat/<name> (missing: 404)
+  lib/<name>.cut   N: that body sent chunked, cut after its first N bytes (the connection closes)
   upload.replies   replies to POST /sync/input.php3, one a line, used in turn, the last repeating
                    (missing: "ok")
 Every request is appended to <dir>/requests.jsonl: method, path, agent, the raw body (latin-1)
@@ -52,6 +53,11 @@ class Handler(loopback.HttpHandler):
             page = None
             if path.startswith("/dvpat/") and ".." not in path:
                 page = folder.read(os.path.join("lib", path[len("/dvpat/"):]))
+                cut = folder.read(os.path.join("lib", path[len("/dvpat/"):] + ".cut"))
+                if page is not None and cut is not None:
+                    self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n%x\r\n" % len(page) +
+                                     page[:int(cut)])
+                    return
             status, body = (b"200 OK", page) if page is not None else (status, b"<html><body>Not found</body></html>")
         elif path == "/dvpat/info.php3":
             info = folder.read("info.body")

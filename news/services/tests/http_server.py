@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Loopback HTTP server for the HTTP tests of Dravolin's core services.
 
-Serves on 127.0.0.1 at a free high port (GET pages) and on port 80 (form posts). Every request is
+Serves on 127.0.0.1 at a free high port (GET pages) and on port 80 (form posts); on 127.0.0.2 at a
+free port the same pages (another host for redirects); on 127.0.0.3 at the port in <dir>/proxy_port
+a web proxy that answers every request "OK via proxy:" and the body. Every request is
 recorded byte for byte: <dir>/last.txt holds the latest raw request, <dir>/count.txt the number of
 requests so far. <dir>/port names the high port and <dir>/post_ready is there once both listen.
 Ends by itself after four minutes.
 """
 import os
-import socket
 import sys
 import threading
 import time
@@ -20,6 +21,16 @@ lock = threading.Lock()
 page_downloads = 0
 
 BIG = bytes(range(256)) * 24  # 6144 bytes: every byte value, NUL and windows-1250 letters included
+
+
+class Proxy(loopback.HttpHandler):
+    """A web proxy as the system's settings may name one: answers every request itself."""
+
+    def answer(self, request):
+        with lock:
+            folder.write("last.txt", request.raw)
+            folder.count("count.txt")
+        self.reply(b"200 OK", b"OK via proxy:" + request.body)
 
 
 class Handler(loopback.HttpHandler):
@@ -43,9 +54,7 @@ class Handler(loopback.HttpHandler):
             self.reply(b"404 Not Found", b"<html>Stranka neexistuje</html>")
         elif path == b"/early":
             # Announces 5000 bytes, sends 1000, and closes.
-            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n" + b"x" * 1000)
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n" + b"x" * 1000)
         elif path == b"/stall":
             # Announces 100 bytes, sends 10, then neither sends nor closes.
             w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789")
@@ -77,13 +86,43 @@ class Handler(loopback.HttpHandler):
             while time.time() < end:
                 w.write(b"y" * 65536)
         elif path == b"/huge-length":
-            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 4294967295\r\n\r\nabc")
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"HTTP/1.0 200 OK\r\nContent-Length: 4294967295\r\n\r\nabc")
         elif path == b"/bad-length":
-            w.write(b"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc")
-            w.flush()
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.send_and_close(b"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc")
+        elif path == b"/no-status":
+            # A banner line, then text: no HTTP reply at all.
+            self.send_and_close(b"Welcome to the page service\r\n<html>banner page</html>")
+        elif path.startswith(b"/chunked-"):
+            # A chunked reply: whole, cut inside a chunk, or with a size that is no size.
+            tail = {b"/chunked-whole": b"5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+                    b"/chunked-cut": b"5\r\nhello\r\n40\r\n world",
+                    b"/chunked-huge": b"ffffffff\r\nhello",
+                    b"/chunked-negative": b"-5\r\nhello\r\n0\r\n\r\n"}.get(path, b"")
+            self.send_and_close(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + tail)
+        elif path.startswith(b"/hop/"):
+            # /hop/N redirects to /hop/N-1 until /hop/0, which is the page.
+            n = int(path[5:])
+            if n > 0:
+                self.reply(b"302 Found", b"", extra=b"Location: /hop/%d\r\n" % (n - 1))
+            else:
+                self.reply(b"200 OK", b"after the hops")
+        elif path.startswith(b"/loop/"):
+            # A redirect chain without end, each to a new address.
+            n = int(path[6:])
+            self.reply(b"302 Found", b"", extra=b"Location: http://127.0.0.1:%d/loop/%d\r\n" % (high_port(), n + 1))
+        elif path == b"/cookie-wall":
+            # Lets in only a browser that took the cookie of /cookie-set, which sends it back here.
+            if b"pass=1" in request.header("Cookie"):
+                self.reply(b"200 OK", b"past the wall")
+            else:
+                self.reply(b"302 Found", b"", extra=b"Location: /cookie-set\r\n")
+        elif path == b"/cookie-set":
+            self.reply(b"302 Found", b"", extra=b"Set-Cookie: pass=1; Path=/\r\nLocation: /cookie-wall\r\n")
+        elif path == b"/to-ftp":
+            self.reply(b"301 Moved", b"", extra=b"Location: ftp://127.0.0.1/x\r\n")
+        elif path == b"/away":
+            # To another host, which floods its headers.
+            self.reply(b"302 Found", b"", extra=b"Location: http://127.0.0.2:%d/endless-headers\r\n" % other_port())
         elif path == b"/counted":
             with lock:
                 page_downloads += 1
@@ -94,6 +133,19 @@ class Handler(loopback.HttpHandler):
 
 
 high = loopback.listen("127.0.0.1", 0, Handler)
+other = loopback.listen("127.0.0.2", 0, Handler)
+proxy = loopback.listen("127.0.0.3", 0, Proxy)
+folder.write("proxy_port", str(loopback.port_of(proxy)).encode())
+
+
+def high_port():
+    return loopback.port_of(high)
+
+
+def other_port():
+    return loopback.port_of(other)
+
+
 loopback.listen("127.0.0.1", 80, Handler)
 folder.write("post_ready", b"1")
 folder.write("port", str(loopback.port_of(high)).encode())

@@ -2,12 +2,14 @@
 // the loopback runner starts: pages on HTTP_TEST_PORT, form posts on port 80, every raw request
 // recorded in the folder HTTP_TEST_LOG.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "active_form.h"
@@ -18,6 +20,7 @@
 #include "http.h"
 #include "options.h"
 #include "page_cache.h"
+#include "pump.h"
 #include "settings.h"
 #include "store.h"
 #include "testkit.h"
@@ -93,6 +96,14 @@ protected:
     std::string folder;
 };
 
+// The most memory the process has held so far.
+SIZE_T PeakMemory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakPagefileUsage;
+}
+
 bool WaitForPostServer() {
     const std::string ready = Env("HTTP_TEST_LOG") + "\\post_ready";
     for (int i = 0; i < 300; ++i) {
@@ -165,13 +176,82 @@ TEST_F(Http, MisbehavingServersEndInAFailedDownload) {
         "/endless",        // a body that never ends
         "/huge-length",    // announces 4 GB and closes after 3 bytes
         "/bad-length",     // a length that is no 32- or 64-bit number
+        "/loop/0",         // redirects without end, each to a new address
+        "/away",           // redirects to another host, which sends header lines without end
     };
+    const SIZE_T memoryBefore = PeakMemory();
     for (const char* path : paths) {
         const DWORD started = GetTickCount();
         EXPECT_EQ(dravolin::HttpGet(Page(path), 0, 0, 0), "") << path;
-        EXPECT_LT(GetTickCount() - started, 30000u) << path;
+        // Within the transfer's limit (and a little for the ending).
+        EXPECT_LT(GetTickCount() - started, 6000u) << path;
     }
+    EXPECT_LT(PeakMemory() - memoryBefore, 32u << 20) << "memory stays bounded whatever the server sends";
     dravolin::SetHttpLimits(saved);
+}
+
+TEST_F(Http, OnlyAWholeHttpReplyIsAPage) {
+    host.realWaits = false;
+    EXPECT_EQ(dravolin::HttpGet(Page("/chunked-whole"), 0, 0, 0), "hello world");
+    for (const char* path : {"/no-status", "/chunked-cut", "/chunked-huge", "/chunked-negative"})
+        EXPECT_EQ(dravolin::HttpGet(Page(path), 0, 0, 0), "") << path;
+}
+
+TEST_F(Http, RedirectsAreFollowedByTheProgramAtMostFiveHopsAndOnlyToWebAddresses) {
+    host.realWaits = false;
+    EXPECT_EQ(dravolin::HttpGet(Page("/hop/5"), 0, 0, 0), "after the hops");
+    EXPECT_EQ(dravolin::HttpGet(Page("/hop/6"), 0, 0, 0), "");
+    const std::string request = LastRequest();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /hop/1 HTTP/1.1") << "five hops followed, not six";
+    EXPECT_EQ(dravolin::HttpGet(Page("/to-ftp"), 0, 0, 0), "");
+    // A page that sets a cookie on its way and sends the browser back to itself.
+    EXPECT_EQ(dravolin::HttpGet(Page("/cookie-wall"), 0, 0, 0), "past the wall");
+}
+
+// A window of the downloading thread, asked from another thread while a server keeps silent:
+// it answers at once throughout.
+TEST_F(Http, TheWindowAnswersWhileTheServerKeepsSilent) {
+    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
+    dravolin::HttpLimits limits = saved;
+    limits.waitMilliseconds = 3000;
+    limits.transferMilliseconds = 6000;
+    dravolin::SetHttpLimits(limits);
+    HWND window = CreateWindowExA(0, "STATIC", "probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    struct Probe {
+        HWND window;
+        volatile LONG stop = 0;
+        DWORD worst = 0;
+        int answers = 0;
+    } probe{window};
+    volatile LONG probing = 1;
+    std::thread asker([&] {
+        while (!probe.stop) {
+            const DWORD started = GetTickCount();
+            DWORD_PTR answer = 0;
+            if (SendMessageTimeoutA(probe.window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer)) ++probe.answers;
+            const DWORD took = GetTickCount() - started;
+            if (took > probe.worst) probe.worst = took;
+            Sleep(20);
+        }
+        InterlockedExchange(&probing, 0);
+    });
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(dravolin::HttpGet(Page("/stall-headers"), 0, 0, 0), "");
+    const DWORD took = GetTickCount() - started;
+    InterlockedExchange(&probe.stop, 1);
+    // The probe's last question is answered by the loop below.
+    while (probing) {
+        vbrt::DoEvents();
+        Sleep(10);
+    }
+    asker.join();
+    DestroyWindow(window);
+    dravolin::SetHttpLimits(saved);
+    EXPECT_GE(took, 2500u) << "the silent server was waited for";
+    EXPECT_LT(took, 8000u);
+    EXPECT_GT(probe.answers, 20);
+    EXPECT_LT(probe.worst, 500u) << "the window did not answer for " << probe.worst << " ms";
 }
 
 TEST_F(Http, PostSendsTheFormAsItIsToTheHomeAddressOnPort80) {
@@ -196,6 +276,32 @@ TEST_F(Http, PostSendsTheFormAsItIsToTheHomeAddressOnPort80) {
 
     EXPECT_EQ(dravolin::HttpPost("fail.php", "a=1"), "");  // a server error is no reply
     EXPECT_TRUE(host.messages.empty());
+}
+
+// The system's proxy settings (as the Internet options write them) are followed by form posts,
+// except for the hosts the bypass list names.
+TEST_F(Http, PostGoesThroughTheSystemsProxy) {
+    ASSERT_TRUE(WaitForPostServer()) << "port 80 could not be bound";
+    const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    HKEY settings = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings, nullptr), ERROR_SUCCESS);
+    const std::string proxy = "127.0.0.3:" + ReadFile(Env("HTTP_TEST_LOG") + "\\proxy_port");
+    const DWORD on = 1;
+    RegSetValueExA(settings, "ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegSetValueExA(settings, "ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(proxy.c_str()), proxy.size() + 1);
+    const std::string reply = dravolin::HttpPost("dv/post.php", "a=1");
+    const std::string request = LastRequest();
+    const std::string bypass = "127.0.0.*";
+    RegSetValueExA(settings, "ProxyOverride", 0, REG_SZ, reinterpret_cast<const BYTE*>(bypass.c_str()), bypass.size() + 1);
+    const std::string bypassed = dravolin::HttpPost("dv/post.php", "a=2");
+    RegDeleteValueA(settings, "ProxyEnable");
+    RegDeleteValueA(settings, "ProxyServer");
+    RegDeleteValueA(settings, "ProxyOverride");
+    RegCloseKey(settings);
+    EXPECT_EQ(reply, "OK via proxy:a=1");
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "POST http://127.0.0.1/dv/post.php HTTP/1.0");
+    EXPECT_NE(request.find("\r\nHost: 127.0.0.1\r\n"), std::string::npos) << request;
+    EXPECT_EQ(bypassed, "OK:a=2");
 }
 
 TEST_F(Http, PostRefusesFullAddresses) {

@@ -221,3 +221,205 @@ TEST(Url, FolderOfAnAddress) {
         EXPECT_EQ(address, c.after) << c.address;
     }
 }
+
+namespace {
+// The reply fed whole and then byte by byte (every split of the stream must read the same), then
+// the server's close unless the reply is still open.
+struct Read {
+    ReplyReader::State state;
+    std::string body;
+    int status;
+};
+Read ReadReply(std::string_view bytes, bool byteByByte, bool chunkedAllowed = true, bool close = true,
+               ReplyBounds bounds = {}) {
+    ReplyReader reader(bounds, chunkedAllowed);
+    std::string body;
+    if (byteByByte) {
+        for (char c : bytes) {
+            if (reader.Feed(std::string_view(&c, 1)) == ReplyReader::State::Failed) break;
+            body += reader.TakeBody();
+        }
+    } else {
+        reader.Feed(bytes);
+    }
+    if (close) reader.End();
+    body += reader.TakeBody();
+    return {reader.state(), body, reader.status()};
+}
+}  // namespace
+
+TEST(ReplyReader, OnlyAWholeHttp1ReplyIsComplete) {
+    using S = ReplyReader::State;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        S state;
+        std::string body;
+        bool close = true;
+        bool chunkedAllowed = true;
+    };
+    const std::string cut = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const Case cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", S::Complete, "hello"},
+        {"length, kept open", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", S::Complete, "hello", false},
+        {"length, LF only", "HTTP/1.0 200 OK\nContent-Length: 2\n\nab", S::Complete, "ab"},
+        {"cut before its length", "HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\nxyz", S::Failed, ""},
+        {"more than its length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", S::Failed, ""},
+        {"length no number", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc", S::Failed, ""},
+        {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabc", S::Failed, ""},
+        {"until close", "HTTP/1.0 200 OK\r\n\r\nto the end", S::Complete, "to the end"},
+        {"until close, never closed", "HTTP/1.0 200 OK\r\n\r\nto the end", S::Body, "", false},
+        {"chunked", cut + "5;x=1\r\nhello\r\nA\r\n, world!!!\r\n0\r\nX-T: 1\r\n\r\n", S::Complete, "hello, world!!!"},
+        {"chunked, kept open", cut + "2\r\nab\r\n0\r\n\r\n", S::Complete, "ab", false},
+        {"chunked, cut inside a chunk", cut + "10\r\nhello", S::Failed, ""},
+        {"chunked, no last chunk", cut + "5\r\nhello\r\n", S::Failed, ""},
+        {"chunked, last chunk without its end", cut + "5\r\nhello\r\n0\r\n", S::Failed, ""},
+        {"chunked, size ffffffff", cut + "ffffffff\r\nabc", S::Failed, ""},
+        {"chunked, size -5", cut + "-5\r\nabc\r\n0\r\n\r\n", S::Failed, ""},
+        {"chunked, size empty", cut + "\r\nabc\r\n0\r\n\r\n", S::Failed, ""},
+        {"chunked, data not ended by its line end", cut + "3\r\nabcX\r\n0\r\n\r\n", S::Failed, ""},
+        {"chunked to an HTTP/1.0 request", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n",
+         S::Failed, "", true, false},
+        {"another coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", S::Failed, ""},
+        {"no status line", "Welcome to the server\r\n\r\n<html>page</html>", S::Failed, ""},
+        {"no status line, no head at all", "<html>page</html>", S::Failed, ""},
+        {"HTTP/2 status", "HTTP/2 200 OK\r\n\r\npage", S::Failed, ""},
+        {"status without a number", "HTTP/1.1 OK\r\n\r\npage", S::Failed, ""},
+        {"status of no class", "HTTP/1.0 032 Found\r\n\r\npage", S::Failed, ""},
+        {"status beyond the classes", "HTTP/1.0 600 Odd\r\n\r\npage", S::Failed, ""},
+        {"ended inside the head", "HTTP/1.1 200 OK\r\nContent-Le", S::Failed, ""},
+        {"nothing at all", "", S::Failed, ""},
+        {"interim reply skipped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz", S::Complete, "z"},
+        {"no body", "HTTP/1.1 204 No Content\r\n\r\n", S::Complete, "", false},
+    };
+    for (const Case& c : cases) {
+        for (bool byteByByte : {false, true}) {
+            const Read r = ReadReply(c.bytes, byteByByte, c.chunkedAllowed, c.close);
+            EXPECT_EQ(r.state, c.state) << c.what << (byteByByte ? " (byte by byte)" : "");
+            if (r.state == S::Complete) {
+                EXPECT_EQ(r.body, c.body) << c.what;
+            }
+        }
+    }
+    EXPECT_EQ(ReadReply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", false).status, 404);
+    ReplyReader reader;
+    reader.Feed("HTTP/1.1 302 Found\r\nlocation:  http://x/y \r\nX: a\r\n\r\n");
+    EXPECT_TRUE(reader.HeadDone());
+    EXPECT_EQ(reader.Header("Location"), "http://x/y");
+    EXPECT_EQ(reader.Header("Set-Cookie"), std::nullopt);
+    // The status line alone is judged as soon as its first bytes are in.
+    ReplyReader banner;
+    EXPECT_EQ(banner.Feed("220 "), ReplyReader::State::Failed);
+}
+
+TEST(ReplyReader, HeadAndBodyStayWithinTheirBounds) {
+    using S = ReplyReader::State;
+    ReplyBounds bounds;
+    bounds.maxHeadBytes = 1024;
+    bounds.maxBodyBytes = 100;
+    // Header lines without end, and one header line without end: failed once past the bound,
+    // before any more is kept.
+    std::string endless = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 100; ++i) endless += "X-Filler: " + std::string(20, 'a') + "\r\n";
+    EXPECT_EQ(ReadReply(endless, false, true, false, bounds).state, S::Failed);
+    EXPECT_EQ(ReadReply("HTTP/1.1 200 OK\r\nX: " + std::string(2000, 'a'), true, true, false, bounds).state, S::Failed);
+    // A head just within the bound is read.
+    std::string fits = "HTTP/1.1 200 OK\r\nX: " + std::string(1024 - 24, 'a') + "\r\n\r\n";
+    ASSERT_EQ(fits.size(), 1024u);
+    EXPECT_EQ(ReadReply(fits + "ok", false, true, true, bounds).state, S::Complete);
+    // Bodies: exactly the bound is read; one byte more, whatever the framing, is failed.
+    EXPECT_EQ(ReadReply("HTTP/1.0 200 OK\r\n\r\n" + std::string(100, 'b'), false, true, true, bounds).state, S::Complete);
+    EXPECT_EQ(ReadReply("HTTP/1.0 200 OK\r\n\r\n" + std::string(101, 'b'), false, true, false, bounds).state, S::Failed);
+    EXPECT_EQ(ReadReply("HTTP/1.1 200 OK\r\nContent-Length: 101\r\n\r\n", false, true, false, bounds).state, S::Failed);
+    EXPECT_EQ(ReadReply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n65\r\n", false, true, false, bounds).state,
+              S::Failed);
+    // A chunk size line or a trailer without end is bounded too.
+    EXPECT_EQ(ReadReply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(5000, '0'), false, true,
+                        false, bounds).state,
+              S::Failed);
+}
+
+TEST(WebAddressRules, SplitAndRedirects) {
+    const auto a = SplitWebAddress("HTTP://user:pw@www.sme.sk:8080/a/b.htm?x=1#frag");
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->secure);
+    EXPECT_EQ(a->host, "www.sme.sk");
+    EXPECT_EQ(a->port, 8080);
+    EXPECT_EQ(a->target, "/a/b.htm?x=1");
+    const auto s = SplitWebAddress("https://www.sme.sk");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->secure);
+    EXPECT_EQ(s->port, 443);
+    EXPECT_EQ(s->target, "/");
+    EXPECT_EQ(SplitWebAddress("http://www.sme.sk?q")->target, "/?q");
+    for (const char* bad : {"ftp://x/", "file:///C:/x", "http://", "http://:80/", "http://x:0/", "http://x:70000/",
+                            "http://x:8a/", "mailto:a@b", "dravolin:zmaz:1", "http://a b/"})
+        EXPECT_FALSE(SplitWebAddress(bad)) << bad;
+
+    struct Case {
+        const char* location;
+        std::optional<std::string> target;
+    };
+    const Case cases[] = {
+        {"http://other.example/x", "http://other.example/x"},
+        {"HTTPS://secure.example/", "HTTPS://secure.example/"},
+        {"//cdn.example/p", "http://cdn.example/p"},
+        {"/root?a=1", "http://www.sme.sk:8080/root?a=1"},
+        {"next.htm", "http://www.sme.sk:8080/a/next.htm"},
+        {"ftp://x/", std::nullopt},
+        {"file:///C:/Windows/win.ini", std::nullopt},
+        {"dravolin:vzdyonline", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"", std::nullopt},
+        {"http://x/\r\nX: y", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RedirectTarget("http://www.sme.sk:8080/a/b.htm?x=1", c.location), c.target) << c.location;
+    for (int status : {301, 302, 303, 307, 308}) EXPECT_TRUE(IsRedirectStatus(status)) << status;
+    for (int status : {200, 300, 304, 305, 404}) EXPECT_FALSE(IsRedirectStatus(status)) << status;
+}
+
+TEST(WebAddressRules, CookiesSetOnTheWayAreSentBackOnlyToTheirHost) {
+    CookieJar jar;
+    EXPECT_EQ(jar.HeaderFor("a.sk"), "");
+    jar.Take("a.sk", {"session=1; Path=/; HttpOnly", "lang = sk", "broken", "=novalue", "x=a\r\nInjected: 1"});
+    jar.Take("b.sk", {"other=2"});
+    jar.Take("a.sk", {"session=3"});
+    EXPECT_EQ(jar.HeaderFor("a.sk"), "session=3; lang=sk");
+    EXPECT_EQ(jar.HeaderFor("A.SK"), "session=3; lang=sk");
+    EXPECT_EQ(jar.HeaderFor("b.sk"), "other=2");
+    EXPECT_EQ(jar.HeaderFor("c.sk"), "");
+    ReplyReader reader;
+    reader.Feed("HTTP/1.1 302 Found\r\nSet-Cookie: a=1\r\nset-cookie: b=2\r\n\r\n");
+    EXPECT_EQ(reader.Headers("Set-Cookie"), (std::vector<std::string>{"a=1", "b=2"}));
+}
+
+TEST(WebAddressRules, TheSystemsProxyForAnHttpRequest) {
+    struct Case {
+        const char* host;
+        const char* proxies;
+        const char* bypass;
+        std::optional<std::string> proxy;  // host:port
+    };
+    const Case cases[] = {
+        {"www.sme.sk", "", "", std::nullopt},
+        {"www.sme.sk", "proxy.firma.sk:3128", "", "proxy.firma.sk:3128"},
+        {"www.sme.sk", "proxy.firma.sk", "", "proxy.firma.sk:80"},
+        {"www.sme.sk", "ftp=f:21;http=h:8080;https=s:443", "", "h:8080"},
+        {"www.sme.sk", "https=s:443", "", std::nullopt},
+        {"www.sme.sk", "http://h:8080", "", "h:8080"},
+        {"www.sme.sk", "h:8080", "<local>", "h:8080"},
+        {"intranet", "h:8080", "<local>", std::nullopt},
+        {"www.sme.sk", "h:8080", "*.sk;10.*", std::nullopt},
+        {"10.1.2.3", "h:8080", "*.sk 10.*", std::nullopt},
+        {"WWW.SME.SK", "h:8080", "www.sme.sk", std::nullopt},
+        {"www.sme.cz", "h:8080", "*.sk", "h:8080"},
+        {"www.sme.sk", "h:notaport", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<WebAddress> proxy = HttpProxyFor(c.host, c.proxies, c.bypass);
+        const std::optional<std::string> got =
+            proxy ? std::optional<std::string>(proxy->host + ":" + std::to_string(proxy->port)) : std::nullopt;
+        EXPECT_EQ(got, c.proxy) << c.host << " / " << c.proxies << " / " << c.bypass;
+    }
+}

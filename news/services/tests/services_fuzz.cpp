@@ -1,6 +1,7 @@
-// What a web server sends that Dravolin's own code judges: the announced body length against the
-// bytes received, the progress shown while a body arrives, and addresses (of pages, of links in
-// them, of the home server's files) as they are split, completed and handed to the browser.
+// What a web server sends that Dravolin's own code judges: the reply as it arrives (status line,
+// head, framing of the body, bounds), the announced body length against the bytes received, the
+// progress shown while a body arrives, and addresses (of pages, of links in them, of the home
+// server's files, of redirects) as they are split, completed, followed and handed to the browser.
 // Input: a flags byte, then the Content-Length text, the address and the body, separated by 0x01
 // bytes. Nothing may crash, and each rule's promise is checked.
 #include <cstddef>
@@ -92,6 +93,54 @@ void CheckAddress(const std::string& url) {
     Check(folder.rfind(StartsWithNoCase(url, "https://") ? "https://" : "http://", 0) == 0);
 }
 
+// The reply read whole and in pieces reads the same; what it hands on stays within its bounds.
+void CheckReply(std::string_view reply, uint8_t flags) {
+    ReplyBounds bounds;
+    bounds.maxHeadBytes = 512;
+    bounds.maxBodyBytes = 1024;
+    const bool chunked = flags & 8, bodyless = flags & 16;
+    ReplyReader whole(bounds, chunked, bodyless), pieces(bounds, chunked, bodyless);
+    whole.Feed(reply);
+    std::string wholeBody = whole.TakeBody(), piecesBody;
+    const size_t step = 1 + (flags >> 5);
+    for (size_t at = 0; at < reply.size(); at += step) {
+        pieces.Feed(reply.substr(at, step));
+        piecesBody += pieces.TakeBody();
+    }
+    const bool end = flags & 2;
+    if (end) {
+        whole.End();
+        pieces.End();
+        wholeBody += whole.TakeBody();
+        piecesBody += pieces.TakeBody();
+    }
+    Check(whole.state() == pieces.state());
+    Check(whole.BodyBytes() <= bounds.maxBodyBytes);
+    if (whole.state() != ReplyReader::State::Failed) {
+        Check(wholeBody == piecesBody);
+        Check(whole.status() == pieces.status());
+    }
+    if (whole.state() == ReplyReader::State::Complete) {
+        Check(whole.HeadDone() && whole.status() >= 200 && whole.status() <= 599);
+        Check(reply.substr(0, 7) == "HTTP/1.");
+    }
+    if (end) Check(whole.state() == ReplyReader::State::Complete || whole.state() == ReplyReader::State::Failed);
+}
+
+void CheckWebAddress(const std::string& from, const std::string& location) {
+    for (const std::optional<std::string>& address : {std::optional<std::string>(from), RedirectTarget(from, location)}) {
+        if (!address) continue;
+        const std::optional<WebAddress> split = SplitWebAddress(*address);
+        if (!split) {
+            Check(address == from);  // a redirect target is always a web address
+            continue;
+        }
+        Check(StartsWithNoCase(*address, "http://") || StartsWithNoCase(*address, "https://"));
+        Check(!split->host.empty() && split->port != 0 && !split->target.empty() && split->target.front() == '/');
+        for (unsigned char c : split->host + split->target) Check(c > 0x20 && c != 0x7F);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -116,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckProgress(static_cast<int64_t>(received), expected, entry, count);
 
     CheckAddress(parts[1]);
+    CheckReply(parts[2], flags);
+    CheckWebAddress(parts[1], parts[0]);
     Check(IsSuccessStatus(200 + parts[1].size() % 100) && !IsSuccessStatus(300 + parts[1].size() % 700));
     return 0;
 }
