@@ -216,6 +216,14 @@ protected:
         RemoveDirectoryA(folder.c_str());
         news::SetProgramFolder("");
     }
+    // Two skins, "Prvý" and "Druhý", in skins\a.ini; the second one's caption file is named.
+    void WriteSkins(const std::string& secondCaption) {
+        Write(folder + "\\skins\\a.ini", "[Prvý]\r\nheader=h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n"
+                                         "[Druhý]\r\nheader=h.htm\r\ncaption=" + secondCaption + "\r\nli=l.htm\r\n");
+        Write(folder + "\\skins\\h.htm", "<body>HLAVA<Dravolin-Middle>PÄTA</body>");
+        Write(folder + "\\skins\\c.htm", "<b><dravolin-caption></b><dravolin-lis><br>");
+        Write(folder + "\\skins\\l.htm", "<li><dravolin-li>");
+    }
     std::string folder;
 };
 
@@ -345,11 +353,7 @@ TEST_F(Menus, SettingsMenuOpeningFillsSkinsUnlessARefreshRuns) {
 }
 
 TEST_F(Menus, ChoosingASkinStoresItsFragmentsAndRendersAgain) {
-    Write(folder + "\\skins\\a.ini", "[Prvý]\r\nheader=h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n"
-                                     "[Druhý]\r\nheader=h.htm\r\ncaption=chýba.htm\r\nli=l.htm\r\n");
-    Write(folder + "\\skins\\h.htm", "<body>HLAVA<Dravolin-Middle>PÄTA</body>");
-    Write(folder + "\\skins\\c.htm", "<b><dravolin-caption></b><dravolin-lis><br>");
-    Write(folder + "\\skins\\l.htm", "<li><dravolin-li>");
+    WriteSkins("chýba.htm");
     TestWindow w;
     // Start-up with no skin chosen applies the first one.
     w.menus.mSkins_Click(0);
@@ -375,11 +379,7 @@ TEST_F(Menus, ChoosingASkinStoresItsFragmentsAndRendersAgain) {
 // Start-up applies the first skin when none is active, and when the active one is no longer in
 // the skins folder; a listed one stays.
 TEST_F(Menus, AStartWithoutAListedSkinAppliesTheFirst) {
-    Write(folder + "\\skins\\a.ini", "[Prvý]\r\nheader=h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n"
-                                     "[Druhý]\r\nheader=h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n");
-    Write(folder + "\\skins\\h.htm", "<body>HLAVA<Dravolin-Middle>PÄTA</body>");
-    Write(folder + "\\skins\\c.htm", "<b><dravolin-caption></b><dravolin-lis><br>");
-    Write(folder + "\\skins\\l.htm", "<li><dravolin-li>");
+    WriteSkins("c.htm");
     TestWindow w;
     for (const char* active : {"", "Zmazaný", "prvý"}) {
         SCOPED_TRACE(active);
