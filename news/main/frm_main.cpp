@@ -241,7 +241,11 @@ void FrmMain::BindPageEvents() {
     doc->onerror = [](const std::string&, const std::string&, long) {};  // no script runs; nothing to report
 }
 
-void FrmMain::FillEditPage() { ShowEditPage(*this); }  // the editor's own changes: its page again
+void FrmMain::FillEditPage() {
+    // Other windows show the editor's page again after a change made from the editor; the news
+    // page is never replaced by it.
+    if (Caption() != "Dravolin") ShowEditPage(*this);
+}
 
 bool FrmMain::OnPageClick() { return PageClick(*this); }
 bool FrmMain::OnPageContextMenu() { return PageContextMenu(*this); }
