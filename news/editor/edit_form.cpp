@@ -66,9 +66,9 @@ void FillEditForm(htmlview::Document& doc, const news::WatchEntry& entry, int nu
     }
 }
 
-bool HasBackEditLink(const htmlview::Document& doc) {
+bool HasLinkTo(const htmlview::Document& doc, std::string_view address) {
     for (const htmlview::Node* link : doc.links())
-        if (link->toString().find("dravolin:backedit") != std::string::npos) return true;
+        if (link->toString().find(address) != std::string::npos) return true;
     return false;
 }
 

@@ -27,8 +27,8 @@ EditForm ReadEditForm(const htmlview::Document& doc);
 // Fills an entry's editor page: the entry, its number and, for a mailbox, its password.
 void FillEditForm(htmlview::Document& doc, const news::WatchEntry& entry, int number, const std::string& password);
 
-// True when the page holds a link whose address contains "dravolin:backedit" (the entry page has
-// been shown).
-bool HasBackEditLink(const htmlview::Document& doc);
+// True when the page holds a link whose address contains the text (for "dravolin:backedit": the
+// entry page has been shown).
+bool HasLinkTo(const htmlview::Document& doc, std::string_view address);
 
 }  // namespace dravolin::editor

@@ -18,7 +18,8 @@ struct CommandRule {
 
 // Where each command is put by the program itself: the editor pages of "dv.bin" and the entry
 // table; the first-run page of "dv.bin"; the calendar, notes and mail blocks of the news page (the
-// calendar block also stands in front of the first-run page); the terms table of the editor.
+// calendar block also stands in front of the first-run page); the terms table of the editor, the
+// only place that writes "kalendar".
 constexpr std::array<CommandRule, 17> kRules{{
     // word             num    news   first  list   entry
     {"backmain",        false, false, false, true,  true},
@@ -29,7 +30,7 @@ constexpr std::array<CommandRule, 17> kRules{{
     {"zmaz",            true,  false, false, true,  false},
     {"edituj",          true,  false, false, true,  false},
     {"backedit",        false, false, false, false, true},
-    {"kalendar",        true,  true,  true,  true,  false},
+    {"kalendar",        true,  false, false, true,  false},
     {"pridajkalendar",  false, true,  true,  true,  false},
     {"kalendarzmaz",    true,  true,  true,  false, false},
     {"poznzmaz",        false, true,  true,  false, false},
@@ -68,6 +69,7 @@ bool CommandAccepted(std::string_view word, PageKind kind) {
         case PageKind::FirstRun: return rule->firstRun;
         case PageKind::EditorList: return rule->editorList;
         case PageKind::EditorEntry: return rule->editorEntry;
+        case PageKind::Unknown: return false;
     }
     return false;
 }

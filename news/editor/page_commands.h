@@ -21,12 +21,14 @@ struct PageCommand {
 // Nothing when the address does not begin with "dravolin:" (compared ignoring case).
 std::optional<PageCommand> ParseCommandAddress(std::string_view address);
 
-// What the news window is showing, as far as the commands care.
+// What the news window is showing, as far as the commands care. The code that writes a page into
+// the view says which kind it is, at the moment it writes it.
 enum class PageKind {
     News,         // the composed news page (blocks, mails, calendar and notes)
     FirstRun,     // the first-run page ("intro", with "prazdne" in front), calendar block included
     EditorList,   // the editor's main page: the entry table, the add forms, the terms table
     EditorEntry,  // the editor page of one entry ("editweb" or "editmail")
+    Unknown,      // a page written without saying what it is: it takes no command
 };
 
 // The commands the program knows; any other word does nothing.

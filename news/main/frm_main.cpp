@@ -113,7 +113,7 @@ void FrmMain::Form_Load() {
     }
     SetTimer(hwnd_, kTimerId, 1000, nullptr);
     if (view_) ShowWindow(view_->hwnd(), SW_SHOWNA);
-    if (GetSetting("Skin", "Active").empty()) ApplyFirstSkin(*this);
+    ApplyFirstSkin(*this);
 }
 
 // ---- The message routing ----------------------------------------------------------------------
@@ -242,7 +242,11 @@ void FrmMain::BindPageEvents() {
     doc->onerror = [](const std::string&, const std::string&, long) {};  // no script runs; nothing to report
 }
 
-void FrmMain::FillEditPage() { ShowEditPage(*this); }
+void FrmMain::FillEditPage() {
+    // Other windows show the editor's page again after a change made from the editor; the news
+    // page is never replaced by it.
+    if (Caption() != "Dravolin") ShowEditPage(*this);
+}
 
 bool FrmMain::OnPageClick() { return PageClick(*this); }
 bool FrmMain::OnPageContextMenu() { return PageContextMenu(*this); }
@@ -308,12 +312,27 @@ void FrmMain::Obnov(const std::string& mode) {
     Refresh(m);
 }
 
-void FrmMain::Output(const std::string& html) {
-    WritePageFile(news::PageText(html, CurrentSkin()), true);
-    if (!view_) return;
-    view_->setOffline(true);
-    view_->Navigate(PageFilePath());
+void FrmMain::Output(const std::string& html) { WritePage(html, [this] { UnknownPageShown(*this); }); }
+
+bool FrmMain::WritePage(const std::string& html, const std::function<void()>& written) {
+    if (!WritePageFile(news::PageText(html, CurrentSkin()), true)) {
+        if (!pageWriteFailed_) {
+            pageWriteFailed_ = true;
+            std::string text = kPageNotWritten;
+            Msg(text, MB_ICONEXCLAMATION);
+        }
+        return false;
+    }
+    pageWriteFailed_ = false;
+    if (written) written();
+    if (view_) {
+        view_->setOffline(true);
+        view_->Navigate(PageFilePath());
+    }
+    return true;
 }
+
+bool FrmMain::ShowEditorPage() { return ShowEditPage(*this); }
 
 void FrmMain::SuspendTopmost(int state) {
     // Message boxes and dialogs nest (a message inside a dialog): only the outermost pair switches.

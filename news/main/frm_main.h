@@ -10,6 +10,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,10 @@ inline constexpr char kMainWindowClass[] = "DravolinNews";
 inline constexpr UINT_PTR kTimerId = 1;
 inline constexpr UINT_PTR kAlarmTimerId = 2;
 inline constexpr int kViewId = 100, kStatusBarId = 101, kProgressBarId = 102;
+// What the user is told when a page cannot be written into the page file.
+inline constexpr char kPageNotWritten[] =
+    "Stránku sa nepodarilo zobraziť: súbor temp.htm v priečinku programu sa nedá zapísať.\r\n"
+    "Skontrolujte, či je na disku voľné miesto a či sa do priečinka programu dá zapisovať.";
 
 class FrmMain final : public MainWindow {
 public:
@@ -50,6 +55,7 @@ public:
     void Cakaj(long milliseconds) override;
     void Obnov(const std::string& mode) override;
     bool RefreshBusy() override { return refreshBusy_; }
+    // Shows a page whose kind the caller does not say: it takes no page command.
     void Output(const std::string& html) override;
     void SuspendTopmost(int state) override;
     bool MenuChecked(const std::string& itemName) override;
@@ -58,6 +64,14 @@ public:
     void AddCategoryItem(const std::string& caption, const std::string& category, bool checked) override;
     void EnableMenuItem(const std::string& itemName, bool enabled) override;
     void FillEditPage() override;
+
+    // Writes a page (skin frame added) into the page file and shows it in the view; written() runs
+    // once the file is written, before the view shows it. When the file cannot be written (a full
+    // disk, a locked or protected file) the view keeps its page, the user is told (once until a
+    // page is written again) and the answer is false.
+    bool WritePage(const std::string& html, const std::function<void()>& written);
+    // The entry editor's main page; true when it is shown with its way back to the news page.
+    bool ShowEditorPage();
 
     // The refresh; mode becomes "" when a re-render found nothing stored and built the page.
     void Refresh(std::string& mode);
@@ -137,6 +151,7 @@ private:
     bool switching_ = false;
     int16_t itemLimit_ = 400;
     int stripStatus_ = -1;  // SetStatus's diacritics choice, read at its first call
+    bool pageWriteFailed_ = false;  // the last page could not be written (the user was told)
     news::CompositionState composition_;
 };
 

@@ -36,7 +36,7 @@ public:
     }
     void ShowStatusBar(bool show) override { form_.ShowStatusBar(show); }
     void OpenEditWindow(bool editor) override { form_.OpenEditWindow(editor); }
-    void FillEditPage() override { form_.FillEditPage(); }
+    bool FillEditPage() override { return form_.ShowEditorPage(); }
     void ClearMailDeleteList() override { editor::MailDeleteList().clear(); }
     int ItemLimit() override { return form_.ItemLimit(); }
     void SetItemLimit(int limit) override { form_.SetItemLimit(static_cast<int16_t>(limit)); }

@@ -224,8 +224,14 @@ void FrmMain::Refresh(std::string& mode) {
     Step([&] { WriteMailLog(); });
     Step([&] {
         RenderBlocks(*this, body, news::StoreGet(true, "oldct.htm"), storedCollapsed);
-        PageShown(*this, firstRun);
-        Output(body);
+        // While the editor is shown (a change made from it, such as a note confirmed in a term's
+        // dialog, ends here) the news page is not written under the editor's caption: the editor's
+        // main page is shown again, and an entry being edited is left as it is.
+        if (Caption() != "Dravolin") {
+            if (EditorMainPageShown(*this)) ShowEditorPage();
+            return;
+        }
+        ShowNewsPage(*this, body, firstRun);
     });
 
     Step([&] {

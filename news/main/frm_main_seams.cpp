@@ -57,6 +57,10 @@ void WireCalendar() {
 }  // namespace
 
 void WireGroupsAtCreation(FrmMain& form) {
+    // Every page the editor and the refresh show goes through the window's page file.
+    editor::Seams().writePage = [&form](const std::string& html, const std::function<void()>& written) {
+        return form.WritePage(html, written);
+    };
     editor::Seams().isWebmailAccount = [](const std::string& address, const std::string& server) {
         return news::mail::IsWebmailAccount(address, server);
     };
@@ -77,7 +81,7 @@ void AfterStartupOptions(FrmMain& form) {
     model.SetChecked(menus::kNPoznVsetky, GetSettingBool("Options", "PoznVsetky", true));
     TheNewsMenus()->Menus().SyncStates();
 }
-void ApplyFirstSkin(FrmMain&) { TheNewsMenus()->mSkins_Click(0); }
+void ApplyFirstSkin(FrmMain&) { TheNewsMenus()->ApplyFirstSkinUnlessOneIsActive(); }
 void RouteMenuCommand(FrmMain&, int id) { TheNewsMenus()->OnCommand(static_cast<unsigned>(id)); }
 void RouteMenuOpening(FrmMain&, HMENU menu) { TheNewsMenus()->OnInitMenuPopup(menu); }
 void RefreshMenusEnabled(FrmMain&, bool enabled) { TheNewsMenus()->SetRefreshRunning(!enabled); }
@@ -103,8 +107,12 @@ bool PageClick(FrmMain& form) { return editor::PageClick(form); }
 bool PageContextMenu(FrmMain& form) { return editor::PageContextMenu(form); }
 void PageMouseMove(FrmMain& form) { editor::PageMouseMove(form); }
 void PageKeyDown(FrmMain& form) { editor::PageKeyDown(form); }
-void PageShown(FrmMain&, bool firstRun) { editor::NoteNewsPageShown(firstRun); }
-void ShowEditPage(FrmMain& form) { editor::FillEditPage(form); }
+bool ShowNewsPage(FrmMain& form, const std::string& body, bool firstRun) {
+    return editor::ShowPage(form, body, firstRun ? editor::PageKind::FirstRun : editor::PageKind::News);
+}
+void UnknownPageShown(FrmMain&) { editor::NotePageShown(editor::PageKind::Unknown); }
+bool ShowEditPage(FrmMain& form) { return editor::FillEditPage(form); }
+bool EditorMainPageShown(FrmMain&) { return editor::ShownPageKind() == editor::PageKind::EditorList; }
 
 // ---- The refresh: without the mail group a mailbox shows no lines; without the calendar there is
 // no calendar block; without the library nothing is exchanged with the home server.

@@ -18,7 +18,8 @@ class FrmMain;
 void WireGroupsAtCreation(FrmMain& form);
 // Start-up has read the options (check marks of "Iba nové", "Všetky poznámky", status bar).
 void AfterStartupOptions(FrmMain& form);
-// Start-up found no active skin: apply the first one of the skins menu.
+// Start-up: when no skin is active, or the active one is gone from the skins folder, apply the
+// first one of the skins menu.
 void ApplyFirstSkin(FrmMain& form);
 // WM_COMMAND from a menu item or accelerator.
 void RouteMenuCommand(FrmMain& form, int id);
@@ -49,10 +50,15 @@ bool PageClick(FrmMain& form);
 bool PageContextMenu(FrmMain& form);
 void PageMouseMove(FrmMain& form);
 void PageKeyDown(FrmMain& form);
-// The refresh shows its page: the first-run page (no entry file, or no entry enabled) or the news.
-void PageShown(FrmMain& form, bool firstRun);
-// The entry editor's main page (FillEditPage).
-void ShowEditPage(FrmMain& form);
+// The refresh shows its page: the first-run page (no entry file, or no entry enabled) or the news;
+// false when it could not be written.
+bool ShowNewsPage(FrmMain& form, const std::string& body, bool firstRun);
+// A page written by Output, which does not say its kind.
+void UnknownPageShown(FrmMain& form);
+// The entry editor's main page (FillEditPage); true when it is shown with its way back.
+bool ShowEditPage(FrmMain& form);
+// Whether the page shown is the editor's main page.
+bool EditorMainPageShown(FrmMain& form);
 
 // ---- The refresh ----
 // A mailbox entry while online: its mail lines ("<li>" items; the block is built by the refresh).

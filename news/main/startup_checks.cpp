@@ -4,6 +4,8 @@
 
 #include "app.h"
 #include "dialogs.h"
+#include "files.h"
+#include "shipped_pages.h"
 
 namespace dravolin {
 
@@ -15,6 +17,11 @@ InstallationProblem CheckInstallation(const std::string& folder) {
         return InstallationProblem::MissingPages;
     }
     if (data.nFileSizeLow == 0 && data.nFileSizeHigh == 0) return InstallationProblem::EmptyPages;
+    // A cut, overwritten or otherwise damaged file would show blank pages and an editor without a
+    // way back: the program refuses it as it refuses a missing one.
+    std::string bytes;
+    if (!news::ReadFileIfPresent(path, bytes) || !MissingShippedPages(bytes).empty())
+        return InstallationProblem::DamagedPages;
     if (vbrt::app::PrevInstance()) return InstallationProblem::AlreadyRunning;
     return InstallationProblem::None;
 }
@@ -26,6 +33,7 @@ std::string InstallationMessage(InstallationProblem problem) {
     switch (problem) {
         case InstallationProblem::MissingPages: return "Chýba súbor dv.bin." + rest;
         case InstallationProblem::EmptyPages: return "Prázdny súbor dv.bin." + rest;
+        case InstallationProblem::DamagedPages: return "Poškodený súbor dv.bin." + rest;
         case InstallationProblem::AlreadyRunning: return "Dravolin už beží!";
         case InstallationProblem::None: break;
     }

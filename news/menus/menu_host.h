@@ -39,8 +39,9 @@ public:
     // Switches the window to the news page (false) or the entry editor (true): caption, size and
     // placement.
     virtual void OpenEditWindow(bool editor) = 0;
-    // The entry editor's page with the entry table.
-    virtual void FillEditPage() = 0;
+    // The entry editor's page with the entry table; true when it is shown with its way back to the
+    // news page (the switch into the editor waits for that).
+    virtual bool FillEditPage() = 0;
     // The list of mails ticked for deletion on the page is emptied.
     virtual void ClearMailDeleteList() = 0;
     // The number of visible characters a shortened item keeps.

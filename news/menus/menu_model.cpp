@@ -135,8 +135,9 @@ bool MenuModel::Toggle(unsigned id) {
 void MenuModel::SetMode(WindowMode mode) {
     const bool news = mode == WindowMode::NewsPage;
     for (unsigned id : {kOb, kObnov1, kN}) SetVisible(id, news);
-    SetEnabled(kExit, news);
-    SetEnabled(kExit1, news);
+    // The exit items work in both modes: whatever the editor's page shows, the user can quit.
+    SetEnabled(kExit, true);
+    SetEnabled(kExit1, true);
     SetVisible(kO, true);
     SetVisible(kH, news);
     SetVisible(kH2, !news);

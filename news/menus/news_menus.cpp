@@ -280,8 +280,10 @@ void NewsMenus::mSkins_Click(int index) {
     const MenuItem* chosen = model_.Find(kSkinsBase + static_cast<unsigned>(index));
     const std::string caption = chosen ? chosen->caption : "";
     const std::string folder = news::InProgramFolder("skins");
-    const bool noneActive = GetSetting("Skin", "Active", "").empty();
-    const auto section = ChooseSkin(ReadSkinDescriptions(folder), caption, index, noneActive);
+    const auto files = ReadSkinDescriptions(folder);
+    // A skin that is no longer in the folder counts as none: its fragments may not match any file.
+    const bool noneActive = !SkinListed(files, GetSetting("Skin", "Active", ""));
+    const auto section = ChooseSkin(files, caption, index, noneActive);
     if (!section) return;
     if (!StoreSkinSettings(folder, *section)) {
         std::string text = "Chyba pri čítaní súboru skins.ini";
@@ -291,6 +293,11 @@ void NewsMenus::mSkins_Click(int index) {
     for (const MenuItem* s : model_.Skins()) model_.SetChecked(s->id, s->caption == section->name);
     menus_.SyncStates();
     host_.Obnov("skn");
+}
+
+void NewsMenus::ApplyFirstSkinUnlessOneIsActive() {
+    if (!SkinListed(ReadSkinDescriptions(news::InProgramFolder("skins")), GetSetting("Skin", "Active", "")))
+        mSkins_Click(0);
 }
 
 bool NewsMenus::OnTimer(UINT_PTR timerId) {
@@ -328,25 +335,36 @@ void NewsMenus::EnableMenus(bool show) {
     if (show != InEditor()) return;  // already in the asked mode
     EnableRefreshTimer(false);
     for (unsigned id : {kOb, kObnov1, kN, kO, kH, kH2}) model_.SetVisible(id, false);
-    for (unsigned id : {kExit, kExit1, kH, kH2}) model_.SetEnabled(id, false);
+    for (unsigned id : {kH, kH2}) model_.SetEnabled(id, false);
     Rebuild();
     host_.ShowView(false);
     host_.ShowStatusBar(false);
+    bool shown = show;
     if (show) {
         host_.OpenEditWindow(false);
         const std::string mode = news::DumpEntryFile() != entryListSnapshot_ ? "menu" : IsOnline() ? "mail" : "skn";
         host_.Obnov(mode);
-        EnableRefreshTimer(true);
     } else {
+        // The editor opens only on its page: a page that did not show (a page file that cannot be
+        // written, a damaged page store) would leave the user in an empty editor with no way back.
         entryListSnapshot_ = news::DumpEntryFile();
-        host_.FillEditPage();
-        host_.OpenEditWindow(true);
+        if (host_.FillEditPage()) {
+            host_.OpenEditWindow(true);
+        } else {
+            shown = true;
+            host_.Obnov("skn");  // the news page again in place of whatever did show
+        }
     }
-    model_.SetMode(show ? WindowMode::NewsPage : WindowMode::Editor);
+    if (shown) EnableRefreshTimer(true);
+    model_.SetMode(shown ? WindowMode::NewsPage : WindowMode::Editor);
     Rebuild();
-    if (show && GetSettingBool("Options", "ShowSB", false)) host_.ShowStatusBar(true);
+    if (shown && GetSettingBool("Options", "ShowSB", false)) host_.ShowStatusBar(true);
     host_.FormResize();
     host_.ShowView(true);
+    if (shown != show) {
+        std::string text = kEditorNotShown;
+        host_.Msg(text, MB_ICONEXCLAMATION);
+    }
 }
 
 void NewsMenus::SetRefreshRunning(bool running) {

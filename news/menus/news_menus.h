@@ -18,6 +18,9 @@ namespace dravolin::menus {
 
 inline constexpr UINT_PTR kRefreshTimerId = 0x4D31;  // "Timer", 1 s
 inline constexpr UINT_PTR kAlarmTimerId = 0x4D32;    // "tAlarm", 10 s
+// What the user is told when the editor's page did not show and the window stays on the news page.
+inline constexpr char kEditorNotShown[] =
+    "Editor sa nepodarilo otvoriť, jeho stránka sa nezobrazila. Zostáva zobrazená stránka so správami.";
 
 class NewsMenus {
 public:
@@ -60,6 +63,9 @@ public:
     void SetRefreshRunning(bool running);
     // Applies the skin of element index of the skins menu (0 at start-up when none is active).
     void mSkins_Click(int index);
+    // Start-up: when no skin is active, or the active one is no longer in the skins folder, the
+    // first skin of the skins menu is applied.
+    void ApplyFirstSkinUnlessOneIsActive();
     // Fills the skins menu from the skins folder.
     void FillSkinsMenu();
     // The check mark of an item by its name ("mNewOnly"); false for an unknown name.

@@ -72,6 +72,13 @@ bool StoreSkin(const SkinSection& section, const SkinFileReader& read, const Ski
     return true;
 }
 
+bool SkinListed(const std::vector<std::vector<SkinSection>>& files, const std::string& name) {
+    for (const auto& sections : files)
+        for (const SkinSection& s : sections)
+            if (s.name == name) return true;
+    return false;
+}
+
 std::optional<SkinSection> ChooseSkin(const std::vector<std::vector<SkinSection>>& files,
                                       const std::string& chosenCaption, int index, bool noneActive) {
     for (const auto& sections : files)

@@ -39,6 +39,9 @@ using SkinValueWriter = std::function<void(const std::string& key, const std::st
 // file that does not exist and returns false; the values stored before it stay.
 bool StoreSkin(const SkinSection& section, const SkinFileReader& read, const SkinValueWriter& write);
 
+// Whether a section of that name is among the files (the name compared exactly).
+bool SkinListed(const std::vector<std::vector<SkinSection>>& files, const std::string& name);
+
 // The section that choosing a skin applies: the first one named like the chosen menu caption, or,
 // when nothing is active yet and the first element is chosen, the first section of all. Files in
 // the order given, sections in file order. Nothing when none matches.

@@ -54,7 +54,7 @@ TEST(PageCommands, EachCommandRunsOnlyOnThePagesThatCarryIt) {
         {"kalendarzmaz", true, true, false, false},
         {"poznzmaz", true, true, false, false},
         {"poznnova", true, true, false, false},
-        {"kalendar", true, true, true, false},
+        {"kalendar", false, false, true, false},  // only the editor's terms table writes it
         {"pridajkalendar", true, true, true, false},
         {"foo", false, false, false, false},
         {"", false, false, false, false},
@@ -66,6 +66,7 @@ TEST(PageCommands, EachCommandRunsOnlyOnThePagesThatCarryIt) {
         EXPECT_EQ(CommandAccepted(c.word, K::FirstRun), c.firstRun);
         EXPECT_EQ(CommandAccepted(c.word, K::EditorList), c.list);
         EXPECT_EQ(CommandAccepted(c.word, K::EditorEntry), c.entry);
+        EXPECT_FALSE(CommandAccepted(c.word, K::Unknown));
     }
 }
 

@@ -66,7 +66,7 @@ TEST(DvBinPages, EveryCommandOfTheEditorPagesIsAcceptedWhereItIsShown) {
 TEST(DvBinPages, AnEntryFilledIntoItsPageReadsBackUnchanged) {
     const news::WatchEntry entry = SamplePage();
     auto doc = Parse(Page("editweb"));
-    ASSERT_TRUE(HasBackEditLink(*doc));
+    ASSERT_TRUE(HasLinkTo(*doc, "dravolin:backedit"));
     FillEditForm(*doc, entry, 1, "");
     const EditForm form = ReadEditForm(*doc);
     EXPECT_EQ(form.name, "Správy");
@@ -94,7 +94,7 @@ TEST(DvBinPages, AnEntryFilledIntoItsPageReadsBackUnchanged) {
 TEST(DvBinPages, AMailboxPageCarriesThePasswordAndTheSaveTakesItOut) {
     const news::WatchEntry mailbox = NewMailboxEntry("jan@a.sk", "http://pop.a.sk/", "jan", 46000);
     auto doc = Parse(Page("editmail"));
-    ASSERT_TRUE(HasBackEditLink(*doc));
+    ASSERT_TRUE(HasLinkTo(*doc, "dravolin:backedit"));
     FillEditForm(*doc, mailbox, 2, "tajne");
     const EditForm form = ReadEditForm(*doc);
     EXPECT_EQ(form.name, "jan@a.sk");
@@ -118,7 +118,8 @@ TEST(DvBinPages, TheEditorsMainPageHoldsTheTablesAndTheWayBack) {
     EXPECT_NE(edit.find("(žiadne položky)<br><br>"), std::string::npos);
     EXPECT_EQ(edit.find("<dravolin-"), std::string::npos);
     auto doc = Parse(edit);
-    EXPECT_FALSE(HasBackEditLink(*doc));
+    EXPECT_FALSE(HasLinkTo(*doc, "dravolin:backedit"));
+    EXPECT_TRUE(HasLinkTo(*doc, "dravolin:backmain"));  // the editor opens only on a page with it
     bool back = false;
     for (const htmlview::Node* a : doc->getElementsByTagName("A")) back = back || a->innerText() == "Editovať e-mail alebo stránku...";
     EXPECT_TRUE(back);

@@ -134,7 +134,7 @@ protected:
         DeleteFileA(news::EntryFilePath(true).c_str());
         DeleteSection("pass");
         DeleteSection("Options");
-        NoteNewsPageShown(false);
+        NotePageShown(PageKind::News);
         EditedKey() = 0;
         MailDeleteList().clear();
         window_ = std::make_unique<TestWindow>();
@@ -225,7 +225,7 @@ TEST_F(EditorTest, PagesAreAddedEditedMovedAndDeleted) {
     const std::string now = EntryBytes();
     for (const char* link : {"dravolin:zmaz:9", "dravolin:zmaz:0", "dravolin:zmaz:abc", "dravolin:zmaz:70000"}) {
         w.Output(std::string("<a href=") + link + ">x</a>");
-        NoteEditorPageShown(PageKind::EditorList);
+        NotePageShown(PageKind::EditorList);
         w.ClickLink(link);
     }
     EXPECT_EQ(w.messages.size(), asked);
@@ -304,7 +304,7 @@ TEST_F(EditorTest, CommandsRunOnlyOnThePagesThatCarryThem) {
 
     // The editor's entry page does not take the main page's commands, nor the first-run ones.
     w.SetEditor(true);
-    NoteEditorPageShown(PageKind::EditorEntry);
+    NotePageShown(PageKind::EditorEntry);
     for (const char* l : {"pridajstranku", "zmaz:1", "edituj:1", "vzdyonline", "diakritika"})
         w.ClickLink(std::string("dravolin:") + l);
     EXPECT_EQ(EntryBytes(), bytes);
@@ -313,13 +313,57 @@ TEST_F(EditorTest, CommandsRunOnlyOnThePagesThatCarryThem) {
 
     // On the first-run page its two settings work, written in capitals too.
     w.SetEditor(false);
-    NoteNewsPageShown(true);
+    NotePageShown(PageKind::FirstRun);
     w.Output("<a href=DRAVOLIN:VZDYONLINE>a</a><a href=dravolin:diakritika>b</a>");
     w.ClickLink("DRAVOLIN:VZDYONLINE");
     EXPECT_EQ(GetSetting("Options", "net"), "online");
     EXPECT_EQ(w.refreshes, std::vector<std::string>{"skn"});
     w.ClickLink("dravolin:diakritika");
     EXPECT_EQ(GetSetting("Options", "niediakritika"), "1");
+    Seams() = CommandSeams{};
+}
+
+// The commands follow the kind of page that was written last, not the caption: a news page written
+// while the editor's caption is up takes the news page's commands and none of the editor's; a page
+// that could not be written leaves the kind of the page still shown.
+TEST_F(EditorTest, TheKindOfPageIsTheOneWrittenNotTheCaption) {
+    TestWindow& w = *window_;
+    ASSERT_TRUE(news::WriteEntryFile(news::EntryFilePath(true), {Entry("A", "http://a.sk/")}));
+    const std::string bytes = EntryBytes();
+    std::vector<std::string> terms;
+    Seams().editTerm = [&](int16_t key) {
+        terms.push_back(std::to_string(key));
+        return false;
+    };
+    w.SetEditor(true);
+    ASSERT_TRUE(FillEditPage(w));
+    EXPECT_EQ(ShownPageKind(), PageKind::EditorList);
+
+    ASSERT_TRUE(ShowPage(w, "<a href=dravolin:zmaz:1>x</a><a href=dravolin:kalendarzmaz:3>t</a>", PageKind::News));
+    EXPECT_EQ(ShownPageKind(), PageKind::News);
+    w.ClickLink("dravolin:zmaz:1");
+    w.ClickLink("dravolin:kalendarzmaz:3");
+    EXPECT_TRUE(w.messages.empty()) << w.messages.front();
+    EXPECT_EQ(EntryBytes(), bytes);
+    EXPECT_EQ(terms, std::vector<std::string>{"3"});
+
+    // The window could not write the next page: nothing is recorded, the page shown keeps its kind.
+    std::string written;
+    Seams().writePage = [&](const std::string& html, const std::function<void()>&) {
+        written = html;
+        return false;
+    };
+    EXPECT_FALSE(ShowPage(w, "<a href=dravolin:zmaz:1>x</a>", PageKind::EditorList));
+    EXPECT_EQ(written, "<a href=dravolin:zmaz:1>x</a>");
+    EXPECT_EQ(ShownPageKind(), PageKind::News);
+    EXPECT_FALSE(FillEditPage(w));
+    EXPECT_EQ(ShownPageKind(), PageKind::News);
+    // A page without its way back is no editor page to open on.
+    Seams().writePage = nullptr;
+    news::SetProgramFolder(folder_ + "\\none");  // no dv.bin: an empty "edit" page
+    EXPECT_FALSE(FillEditPage(w));
+    news::SetProgramFolder(folder_);
+    EXPECT_TRUE(FillEditPage(w));
     Seams() = CommandSeams{};
 }
 
@@ -333,16 +377,26 @@ TEST_F(EditorTest, CalendarAndNoteCommandsReachTheirWindowsWithTopmostSuspended)
     Seams().newTerm = [&] { calls.push_back("new term"); };
     Seams().editNote = [&](const std::string& key) { calls.push_back("note " + key); };
     Seams().newNote = [&](const std::string& preset) { calls.push_back("new note " + preset); };
+    // The news page: "kalendar" is the editor's terms table's alone and does nothing here.
     w.Output("<a href=dravolin:kalendar:a:5>1</a><a href=dravolin:kalendarzmaz:5>2</a><a href=dravolin:kalendarzmaz:6>3</a>"
              "<a href=dravolin:poznzmaz:Ab:c>4</a><a href=dravolin:poznnova>5</a><a href=dravolin:pridajkalendar>6</a>"
              "<a href=dravolin:kalendar:x>7</a>");
     for (const char* l : {"dravolin:kalendar:a:5", "dravolin:kalendarzmaz:5", "dravolin:kalendarzmaz:6",
                           "dravolin:poznzmaz:Ab:c", "dravolin:poznnova", "dravolin:pridajkalendar", "dravolin:kalendar:x"})
         w.ClickLink(l);
-    EXPECT_EQ(calls, (std::vector<std::string>{"term 5", "term 5", "term 6", "note c", "new note ", "new term"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"term 5", "term 6", "note c", "new note ", "new term"}));
     EXPECT_EQ(w.refreshes, std::vector<std::string>{"skn"});  // only the changed term
-    EXPECT_EQ(w.suspends, (std::vector<int>{0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1}));
+    EXPECT_EQ(w.suspends, (std::vector<int>{0, -1, 0, -1, 0, -1, 0, -1, 0, -1}));
     EXPECT_EQ(EditedKey(), 6);
+
+    // The editor's main page: its terms table opens a term, and nothing is refreshed here.
+    calls.clear();
+    ASSERT_TRUE(ShowPage(w, "<a href=dravolin:kalendar:a:5>1</a><a href=dravolin:kalendarzmaz:6>2</a>", PageKind::EditorList));
+    w.ClickLink("dravolin:kalendar:a:5");
+    w.ClickLink("dravolin:kalendarzmaz:6");
+    EXPECT_EQ(calls, (std::vector<std::string>{"term 5"}));
+    EXPECT_EQ(EditedKey(), 5);
+    EXPECT_EQ(w.refreshes, std::vector<std::string>{"skn"});
     Seams() = CommandSeams{};
 }
 

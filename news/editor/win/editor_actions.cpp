@@ -79,13 +79,14 @@ void ShowEntrySection(MainWindow& window) {
 
 }  // namespace
 
-void FillEditPage(MainWindow& window) {
+bool FillEditPage(MainWindow& window) {
     std::vector<news::WatchEntry> entries;
     ReadEntries(entries);
     const std::string terms = Seams().termsTable ? Seams().termsTable() : std::string();
     const std::string page = ComposeEditPage(news::StoreGet(false, "edit"), EntryTable(entries), terms);
-    NoteEditorPageShown(PageKind::EditorList);
-    window.Output(page);
+    if (!ShowPage(window, page, PageKind::EditorList)) return false;
+    htmlview::Document* doc = ShownDocument(window);
+    return doc && HasLinkTo(*doc, kBackMainLink);
 }
 
 bool AddPage(MainWindow& window, std::string& name, std::string& url) {
@@ -122,12 +123,12 @@ void EditEntry(MainWindow& window, int16_t number) {
     if (!ReadEntries(entries) || number < 1 || static_cast<size_t>(number) > entries.size()) return;
     const news::WatchEntry entry = entries[number - 1];
     if (entry.nazov.empty()) return;
-    NoteEditorPageShown(PageKind::EditorEntry);
-    window.Output(news::StoreGet(false, IsMailbox(entry) ? "editmail" : "editweb"));
+    if (!ShowPage(window, news::StoreGet(false, IsMailbox(entry) ? "editmail" : "editweb"), PageKind::EditorEntry))
+        return;
     htmlview::Document* doc = nullptr;
     for (int i = 0; i < kPageWaitSlices; ++i) {
         doc = ShownDocument(window);
-        if (doc && HasBackEditLink(*doc)) break;
+        if (doc && HasLinkTo(*doc, "dravolin:backedit")) break;
         doc = nullptr;
         window.Cakaj(10);
     }

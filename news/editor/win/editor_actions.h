@@ -10,8 +10,9 @@
 
 namespace dravolin::editor {
 
-// Builds and shows the editor's main page (the entry table and the terms table).
-void FillEditPage(MainWindow& window);
+// Builds and shows the editor's main page (the entry table and the terms table). True when it is
+// shown with its way back to the news page; false when it could not be written or has no such way.
+bool FillEditPage(MainWindow& window);
 // Adds a page entry; the address is completed in place. True when it was added.
 bool AddPage(MainWindow& window, std::string& name, std::string& url);
 // Adds a mailbox entry and stores its password scrambled in the settings.
@@ -27,5 +28,7 @@ void DeleteEntry(MainWindow& window, int16_t number);
 
 // The text of the link on the editor's main page that leads back to its entry section.
 inline constexpr char kBackToEntriesLink[] = "Editovať e-mail alebo stránku...";
+// The address of the editor's way back to the news page.
+inline constexpr char kBackMainLink[] = "dravolin:backmain";
 
 }  // namespace dravolin::editor

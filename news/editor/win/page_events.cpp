@@ -219,7 +219,7 @@ int PopUp(HWND owner, std::initializer_list<std::pair<int, std::string>> items) 
 
 bool RunPageCommand(MainWindow& window, const std::string& address) {
     const std::optional<PageCommand> command = ParseCommandAddress(address);
-    if (!command || !CommandAccepted(command->word, ShownPageKind(window))) return false;
+    if (!command || !CommandAccepted(command->word, ShownPageKind())) return false;
     RunCommand(window, *command);
     return true;
 }

@@ -7,8 +7,7 @@ struct State {
     CommandSeams seams;
     int16_t editedKey = 0;
     std::string mailDeleteList;
-    bool firstRun = false;
-    PageKind editorPage = PageKind::EditorList;
+    PageKind shown = PageKind::Unknown;
 };
 
 State& TheState() {
@@ -24,12 +23,15 @@ std::string& MailDeleteList() {
     State& state = TheState();
     return state.seams.mailDeleteList ? state.seams.mailDeleteList() : state.mailDeleteList;
 }
-void NoteNewsPageShown(bool firstRun) { TheState().firstRun = firstRun; }
-void NoteEditorPageShown(PageKind kind) { TheState().editorPage = kind; }
+PageKind ShownPageKind() { return TheState().shown; }
+void NotePageShown(PageKind kind) { TheState().shown = kind; }
 
-PageKind ShownPageKind(MainWindow& window) {
-    if (window.Caption() != kNewsCaption) return TheState().editorPage;
-    return TheState().firstRun ? PageKind::FirstRun : PageKind::News;
+bool ShowPage(MainWindow& window, const std::string& html, PageKind kind) {
+    const CommandSeams& seams = TheState().seams;
+    if (seams.writePage) return seams.writePage(html, [kind] { NotePageShown(kind); });
+    window.Output(html);
+    NotePageShown(kind);
+    return true;
 }
 
 }  // namespace dravolin::editor

@@ -30,6 +30,9 @@ struct CommandSeams {
     // The mailbox check's deletion list, and whether it wrote a check box of that name on the page.
     std::function<std::string&()> mailDeleteList;
     std::function<bool(const std::string& name)> isWrittenMailBox;
+    // Writes a page into the news window's view, calling written() once the page is written and
+    // before the view shows it; false when it could not be written.
+    std::function<bool(const std::string& html, const std::function<void()>& written)> writePage;
 };
 
 // The seams of the running program.
@@ -42,14 +45,16 @@ int16_t& EditedKey();
 // own when its seam is set).
 std::string& MailDeleteList();
 
-// The refresh tells which page it shows: the first-run page (no entry file, or no entry enabled)
-// or the news page. Only the first-run page takes the first-run commands.
-void NoteNewsPageShown(bool firstRun);
-// The editor says which of its pages it shows.
-void NoteEditorPageShown(PageKind kind);
-// What the window shows now: an editor page while the caption is the editor's, else the page the
-// refresh last noted.
-PageKind ShownPageKind(MainWindow& window);
+// The kind of the page that the view shows, as the code that wrote it said (Unknown until a
+// page is written). The window's caption tells the mode, not the page: a re-render can write the
+// news page while the editor's caption is up, and then the news page's commands hold.
+PageKind ShownPageKind();
+// Records the kind of a page just written into the view.
+void NotePageShown(PageKind kind);
+// Writes a page into the news window's view (through the `writePage` seam when it is set, else
+// the window's Output) and records its kind. False when it could not be written: the view and the
+// recorded kind stay as they were.
+bool ShowPage(MainWindow& window, const std::string& html, PageKind kind);
 
 // The captions of the two modes.
 inline constexpr char kNewsCaption[] = "Dravolin";

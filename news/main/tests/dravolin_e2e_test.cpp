@@ -63,18 +63,43 @@ std::string Between(const std::string& text, const std::string& from, const std:
 }
 
 TEST(DravolinE2E, InstallationChecksEndTheProgramBeforeAnySetting) {
+    // How the test leaves the installation's dv.bin: removed, emptied, or damaged so that some of
+    // the pages the program shows are not there whole.
+    enum class Pages { Missing, Empty, CutInHalf, Random, LyingLength };
     struct Case {
         const char* name;
-        bool pages;
-        bool emptyPages;
+        Pages pages;
         const char* firstLine;
     };
-    for (const Case& c : {Case{"e2e_nopages", false, false, "Chýba súbor dv.bin."},
-                          Case{"e2e_emptypages", false, true, "Prázdny súbor dv.bin."}}) {
+    for (const Case& c : {Case{"e2e_nopages", Pages::Missing, "Chýba súbor dv.bin."},
+                          Case{"e2e_emptypages", Pages::Empty, "Prázdny súbor dv.bin."},
+                          Case{"e2e_cutpages", Pages::CutInHalf, "Poškodený súbor dv.bin."},
+                          Case{"e2e_randompages", Pages::Random, "Poškodený súbor dv.bin."},
+                          Case{"e2e_lyingpages", Pages::LyingLength, "Poškodený súbor dv.bin."}}) {
         e2e::DeleteAllSettings();
-        Installation inst(c.name, kHome, c.pages);
+        Installation inst(c.name, kHome, c.pages != Pages::Missing);
         ASSERT_TRUE(inst.ok);
-        if (c.emptyPages) CloseHandle(CreateFileA(inst.File("dv.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        std::string bytes = inst.Read("dv.bin");
+        switch (c.pages) {
+            case Pages::Missing: break;
+            case Pages::Empty: bytes.clear(); break;
+            case Pages::CutInHalf: bytes.resize(bytes.size() / 2); break;
+            case Pages::Random:
+                for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+                break;
+            case Pages::LyingLength:
+                // The second record's key length (behind the first record, "intro") made too long.
+                ASSERT_GT(bytes.size(), 20u);
+                {
+                    size_t second = 2 + 5;
+                    second += 2 + (static_cast<unsigned char>(bytes[second]) | static_cast<unsigned char>(bytes[second + 1]) << 8);
+                    bytes[second] = '\xFF';
+                    bytes[second + 1] = '\x7F';
+                }
+                break;
+        }
+        if (c.pages != Pages::Missing) ASSERT_TRUE(news::ReplaceFileContents(inst.File("dv.bin"), bytes));
+        const std::string written = c.pages == Pages::Missing ? "" : inst.Read("dv.bin");
         const int filesBefore = FilesIn(inst.Folder());
         testkit::ChildProcess p("\"" + inst.Exe() + "\"", inst.Folder());
         HWND box = e2e::WaitForMessageBox(p.id(), 30000);
@@ -88,6 +113,7 @@ TEST(DravolinE2E, InstallationChecksEndTheProgramBeforeAnySetting) {
         ASSERT_TRUE(p.Wait(20000, &code)) << c.name;
         EXPECT_FALSE(e2e::SettingsKeyExists()) << "no setting written";
         EXPECT_EQ(FilesIn(inst.Folder()), filesBefore) << "no file written";
+        if (c.pages != Pages::Missing) EXPECT_EQ(inst.Read("dv.bin"), written) << "dv.bin as it was";
         EXPECT_EQ(e2e::WaitForClassWindow(kMainClass, p.id(), 0), nullptr);
     }
 

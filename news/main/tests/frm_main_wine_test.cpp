@@ -12,6 +12,7 @@
 #include "files.h"
 #include "frm_main.h"
 #include "htmlview_control.h"
+#include "page_state.h"
 #include "records.h"
 #include "store.h"
 #include "testkit.h"
@@ -133,6 +134,39 @@ TEST_F(FrmMainTest, OutputWritesThePageFileInTheSkinFrameAndShowsIt) {
     ASSERT_NE(doc, nullptr);
     EXPECT_NE(doc->body()->innerText().find("HLAVA"), std::string::npos);
     EXPECT_NE(form_->View()->LocationURL().find("temp.htm"), std::string::npos);
+}
+
+// While the editor is shown, a re-render (a change made from the editor ends in one) shows the
+// editor's page again, never the news page under the editor's caption; outside the editor, the
+// other windows' "editor page again" leaves the news page alone.
+TEST_F(FrmMainTest, ARefreshInTheEditorShowsTheEditorsPageAgain) {
+    news::SetUserIdentitySource([] { return std::string("tester"); });
+    SaveSetting("Options", "net", "offline");
+    const std::string page = folder_ + "\\temp.htm";
+    ASSERT_TRUE(news::WriteStoreFile(folder_ + "\\dv.bin", {{"edit", "<p>EDITOR <a href=dravolin:backmain>x</a>"}}));
+    ASSERT_TRUE(news::WriteStoreFile(news::DataFilePath(true), {{"ct.htm", "<li>SPRAVY"}}));
+    using editor::PageKind;
+
+    form_->Obnov("skn");
+    EXPECT_NE(news::ReadWholeFile(page).find("SPRAVY"), std::string::npos);
+    EXPECT_EQ(editor::ShownPageKind(), PageKind::News);
+    form_->FillEditPage();
+    EXPECT_NE(news::ReadWholeFile(page).find("SPRAVY"), std::string::npos);
+
+    ASSERT_TRUE(form_->ShowEditorPage());
+    SetWindowTextA(form_->Handle(), "Dravolin - Editovať");
+    EXPECT_EQ(editor::ShownPageKind(), PageKind::EditorList);
+    form_->Obnov("skn");
+    EXPECT_NE(news::ReadWholeFile(page).find("EDITOR"), std::string::npos);
+    EXPECT_EQ(news::ReadWholeFile(page).find("SPRAVY"), std::string::npos);
+    EXPECT_EQ(editor::ShownPageKind(), PageKind::EditorList);
+
+    // An editor page without its way back is no page to open the editor on.
+    ASSERT_TRUE(news::WriteStoreFile(folder_ + "\\dv.bin", {{"edit", "<p>EDITOR"}}));
+    EXPECT_FALSE(form_->ShowEditorPage());
+    DeleteFileA((folder_ + "\\dv.bin").c_str());
+    DeleteFileA(news::DataFilePath(true).c_str());
+    DeleteSetting("Options", "net");
 }
 
 RECT Rect(HWND w) {

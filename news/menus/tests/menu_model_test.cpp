@@ -19,8 +19,8 @@ TEST(MenuModel, ModesShowTheirBarsAndExitItems) {
     m.SetMode(WindowMode::Editor);
     EXPECT_EQ(BarCaptions(m), (std::vector<std::string>{"Okno", "Pomoc"}));
     EXPECT_TRUE(m.Visible(kH2));
-    EXPECT_FALSE(m.Enabled(kExit));
-    EXPECT_FALSE(m.Enabled(kExit1));
+    EXPECT_TRUE(m.Enabled(kExit));  // a way out whatever the editor's page shows
+    EXPECT_TRUE(m.Enabled(kExit1));
     EXPECT_FALSE(m.Visible(kObnov1));
     m.SetMode(WindowMode::NewsPage);
     EXPECT_EQ(BarCaptions(m), (std::vector<std::string>{"Okno", "Obnoviť..", "Nastavenie", "Pomoc"}));

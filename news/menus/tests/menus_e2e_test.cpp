@@ -86,7 +86,7 @@ TEST_F(Program, TrayShowsAndHidesCloseHidesExitEndsAndStoresThePlacement) {
     EXPECT_FALSE(Exists(folder_ + "\\temp.htm"));
 }
 
-TEST_F(Program, EditorModeShowsOnlyItsMenusAndIgnoresTheExitItems) {
+TEST_F(Program, EditorModeShowsOnlyItsMenusAndItsExitItemEndsTheProgram) {
     Start();
     RECT before{};
     GetWindowRect(main_, &before);
@@ -98,12 +98,14 @@ TEST_F(Program, EditorModeShowsOnlyItsMenusAndIgnoresTheExitItems) {
     }, 5000)) << r.right - r.left << " x " << r.bottom - r.top;
     EXPECT_EQ(r.left, before.left);
     EXPECT_EQ(r.top, before.top);
-    PostMessageA(main_, WM_COMMAND, kExit, 0);
-    PostMessageA(main_, WM_COMMAND, kExit1, 0);
-    EXPECT_FALSE(program_->Wait(1500)) << "the exit items are disabled in the editor";
     PostMessageA(main_, WM_COMMAND, kEdit, 0);  // hidden in the editor: nothing
     Sleep(300);
     EXPECT_EQ(testkit::WindowText(main_), "Dravolin - Editovať");
+    // Whatever the editor's page shows, the user has a way out: the notification menu's "Koniec".
+    PostMessageA(main_, WM_COMMAND, kExit1, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(program_->Wait(20000, &code)) << "the exit items work in the editor";
+    EXPECT_EQ(code, 0u);
 }
 
 TEST_F(Program, TheEndOfTheSessionIsNotHeldUpAndCleansUp) {

@@ -78,7 +78,10 @@ public:
         calls.push_back(editor ? "editor" : "news page");
         SetWindowTextA(window, editor ? "Dravolin - Editovať" : "Dravolin");
     }
-    void FillEditPage() override { calls.push_back("fill edit page"); }
+    bool FillEditPage() override {
+        calls.push_back("fill edit page");
+        return editPageShows;
+    }
     void ClearMailDeleteList() override { calls.push_back("clear mail list"); }
     int ItemLimit() override { return 400; }
     void SetItemLimit(int) override {}
@@ -95,6 +98,7 @@ public:
     HWND window = nullptr, statusBar = nullptr;
     NewsMenus menus;
     bool busy = false;
+    bool editPageShows = true;
     news::DayNumber now = 46000.5;
     std::vector<std::string> calls;
 };
@@ -212,6 +216,14 @@ protected:
         RemoveDirectoryA(folder.c_str());
         news::SetProgramFolder("");
     }
+    // Two skins, "Prvý" and "Druhý", in skins\a.ini; the second one's caption file is named.
+    void WriteSkins(const std::string& secondCaption) {
+        Write(folder + "\\skins\\a.ini", "[Prvý]\r\nheader=h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n"
+                                         "[Druhý]\r\nheader=h.htm\r\ncaption=" + secondCaption + "\r\nli=l.htm\r\n");
+        Write(folder + "\\skins\\h.htm", "<body>HLAVA<Dravolin-Middle>PÄTA</body>");
+        Write(folder + "\\skins\\c.htm", "<b><dravolin-caption></b><dravolin-lis><br>");
+        Write(folder + "\\skins\\l.htm", "<li><dravolin-li>");
+    }
     std::string folder;
 };
 
@@ -264,14 +276,18 @@ TEST_F(Menus, EditorModeAndBackAndNoBlindToggle) {
               "Okno\n"
               "  Vždy navrchu\n"
               "  Minimalizovať\n"
-              "  Ukončiť -\n"
+              "  Ukončiť\n"
               "Pomoc\n");
-    // The exit items do nothing in the editor, the news page's items neither (F5 included).
+    // The news page's items do nothing in the editor (F5 included); the exit items end the
+    // program there too, whatever its page shows.
     w.calls.clear();
-    for (unsigned id : {kExit, kExit1, kObnov, kOKal}) w.menus.OnCommand(id);
+    for (unsigned id : {kObnov, kOKal}) w.menus.OnCommand(id);
     MSG f5{w.window, WM_KEYDOWN, VK_F5, 0, 0, {}};
     EXPECT_TRUE(w.menus.OnShortcutKey(f5));
     EXPECT_TRUE(w.calls.empty());
+    for (unsigned id : {kExit, kExit1}) w.menus.OnCommand(id);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"placement", "terminate", "placement", "terminate"}));
+    w.calls.clear();
     w.menus.EnableMenus(false);  // a second switch into the editor is ignored
     EXPECT_TRUE(w.calls.empty());
     w.menus.BackToMain();
@@ -281,6 +297,23 @@ TEST_F(Menus, EditorModeAndBackAndNoBlindToggle) {
     w.calls.clear();
     EXPECT_TRUE(w.menus.OnShortcutKey(f5));
     EXPECT_EQ(w.calls, (std::vector<std::string>{"obnov skn"}));
+}
+
+// An editor page that did not show (a page file that cannot be written, a damaged page store):
+// the window stays on the news page with its menus, shown again, and the user is told.
+TEST_F(Menus, TheEditorOpensOnlyOnAPageThatShowed) {
+    TestWindow w;
+    w.editPageShows = false;
+    const std::string text = AnswerMessageBox([&] { w.menus.OnCommand(kEdit); });
+    EXPECT_EQ(text, kEditorNotShown);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"fill edit page", "obnov skn", std::string("msg ") + kEditorNotShown}));
+    EXPECT_EQ(testkit::WindowText(w.window), "Dravolin");
+    EXPECT_EQ(GetMenuItemCount(GetMenu(w.window)), 4);
+    // The settings menu is there to try again.
+    w.editPageShows = true;
+    w.calls.clear();
+    w.menus.OnCommand(kEdit);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"fill edit page", "editor"}));
 }
 
 TEST_F(Menus, SettingsMenuOpeningFillsSkinsUnlessARefreshRuns) {
@@ -320,11 +353,7 @@ TEST_F(Menus, SettingsMenuOpeningFillsSkinsUnlessARefreshRuns) {
 }
 
 TEST_F(Menus, ChoosingASkinStoresItsFragmentsAndRendersAgain) {
-    Write(folder + "\\skins\\a.ini", "[Prvý]\r\nheader=h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n"
-                                     "[Druhý]\r\nheader=h.htm\r\ncaption=chýba.htm\r\nli=l.htm\r\n");
-    Write(folder + "\\skins\\h.htm", "<body>HLAVA<Dravolin-Middle>PÄTA</body>");
-    Write(folder + "\\skins\\c.htm", "<b><dravolin-caption></b><dravolin-lis><br>");
-    Write(folder + "\\skins\\l.htm", "<li><dravolin-li>");
+    WriteSkins("chýba.htm");
     TestWindow w;
     // Start-up with no skin chosen applies the first one.
     w.menus.mSkins_Click(0);
@@ -345,6 +374,30 @@ TEST_F(Menus, ChoosingASkinStoresItsFragmentsAndRendersAgain) {
     EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "<body>HLAVA");
     EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Prvý");
     EXPECT_EQ(w.calls, (std::vector<std::string>{"msg Chyba pri čítaní súboru skins.ini"}));
+}
+
+// Start-up applies the first skin when none is active, and when the active one is no longer in
+// the skins folder; a listed one stays.
+TEST_F(Menus, AStartWithoutAListedSkinAppliesTheFirst) {
+    WriteSkins("c.htm");
+    TestWindow w;
+    for (const char* active : {"", "Zmazaný", "prvý"}) {
+        SCOPED_TRACE(active);
+        dravolin::SaveSetting("Skin", "Active", active);
+        dravolin::SaveSetting("Skin", "header", "staré");
+        w.calls.clear();
+        w.menus.ApplyFirstSkinUnlessOneIsActive();
+        EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Prvý");
+        EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "<body>HLAVA");
+        EXPECT_EQ(w.calls, (std::vector<std::string>{"obnov skn"}));
+    }
+    dravolin::SaveSetting("Skin", "Active", "Druhý");
+    dravolin::SaveSetting("Skin", "header", "staré");
+    w.calls.clear();
+    w.menus.ApplyFirstSkinUnlessOneIsActive();
+    EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "Druhý");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "staré");
+    EXPECT_TRUE(w.calls.empty());
 }
 
 TEST_F(Menus, StoredToggles) {
