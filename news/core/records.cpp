@@ -85,12 +85,58 @@ private:
 };
 
 template <typename Record, typename Decode>
-std::vector<Record> DecodeAll(std::string_view bytes, Decode decode) {
+std::vector<Record> DecodeAll(std::string_view bytes, bool& reachedEnd, Decode decode, size_t emptyRecordSize) {
     std::vector<Record> records;
     size_t pos = 0;
     Record r;
-    while (pos < bytes.size() && decode(bytes, pos, r)) records.push_back(std::move(r));
+    while (pos < bytes.size() && records.size() < kMaxRecords) {
+        const size_t start = pos;
+        if (!decode(bytes, pos, r)) break;
+        if (pos - start == emptyRecordSize &&
+            bytes.substr(start, emptyRecordSize).find_first_not_of('\0') == std::string_view::npos) {
+            pos = start;
+            break;
+        }
+        records.push_back(std::move(r));
+    }
+    reachedEnd = pos == bytes.size();
     return records;
+}
+
+// The size of an entry whose texts are all empty and whose numbers are all zero: six text lengths,
+// two Booleans, the date and four numbers.
+constexpr size_t kEmptyEntrySize = 6 * 2 + 2 * 2 + 8 + 4 * 2;
+constexpr size_t kNoEmptyRecordRule = 0;  // a store record may be empty (compaction writes one)
+
+std::function<void(const std::string&)>& Notice() {
+    static std::function<void(const std::string&)> notice;
+    return notice;
+}
+
+// The file's name without its folder, as the user knows it.
+std::string_view FileName(std::string_view path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string DamagedFileMessage(const std::string& path, const std::string& kept, size_t wholeRecords) {
+    std::string text = "Súbor „" + std::string(FileName(path)) + "“ je poškodený: prečítať sa dá iba jeho začiatok (" +
+                       std::to_string(wholeRecords) + (wholeRecords == 1 ? " záznam" : wholeRecords >= 2 && wholeRecords <= 4 ? " záznamy" : " záznamov") +
+                       "), ktorý zostáva v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo prečítať, je uschovaný ako\r\n" +
+                       kept + "\r\n\r\nSúbor: " + path;
+    return text;
+}
+
+template <typename Record>
+bool ReadForRewrite(const std::string& path, std::vector<Record>& records,
+                    std::vector<Record> (*decode)(std::string_view, bool&)) {
+    std::string bytes;
+    if (!ReadFileIfPresent(path, bytes)) return false;
+    bool reachedEnd = true;
+    std::vector<Record> decoded = decode(bytes, reachedEnd);
+    if (!reachedEnd && !KeepDamagedFile(path, bytes, decoded.size())) return false;
+    records = std::move(decoded);
+    return true;
 }
 
 }  // namespace
@@ -149,12 +195,22 @@ bool DecodeWatchEntry(std::string_view bytes, size_t& pos, WatchEntry& entry) {
     return true;
 }
 
+std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes, bool& reachedEnd) {
+    return DecodeAll<StoreRecord>(bytes, reachedEnd, DecodeStoreRecord, kNoEmptyRecordRule);
+}
+
+std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes, bool& reachedEnd) {
+    return DecodeAll<WatchEntry>(bytes, reachedEnd, DecodeWatchEntry, kEmptyEntrySize);
+}
+
 std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes) {
-    return DecodeAll<StoreRecord>(bytes, DecodeStoreRecord);
+    bool reachedEnd;
+    return DecodeStoreRecords(bytes, reachedEnd);
 }
 
 std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes) {
-    return DecodeAll<WatchEntry>(bytes, DecodeWatchEntry);
+    bool reachedEnd;
+    return DecodeWatchEntries(bytes, reachedEnd);
 }
 
 std::vector<StoreRecord> ReadStoreFile(const std::string& path) {
@@ -168,11 +224,31 @@ std::vector<WatchEntry> ReadEntryFile(const std::string& path) {
 }
 
 bool ReadStoreFileForRewrite(const std::string& path, std::vector<StoreRecord>& records) {
-    std::string bytes;
-    if (!ReadFileIfPresent(path, bytes)) return false;
-    records = DecodeStoreRecords(bytes);
-    return true;
+    return ReadForRewrite<StoreRecord>(path, records, DecodeStoreRecords);
 }
+
+bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& entries) {
+    return ReadForRewrite<WatchEntry>(path, entries, DecodeWatchEntries);
+}
+
+bool KeepDamagedFile(const std::string& path, std::string_view bytes, size_t wholeRecords) {
+    // An earlier copy is never overwritten: it may hold the only trace of an older damage.
+    for (int n = 1; n < 1000; ++n) {
+        const std::string kept = path + ".poskodeny" + (n == 1 ? std::string() : std::to_string(n));
+        if (const auto there = ReadFileBytes(kept)) {
+            if (*there == bytes) return true;  // kept and told before (the rewrite after it failed)
+            continue;
+        }
+        std::string unreadable;
+        if (!ReadFileIfPresent(kept, unreadable)) continue;  // there, but not to be read: not ours to replace
+        if (!ReplaceFileContents(kept, bytes)) return false;
+        if (Notice()) Notice()(DamagedFileMessage(path, kept, wholeRecords));
+        return true;
+    }
+    return false;
+}
+
+void SetDamagedFileNotice(std::function<void(const std::string& message)> notice) { Notice() = std::move(notice); }
 
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records) {
     std::string bytes;
