@@ -571,7 +571,7 @@ TEST_F(EditorTest, ADamagedEntryFileIsKeptAndItsWholeEntriesStayUsable) {
         EXPECT_EQ(table.find("dravolin:edituj:" + std::to_string(c.whole + 1) + ">"), std::string::npos);
         ASSERT_EQ(toldOfDamage(), 1u);
         EXPECT_NE(w.messages.back().find(kept), std::string::npos) << w.messages.back();
-        EXPECT_EQ(ReadAll(kept), c.bytes);
+        EXPECT_TRUE(ReadAll(kept) == c.bytes);  // up to 16 MB: not printed
 
         // Adding and deleting keep every whole entry; the damaged bytes stay in the kept copy.
         AddPageThroughTheForm("Nový", "novy.sk");
@@ -582,7 +582,7 @@ TEST_F(EditorTest, ADamagedEntryFileIsKeptAndItsWholeEntriesStayUsable) {
         w.ClickLink("dravolin:zmaz:1");
         expected.erase(expected.begin());
         EXPECT_EQ(Names(), expected);
-        EXPECT_EQ(ReadAll(kept), c.bytes);
+        EXPECT_TRUE(ReadAll(kept) == c.bytes);  // up to 16 MB: not printed
         EXPECT_EQ(toldOfDamage(), 1u);
     }
     news::SetDamagedFileNotice(nullptr);
