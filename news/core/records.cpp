@@ -84,16 +84,15 @@ private:
     bool ok_ = true;
 };
 
-template <typename Record, typename Decode>
-std::vector<Record> DecodeAll(std::string_view bytes, bool& reachedEnd, Decode decode, size_t emptyRecordSize) {
+template <typename Record, typename Decode, typename IsDamage>
+std::vector<Record> DecodeAll(std::string_view bytes, bool& reachedEnd, Decode decode, IsDamage isDamage) {
     std::vector<Record> records;
     size_t pos = 0;
     Record r;
     while (pos < bytes.size() && records.size() < kMaxRecords) {
         const size_t start = pos;
         if (!decode(bytes, pos, r)) break;
-        if (pos - start == emptyRecordSize &&
-            bytes.substr(start, emptyRecordSize).find_first_not_of('\0') == std::string_view::npos) {
+        if (isDamage(r)) {
             pos = start;
             break;
         }
@@ -103,10 +102,11 @@ std::vector<Record> DecodeAll(std::string_view bytes, bool& reachedEnd, Decode d
     return records;
 }
 
-// The size of an entry whose texts are all empty and whose numbers are all zero: six text lengths,
-// two Booleans, the date and four numbers.
-constexpr size_t kEmptyEntrySize = 6 * 2 + 2 * 2 + 8 + 4 * 2;
-constexpr size_t kNoEmptyRecordRule = 0;  // a store record may be empty (compaction writes one)
+// No entry is wholly empty (the editor never writes one): such records are zero bytes where
+// entries should be, as in a file padded after a crash.
+bool IsEmptyEntry(const WatchEntry& e) { return e == WatchEntry{}; }
+// A store record may be empty: compaction writes one when it keeps nothing.
+bool NoDamagedStoreRecord(const StoreRecord&) { return false; }
 
 std::function<void(const std::string&)>& Notice() {
     static std::function<void(const std::string&)> notice;
@@ -196,11 +196,11 @@ bool DecodeWatchEntry(std::string_view bytes, size_t& pos, WatchEntry& entry) {
 }
 
 std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes, bool& reachedEnd) {
-    return DecodeAll<StoreRecord>(bytes, reachedEnd, DecodeStoreRecord, kNoEmptyRecordRule);
+    return DecodeAll<StoreRecord>(bytes, reachedEnd, DecodeStoreRecord, NoDamagedStoreRecord);
 }
 
 std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes, bool& reachedEnd) {
-    return DecodeAll<WatchEntry>(bytes, reachedEnd, DecodeWatchEntry, kEmptyEntrySize);
+    return DecodeAll<WatchEntry>(bytes, reachedEnd, DecodeWatchEntry, IsEmptyEntry);
 }
 
 std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes) {

@@ -174,6 +174,8 @@ TEST(RecordCodec, TellsWhetherTheDecodingReachedTheEnd) {
         {"zeros", f.bytes + std::string(32 * 5, '\0'), 4, false},
         {"zeros shorter than a record", f.bytes + std::string(7, '\0'), 4, false},
         {"zeros in front", std::string(32, '\0') + f.bytes, 0, false},
+        // An entry of empty texts and zero numbers is no entry, however its lengths are written.
+        {"an empty entry with escaped lengths", f.bytes + Bytes({0xFF, 0xFF, 0, 0, 0, 0}) + std::string(30, '\0'), 4, false},
     };
     for (const auto& c : cases) {
         bool reachedEnd = !c.reachedEnd;
