@@ -119,12 +119,34 @@ std::string_view FileName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string RecordCount(size_t n) {
+    const char* word = n == 1 ? " záznam" : n >= 2 && n <= 4 ? " záznamy" : " záznamov";
+    return std::to_string(n) + word;
+}
+
 std::string DamagedFileMessage(const std::string& path, const std::string& kept, size_t wholeRecords) {
-    std::string text = "Súbor „" + std::string(FileName(path)) + "“ je poškodený: prečítať sa dá iba jeho začiatok (" +
-                       std::to_string(wholeRecords) + (wholeRecords == 1 ? " záznam" : wholeRecords >= 2 && wholeRecords <= 4 ? " záznamy" : " záznamov") +
-                       "), ktorý zostáva v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo prečítať, je uschovaný ako\r\n" +
-                       kept + "\r\n\r\nSúbor: " + path;
-    return text;
+    return "Súbor „" + std::string(FileName(path)) + "“ je poškodený: prečítať sa dá iba jeho začiatok (" +
+           RecordCount(wholeRecords) + "), ktorý zostáva v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo " +
+           "prečítať, je uschovaný ako\r\n" + kept + "\r\n\r\nSúbor: " + path;
+}
+
+// Keeps the damaged file's bytes beside it, under the first of its names for a kept copy that is
+// free, and tells the user. False when no copy could be written.
+bool KeepDamagedFile(const std::string& path, std::string_view bytes, size_t wholeRecords) {
+    // An earlier copy is never overwritten: it may hold the only trace of an older damage.
+    for (int n = 1; n < 1000; ++n) {
+        const std::string kept = path + ".poskodeny" + (n == 1 ? std::string() : std::to_string(n));
+        if (const auto there = ReadFileBytes(kept)) {
+            if (*there == bytes) return true;  // kept and told before (the rewrite after it failed)
+            continue;
+        }
+        std::string unreadable;
+        if (!ReadFileIfPresent(kept, unreadable)) continue;  // there, but not to be read: not ours to replace
+        if (!ReplaceFileContents(kept, bytes)) return false;
+        if (Notice()) Notice()(DamagedFileMessage(path, kept, wholeRecords));
+        return true;
+    }
+    return false;
 }
 
 template <typename Record>
@@ -229,23 +251,6 @@ bool ReadStoreFileForRewrite(const std::string& path, std::vector<StoreRecord>& 
 
 bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& entries) {
     return ReadForRewrite<WatchEntry>(path, entries, DecodeWatchEntries);
-}
-
-bool KeepDamagedFile(const std::string& path, std::string_view bytes, size_t wholeRecords) {
-    // An earlier copy is never overwritten: it may hold the only trace of an older damage.
-    for (int n = 1; n < 1000; ++n) {
-        const std::string kept = path + ".poskodeny" + (n == 1 ? std::string() : std::to_string(n));
-        if (const auto there = ReadFileBytes(kept)) {
-            if (*there == bytes) return true;  // kept and told before (the rewrite after it failed)
-            continue;
-        }
-        std::string unreadable;
-        if (!ReadFileIfPresent(kept, unreadable)) continue;  // there, but not to be read: not ours to replace
-        if (!ReplaceFileContents(kept, bytes)) return false;
-        if (Notice()) Notice()(DamagedFileMessage(path, kept, wholeRecords));
-        return true;
-    }
-    return false;
 }
 
 void SetDamagedFileNotice(std::function<void(const std::string& message)> notice) { Notice() = std::move(notice); }

@@ -51,8 +51,8 @@ constexpr size_t kMaxRecords = 32767;
 // Every whole record from the front, up to the first bytes that are no whole record. reachedEnd
 // tells whether the records filled the bytes to their end; it is false after a length that runs
 // past the end, a record cut short, stray bytes, more than kMaxRecords records and, in an entry
-// file, a record of zero bytes only (no entry is wholly empty: such records are damage, as a file
-// padded with zeros after a crash).
+// file, an entry with no text and every number zero (no entry is wholly empty: such records are
+// damage, as the zero bytes of a file padded after a crash).
 std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes, bool& reachedEnd);
 std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes, bool& reachedEnd);
 std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes);
@@ -64,18 +64,13 @@ std::vector<StoreRecord> ReadStoreFile(const std::string& path);
 std::vector<WatchEntry> ReadEntryFile(const std::string& path);
 // For rewrites: false when the file is there but cannot be read (a missing file gives true and no
 // records), so that a rewrite never replaces data it could not see. When the decoding does not
-// reach the end of the file, the whole file is first kept beside it (KeepDamagedFile) and the user
-// told; false when it could not be kept. The records are the whole ones before the damage.
+// reach the end of the file, the whole file is first kept beside it (see below) and the user told; false when it could not be kept. The records are the whole ones before the damage.
 bool ReadStoreFileForRewrite(const std::string& path, std::vector<StoreRecord>& records);
 bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& entries);
-
-// Keeps the bytes of a damaged record file under path + ".poskodeny" (or ".poskodeny2", ... when
-// that name holds other bytes; a copy that already holds these bytes is kept as it is, and nothing
-// is told again). Tells the user through the notice, naming the file, the whole records that stay
-// in it and the copy. False when the copy could not be written.
-bool KeepDamagedFile(const std::string& path, std::string_view bytes, size_t wholeRecords);
-// Where the user is told of a damaged file kept aside (the program shows a message box). Nothing is
-// told while none is set.
+// A damaged file is kept under its name and ".poskodeny" (".poskodeny2", ... when that name holds
+// other bytes; a copy that already holds these bytes is kept as it is, and nothing is told again).
+// Where the user is told of a damaged file kept aside, in Slovak: the file, the whole records that
+// stay in it and the copy (the program shows a message box). Nothing is told while none is set.
 void SetDamagedFileNotice(std::function<void(const std::string& message)> notice);
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records);
 bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries);
