@@ -84,13 +84,81 @@ private:
     bool ok_ = true;
 };
 
-template <typename Record, typename Decode>
-std::vector<Record> DecodeAll(std::string_view bytes, Decode decode) {
+template <typename Record, typename Decode, typename IsDamage>
+std::vector<Record> DecodeAll(std::string_view bytes, bool& reachedEnd, Decode decode, IsDamage isDamage) {
     std::vector<Record> records;
     size_t pos = 0;
     Record r;
-    while (pos < bytes.size() && decode(bytes, pos, r)) records.push_back(std::move(r));
+    while (pos < bytes.size() && records.size() < kMaxRecords) {
+        const size_t start = pos;
+        if (!decode(bytes, pos, r)) break;
+        if (isDamage(r)) {
+            pos = start;
+            break;
+        }
+        records.push_back(std::move(r));
+    }
+    reachedEnd = pos == bytes.size();
     return records;
+}
+
+// No entry is wholly empty (the editor never writes one): such records are zero bytes where
+// entries should be, as in a file padded after a crash.
+bool IsEmptyEntry(const WatchEntry& e) { return e == WatchEntry{}; }
+// A store record may be empty: compaction writes one when it keeps nothing.
+bool NoDamagedStoreRecord(const StoreRecord&) { return false; }
+
+std::function<void(const std::string&)>& Notice() {
+    static std::function<void(const std::string&)> notice;
+    return notice;
+}
+
+// The file's name without its folder, as the user knows it.
+std::string_view FileName(std::string_view path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string RecordCount(size_t n) {
+    const char* word = n == 1 ? " záznam" : n >= 2 && n <= 4 ? " záznamy" : " záznamov";
+    return std::to_string(n) + word;
+}
+
+std::string DamagedFileMessage(const std::string& path, const std::string& kept, size_t wholeRecords) {
+    return "Súbor „" + std::string(FileName(path)) + "“ je poškodený: prečítať sa dá iba jeho začiatok (" +
+           RecordCount(wholeRecords) + "), ktorý zostáva v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo " +
+           "prečítať, je uschovaný ako\r\n" + kept + "\r\n\r\nSúbor: " + path;
+}
+
+// Keeps the damaged file's bytes beside it, under the first of its names for a kept copy that is
+// free, and tells the user. False when no copy could be written.
+bool KeepDamagedFile(const std::string& path, std::string_view bytes, size_t wholeRecords) {
+    // An earlier copy is never overwritten: it may hold the only trace of an older damage.
+    for (int n = 1; n < 1000; ++n) {
+        const std::string kept = path + ".poskodeny" + (n == 1 ? std::string() : std::to_string(n));
+        if (const auto there = ReadFileBytes(kept)) {
+            if (*there == bytes) return true;  // kept and told before (the rewrite after it failed)
+            continue;
+        }
+        std::string unreadable;
+        if (!ReadFileIfPresent(kept, unreadable)) continue;  // there, but not to be read: not ours to replace
+        if (!ReplaceFileContents(kept, bytes)) return false;
+        if (Notice()) Notice()(DamagedFileMessage(path, kept, wholeRecords));
+        return true;
+    }
+    return false;
+}
+
+template <typename Record>
+bool ReadForRewrite(const std::string& path, std::vector<Record>& records,
+                    std::vector<Record> (*decode)(std::string_view, bool&)) {
+    std::string bytes;
+    if (!ReadFileIfPresent(path, bytes)) return false;
+    bool reachedEnd = true;
+    std::vector<Record> decoded = decode(bytes, reachedEnd);
+    if (!reachedEnd && !KeepDamagedFile(path, bytes, decoded.size())) return false;
+    records = std::move(decoded);
+    return true;
 }
 
 }  // namespace
@@ -149,12 +217,22 @@ bool DecodeWatchEntry(std::string_view bytes, size_t& pos, WatchEntry& entry) {
     return true;
 }
 
+std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes, bool& reachedEnd) {
+    return DecodeAll<StoreRecord>(bytes, reachedEnd, DecodeStoreRecord, NoDamagedStoreRecord);
+}
+
+std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes, bool& reachedEnd) {
+    return DecodeAll<WatchEntry>(bytes, reachedEnd, DecodeWatchEntry, IsEmptyEntry);
+}
+
 std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes) {
-    return DecodeAll<StoreRecord>(bytes, DecodeStoreRecord);
+    bool reachedEnd;
+    return DecodeStoreRecords(bytes, reachedEnd);
 }
 
 std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes) {
-    return DecodeAll<WatchEntry>(bytes, DecodeWatchEntry);
+    bool reachedEnd;
+    return DecodeWatchEntries(bytes, reachedEnd);
 }
 
 std::vector<StoreRecord> ReadStoreFile(const std::string& path) {
@@ -168,11 +246,14 @@ std::vector<WatchEntry> ReadEntryFile(const std::string& path) {
 }
 
 bool ReadStoreFileForRewrite(const std::string& path, std::vector<StoreRecord>& records) {
-    std::string bytes;
-    if (!ReadFileIfPresent(path, bytes)) return false;
-    records = DecodeStoreRecords(bytes);
-    return true;
+    return ReadForRewrite<StoreRecord>(path, records, DecodeStoreRecords);
 }
+
+bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& entries) {
+    return ReadForRewrite<WatchEntry>(path, entries, DecodeWatchEntries);
+}
+
+void SetDamagedFileNotice(std::function<void(const std::string& message)> notice) { Notice() = std::move(notice); }
 
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records) {
     std::string bytes;

@@ -5,6 +5,7 @@
 // plain layout, so older files read unchanged).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,16 @@ void AppendWatchEntry(std::string& out, const WatchEntry& entry);
 bool DecodeStoreRecord(std::string_view bytes, size_t& pos, StoreRecord& record);
 bool DecodeWatchEntry(std::string_view bytes, size_t& pos, WatchEntry& entry);
 
-// Every whole record from the front; bytes of a cut-off last record are ignored.
+// The most records a record file holds: the program counts them in 16 bits.
+constexpr size_t kMaxRecords = 32767;
+
+// Every whole record from the front, up to the first bytes that are no whole record. reachedEnd
+// tells whether the records filled the bytes to their end; it is false after a length that runs
+// past the end, a record cut short, stray bytes, more than kMaxRecords records and, in an entry
+// file, an entry with no text and every number zero (no entry is wholly empty: such records are
+// damage, as the zero bytes of a file padded after a crash).
+std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes, bool& reachedEnd);
+std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes, bool& reachedEnd);
 std::vector<StoreRecord> DecodeStoreRecords(std::string_view bytes);
 std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes);
 
@@ -53,8 +63,15 @@ std::vector<WatchEntry> DecodeWatchEntries(std::string_view bytes);
 std::vector<StoreRecord> ReadStoreFile(const std::string& path);
 std::vector<WatchEntry> ReadEntryFile(const std::string& path);
 // For rewrites: false when the file is there but cannot be read (a missing file gives true and no
-// records), so that a rewrite never replaces data it could not see.
+// records), so that a rewrite never replaces data it could not see. When the decoding does not
+// reach the end of the file, the whole file is first kept beside it (see below) and the user told; false when it could not be kept. The records are the whole ones before the damage.
 bool ReadStoreFileForRewrite(const std::string& path, std::vector<StoreRecord>& records);
+bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& entries);
+// A damaged file is kept under its name and ".poskodeny" (".poskodeny2", ... when that name holds
+// other bytes; a copy that already holds these bytes is kept as it is, and nothing is told again).
+// Where the user is told of a damaged file kept aside, in Slovak: the file, the whole records that
+// stay in it and the copy (the program shows a message box). Nothing is told while none is set.
+void SetDamagedFileNotice(std::function<void(const std::string& message)> notice);
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records);
 bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries);
 

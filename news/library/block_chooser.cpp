@@ -124,7 +124,11 @@ void OnClose(HWND dialog, const Chooser& c) {
     HWND list = List(dialog);
     if (c.records.empty() || !Changed(list, c)) return (void)EndDialog(dialog, 0);
     if (calendar::Message(OptionalStripDiacritics("Uložiť zmeny?"), MB_YESNO) == IDNO) return (void)EndDialog(dialog, 0);
-    if (!news::WriteEntryFile(news::EntryFilePath(true), NewEntries(list, c))) {
+    // The own blocks shown are the whole ones of the file as it was read; a damaged file is kept
+    // beside it (and the user told) before it is rewritten without its damaged bytes.
+    std::vector<WatchEntry> current;
+    if (!news::ReadEntryFileForRewrite(news::EntryFilePath(true), current) ||
+        !news::WriteEntryFile(news::EntryFilePath(true), NewEntries(list, c))) {
         calendar::Message(OptionalStripDiacritics("Zmeny sa nepodarilo zapísať."));
         return;
     }

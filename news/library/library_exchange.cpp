@@ -186,9 +186,9 @@ bool UploadOwnTemplates() {
     if (changed) {
         // The sends let the window work: the entry file may have changed meanwhile, so the
         // counters go to the file as it is now.
-        std::string now;
-        if (news::ReadFileIfPresent(path, now) && !now.empty()) {
-            std::vector<news::WatchEntry> current = news::DecodeWatchEntries(now);
+        // A file damaged meanwhile is kept beside it before the counters are written back.
+        std::vector<news::WatchEntry> current;
+        if (news::ReadEntryFileForRewrite(path, current) && !current.empty()) {
             ApplyUploadCounters(current, entries);
             news::WriteEntryFile(path, current);
         }

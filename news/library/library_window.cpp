@@ -96,9 +96,8 @@ void HladajList(HWND dialog, LibraryWindow& w) {
 
 bool AddToEntries(const WatchEntry& record) {
     const std::string path = news::EntryFilePath(true);
-    std::string bytes;
-    if (!news::ReadFileIfPresent(path, bytes)) return false;
-    std::vector<WatchEntry> entries = news::DecodeWatchEntries(bytes);
+    std::vector<WatchEntry> entries;
+    if (!news::ReadEntryFileForRewrite(path, entries)) return false;
     std::vector<std::string> taken;
     for (const WatchEntry& e : entries) taken.push_back(e.nazov);
     entries.push_back(news::library::ImportedRecord(record, news::library::FreeName(record.nazov, taken)));

@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string again;
     for (const auto& r : stores) AppendStoreRecord(again, r);
     if (DecodeStoreRecords(again) != stores) std::abort();
-    const auto entries = DecodeWatchEntries(input);
+    bool reachedEnd = false;
+    const auto entries = DecodeWatchEntries(input, reachedEnd);
     again.clear();
     for (const auto& e : entries) AppendWatchEntry(again, e);
-    if (DecodeWatchEntries(again).size() != entries.size()) std::abort();
+    // What a rewrite writes of the whole records reads back whole, to its end.
+    if (DecodeWatchEntries(again, reachedEnd).size() != entries.size() || !reachedEnd) std::abort();
     for (const auto& e : entries) FormatDate(e.date);
 
     std::vector<std::string> parts(3);

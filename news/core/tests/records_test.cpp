@@ -126,3 +126,110 @@ TEST(RecordFiles, EntryFileRoundTripsThroughTheDisk) {
     }());
     EXPECT_EQ(ReadEntryFile(path), (std::vector<WatchEntry>{SampleEntry(), second}));
 }
+
+namespace {
+
+// Four entries as the editor writes them, and the byte offset where each begins.
+struct FourEntries {
+    std::string bytes;
+    std::vector<size_t> starts;
+    std::vector<WatchEntry> entries;
+};
+
+FourEntries MakeFourEntries() {
+    FourEntries f;
+    for (int i = 1; i <= 4; ++i) {
+        WatchEntry e = SampleEntry();
+        e.nazov = "blok " + std::to_string(i);
+        e.url = "http://" + std::to_string(i) + ".sk/";
+        f.starts.push_back(f.bytes.size());
+        AppendWatchEntry(f.bytes, e);
+        f.entries.push_back(e);
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST(RecordCodec, TellsWhetherTheDecodingReachedTheEnd) {
+    const FourEntries f = MakeFourEntries();
+    std::string lyingLength = f.bytes;
+    lyingLength[f.starts[1]] = '\xFF';  // record 2's name length 0x7FFF: runs past the end
+    lyingLength[f.starts[1] + 1] = '\x7F';
+    std::string flippedHighByte = f.bytes;
+    flippedHighByte[f.starts[2] + 1] ^= 0x01;  // record 3's name length 256 more than its bytes
+    struct Case {
+        const char* damage;
+        std::string bytes;
+        size_t whole;
+        bool reachedEnd;
+    } cases[] = {
+        {"none", f.bytes, 4, true},
+        {"empty file", "", 0, true},
+        {"a lying length", lyingLength, 1, false},
+        {"a record cut short", f.bytes.substr(0, f.starts[3] + 10), 3, false},
+        {"a flipped byte", flippedHighByte, 2, false},
+        {"stray bytes", f.bytes + "xyz", 4, false},
+        {"one stray byte", f.bytes + "x", 4, false},
+        {"zeros", f.bytes + std::string(32 * 5, '\0'), 4, false},
+        {"zeros shorter than a record", f.bytes + std::string(7, '\0'), 4, false},
+        {"zeros in front", std::string(32, '\0') + f.bytes, 0, false},
+        // An entry of empty texts and zero numbers is no entry, however its lengths are written.
+        {"an empty entry with escaped lengths", f.bytes + Bytes({0xFF, 0xFF, 0, 0, 0, 0}) + std::string(30, '\0'), 4, false},
+    };
+    for (const auto& c : cases) {
+        bool reachedEnd = !c.reachedEnd;
+        const auto entries = DecodeWatchEntries(c.bytes, reachedEnd);
+        EXPECT_EQ(reachedEnd, c.reachedEnd) << c.damage;
+        EXPECT_EQ(entries, std::vector<WatchEntry>(f.entries.begin(), f.entries.begin() + c.whole)) << c.damage;
+        EXPECT_EQ(DecodeWatchEntries(c.bytes), entries) << c.damage;
+    }
+
+    std::string store;
+    AppendStoreRecord(store, {"a", "1"});
+    AppendStoreRecord(store, {"", ""});  // what compaction writes when it keeps nothing: a record
+    AppendStoreRecord(store, {"b", std::string(300, 'v')});
+    for (size_t cut = 0; cut <= store.size(); ++cut) {
+        bool reachedEnd = false;
+        const size_t whole = DecodeStoreRecords(store.substr(0, cut), reachedEnd).size();
+        EXPECT_EQ(reachedEnd, cut == 0 || cut == 6 || cut == 10 || cut == store.size()) << "cut at " << cut;
+        EXPECT_EQ(whole, cut < 6 ? 0u : cut < 10 ? 1u : cut < store.size() ? 2u : 3u) << "cut at " << cut;
+    }
+}
+
+TEST(RecordCodec, ARecordFileHoldsAtMost32767Records) {
+    // A count the 16-bit counters of the program can hold; what lies beyond is damage.
+    std::string bytes;
+    for (int i = 0; i < 32768; ++i) AppendStoreRecord(bytes, {"k", ""});
+    bool reachedEnd = true;
+    EXPECT_EQ(DecodeStoreRecords(bytes, reachedEnd).size(), 32767u);
+    EXPECT_FALSE(reachedEnd);
+    EXPECT_EQ(DecodeStoreRecords(std::string_view(bytes).substr(0, bytes.size() - 5), reachedEnd).size(), 32767u);
+    EXPECT_TRUE(reachedEnd);
+}
+
+TEST(RecordCodec, LengthsAndNumbersAboveOneByteReadBackAsWritten) {
+    // Every text length and 16-bit number whose high byte matters, in both record kinds.
+    for (size_t length : {128u, 255u, 256u, 300u, 4097u, 32767u, 32768u, 40000u, 65280u, 65533u}) {
+        const std::string text(length, 't');
+        StoreRecord record{text, text + "v"};
+        std::string bytes;
+        AppendStoreRecord(bytes, record);
+        EXPECT_EQ(bytes.size(), 2 * length + 5) << length;
+        bool reachedEnd = false;
+        EXPECT_EQ(DecodeStoreRecords(bytes, reachedEnd), std::vector<StoreRecord>{record}) << length;
+        EXPECT_TRUE(reachedEnd) << length;
+
+        WatchEntry entry = SampleEntry();
+        entry.nazov = entry.sablona = entry.url = entry.zobrazenie = entry.prefix = entry.spare = text;
+        const int16_t number = static_cast<int16_t>(length);
+        entry.pocetzob = number;
+        entry.trytopost = static_cast<int16_t>(-number);
+        entry.prefixKind = number;
+        entry.ibanove = static_cast<int16_t>(number ^ 0x5A5A);
+        bytes.clear();
+        AppendWatchEntry(bytes, entry);
+        EXPECT_EQ(DecodeWatchEntries(bytes, reachedEnd), std::vector<WatchEntry>{entry}) << length;
+        EXPECT_TRUE(reachedEnd) << length;
+    }
+}

@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "files.h"
 #include "records.h"
 #include "scratch_folder.h"
@@ -261,4 +265,145 @@ TEST_F(StoreTest, WholeFileHelpers) {
     EXPECT_EQ(ReadWholeFile("skin.ini"), std::string("a\0b", 3));
     EXPECT_EQ(FileSizeIfExists(dir.File("skin.ini")), 3);
     EXPECT_EQ(FileSizeIfExists(dir.File("missing.txt")), 0);
+}
+
+namespace {
+
+// Collects what the user is told of damaged files.
+struct Notices {
+    Notices() {
+        SetDamagedFileNotice([this](const std::string& text) { told.push_back(text); });
+    }
+    ~Notices() { SetDamagedFileNotice(nullptr); }
+    std::vector<std::string> told;
+};
+
+std::string StoreBytes(const std::vector<StoreRecord>& records) {
+    std::string bytes;
+    for (const auto& r : records) AppendStoreRecord(bytes, r);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ARewriteKeepsADamagedStoreBesideItAndSaysSoOnce) {
+    const std::string whole = StoreBytes({{"http://a.sk/", "page a"}, {"ct.htm", "composed"}});
+    std::string damaged = whole + StoreBytes({{"http://b.sk/", "page b"}, {"http://c.sk/", "page c"}});
+    damaged[whole.size()] = '\x7F';  // record 3's key length lies
+    ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), damaged));
+    Notices notices;
+
+    // The readable front still reads.
+    EXPECT_EQ(StoreGet(true, "ct.htm"), "composed");
+    EXPECT_EQ(CountStoreRecords(true), 2);
+    EXPECT_TRUE(notices.told.empty());
+
+    ASSERT_TRUE(StorePut(true, "http://d.sk/", "page d"));
+    const std::string kept = DataFilePath(true) + ".poskodeny";
+    EXPECT_EQ(ReadFileBytes(kept), damaged);
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"http://a.sk/", "page a"}, {"ct.htm", "composed"},
+                                                       {"http://d.sk/", "page d"}}));
+    ASSERT_EQ(notices.told.size(), 1u);
+    EXPECT_NE(notices.told[0].find("je poškodený"), std::string::npos) << notices.told[0];
+    EXPECT_NE(notices.told[0].find(DataFilePath(true)), std::string::npos) << notices.told[0];
+    EXPECT_NE(notices.told[0].find(kept), std::string::npos) << notices.told[0];
+
+    // The file is whole again: later rewrites say nothing and leave the kept copy as it was.
+    ASSERT_TRUE(StorePut(true, "ct.htm", "composed again"));
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(notices.told.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(kept), damaged);
+}
+
+TEST_F(StoreTest, EveryRewriteOfADamagedStoreKeepsItsBytes) {
+    const std::string front = StoreBytes({{"a", "1"}, {"b", "2"}});
+    struct Case {
+        const char* damage;
+        std::string bytes;
+    } cases[] = {
+        {"a lying length", front + std::string("\xFF\x7F" "key", 5)},
+        {"a cut record", front + StoreBytes({{"c", "3"}}).substr(0, 4)},
+        {"stray bytes", front + "?"},
+        {"a flipped byte", front + std::string("\x01\x01" "c\x01\x00" "3", 6)},
+    };
+    for (const auto& c : cases) {
+        for (const bool compact : {false, true}) {
+            SCOPED_TRACE(std::string(c.damage) + (compact ? ", compaction" : ", a write"));
+            std::filesystem::remove(DataFilePath(true) + ".poskodeny");
+            ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), c.bytes));
+            Notices notices;
+            ResetUsedStoreKeys();
+            StoreGet(true, "b");
+            ASSERT_TRUE(compact ? CompactStore() : StorePut(true, "b", "two"));
+            EXPECT_EQ(ReadFileBytes(DataFilePath(true) + ".poskodeny"), c.bytes);
+            const std::vector<StoreRecord> expected =
+                compact ? std::vector<StoreRecord>{{"b", "2"}} : std::vector<StoreRecord>{{"a", "1"}, {"b", "two"}};
+            EXPECT_EQ(UserRecords(), expected);
+            EXPECT_EQ(notices.told.size(), 1u);
+        }
+    }
+}
+
+TEST_F(StoreTest, AnEarlierKeptCopyIsNeverOverwritten) {
+    const std::string first = StoreBytes({{"a", "1"}}) + "first damage";
+    const std::string second = StoreBytes({{"a", "1"}}) + "second damage";
+    Notices notices;
+    ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), first));
+    ASSERT_TRUE(StorePut(true, "a", "2"));
+    ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), second));
+    ASSERT_TRUE(StorePut(true, "a", "3"));
+    EXPECT_EQ(ReadFileBytes(DataFilePath(true) + ".poskodeny"), first);
+    EXPECT_EQ(ReadFileBytes(DataFilePath(true) + ".poskodeny2"), second);
+    ASSERT_EQ(notices.told.size(), 2u);
+    EXPECT_NE(notices.told[1].find(DataFilePath(true) + ".poskodeny2"), std::string::npos);
+
+    // A damaged copy that cannot be kept is not rewritten.
+    const std::string third = StoreBytes({{"a", "1"}}) + "third damage";
+    ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), third));
+    std::filesystem::create_directory(DataFilePath(true) + ".poskodeny3.new");  // the copy cannot be made
+    EXPECT_FALSE(StorePut(true, "a", "4"));
+    EXPECT_FALSE(CompactStore());
+    EXPECT_EQ(ReadFileBytes(DataFilePath(true)), third);
+    EXPECT_EQ(notices.told.size(), 2u);
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeReadIsNotRewritten) {
+    const std::string path = DataFilePath(true);
+#ifdef _WIN32
+    // Another program holds the file open and lets nobody read it (it may still be renamed over).
+    SeedUserStore({{"a", "1"}});
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(StorePut(true, "new", "n"));
+    EXPECT_FALSE(CompactStore());
+    CloseHandle(held);
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"a", "1"}}));
+#else
+    // A name that cannot be opened for reading (a link to itself) but could be renamed over.
+    std::filesystem::create_symlink("jan.bin", path);
+    EXPECT_FALSE(StorePut(true, "new", "n"));
+    EXPECT_FALSE(CompactStore());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+#endif
+}
+
+TEST_F(StoreTest, CompactionTwiceInOneRunNumbersTheRecordsAfresh) {
+    std::vector<StoreRecord> seed;
+    for (int i = 1; i <= 6; ++i) seed.push_back({"k" + std::to_string(i), "v"});
+    SeedUserStore(seed);
+    StoreGet(true, "k2");
+    StoreGet(true, "k5");
+    StoreGet(true, "k6");
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k2", "v"}, {"k5", "v"}, {"k6", "v"}}));
+    // Records 5 and 6 of the old file are gone: the list now names the three kept records and
+    // nothing else, so records that come later under those numbers without being used are dropped.
+    SeedUserStore(seed);
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k1", "v"}, {"k2", "v"}, {"k3", "v"}}));
+    // The refresh's own order: the list emptied, one record used, compaction keeps that one.
+    ResetUsedStoreKeys();
+    StoreGet(true, "k3");
+    ASSERT_TRUE(CompactStore());
+    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k3", "v"}}));
 }

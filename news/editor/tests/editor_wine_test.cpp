@@ -141,6 +141,8 @@ protected:
     }
     void TearDown() override {
         window_.reset();
+        news::SetDamagedFileNotice(nullptr);
+        DeleteFileA((news::EntryFilePath(true) + ".poskodeny").c_str());
         DeleteSection("pass");
         DeleteSection("Options");
         DeleteFileA(news::EntryFilePath(true).c_str());
@@ -569,6 +571,76 @@ TEST_F(EditorTest, RightClickMenusOnLinksAndSelections) {
     w.SetEditor(true);
     EXPECT_FALSE(doc.DispatchContextMenu(doc.links()[0]));
     EXPECT_EQ(ClipboardText(), "before");
+}
+
+// A damaged entry file: the editor lists the whole entries before the damage, tells the user once
+// that the file was damaged and kept, and its rewrites keep every whole entry while the damaged
+// bytes stay in the kept copy.
+TEST_F(EditorTest, ADamagedEntryFileIsKeptAndItsWholeEntriesStayUsable) {
+    TestWindow& w = *window_;
+    std::vector<std::string> names{"Prvý", "Druhý", "Tretí", "Štvrtý"};
+    std::string four;
+    std::vector<size_t> starts;
+    for (const std::string& n : names) {
+        starts.push_back(four.size());
+        news::AppendWatchEntry(four, Entry(n, "http://" + std::to_string(starts.size()) + ".sk/"));
+    }
+    std::string lying = four, flipped = four;
+    lying[starts[1]] = '\xFF';  // record 2's name length 0x7FFF
+    lying[starts[1] + 1] = '\x7F';
+    flipped[starts[2] + 1] ^= 0x01;  // record 3's name length 256 bytes too long
+    struct Case {
+        const char* damage;
+        std::string bytes;
+        size_t whole;
+    } cases[] = {
+        {"a lying length", lying, 1},
+        {"a cut record", four.substr(0, starts[3] + 9), 3},
+        {"a flipped byte", flipped, 2},
+        {"stray bytes", four + "\r\n", 4},
+        {"16 MB of zeros", four + std::string(16 << 20, '\0'), 4},
+    };
+    const std::string path = news::EntryFilePath(true), kept = path + ".poskodeny";
+    news::SetDamagedFileNotice([&](const std::string& text) {
+        std::string shown = text;
+        w.Msg(shown, MB_OK);
+    });
+    auto toldOfDamage = [&] {
+        size_t n = 0;
+        for (const std::string& m : w.messages) n += m.find("je poškodený") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        DeleteFileA(kept.c_str());
+        w.messages.clear();
+        ASSERT_TRUE(news::ReplaceFileContents(path, c.bytes));
+        const std::vector<std::string> whole(names.begin(), names.begin() + c.whole);
+
+        // Opening the editor lists the whole entries and says what happened.
+        w.SetEditor(true);
+        FillEditPage(w);
+        const std::string table = w.Doc().body()->outerHTML();
+        EXPECT_NE(table.find("dravolin:edituj:" + std::to_string(c.whole) + ">"), std::string::npos);
+        EXPECT_EQ(table.find("dravolin:edituj:" + std::to_string(c.whole + 1) + ">"), std::string::npos);
+        ASSERT_EQ(toldOfDamage(), 1u);
+        EXPECT_NE(w.messages.back().find(kept), std::string::npos) << w.messages.back();
+        EXPECT_TRUE(ReadAll(kept) == c.bytes);  // up to 16 MB: not printed
+
+        // Adding and deleting keep every whole entry; the damaged bytes stay in the kept copy.
+        AddPageThroughTheForm("Nový", "novy.sk");
+        std::vector<std::string> expected = whole;
+        expected.push_back("Nový");
+        EXPECT_EQ(Names(), expected);
+        w.answers = {IDYES};
+        w.ClickLink("dravolin:zmaz:1");
+        expected.erase(expected.begin());
+        EXPECT_EQ(Names(), expected);
+        EXPECT_TRUE(ReadAll(kept) == c.bytes);  // up to 16 MB: not printed
+        EXPECT_EQ(toldOfDamage(), 1u);
+    }
+    news::SetDamagedFileNotice(nullptr);
+    DeleteFileA(kept.c_str());
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dom.h"
@@ -340,6 +342,99 @@ TEST_F(ProgramFolder, TheEditorAddsEditsMovesAndDeletesEntries) {
     EXPECT_EQ(Click("dravolin:zmaz:5", IDYES), "Naozaj chcete zmazať túto položku?\r\njan@example.sk\r\nhttp://pop.example.sk/");
     EXPECT_TRUE(e2e::WaitUntil([&] { return Names().size() == 4u; }, kPatience)) << ::testing::PrintToString(Names());
     EXPECT_TRUE(e2e::WaitUntil([] { return dravolin::GetSetting("pass", "jan@example.sk").empty(); }, kPatience));
+    program_->Terminate();
+}
+
+// Answers every message box of the program until the predicate holds; gives their texts.
+std::vector<std::string> AnswerBoxesUntil(DWORD processId, const std::function<bool()>& done) {
+    std::vector<std::string> told;
+    e2e::WaitUntil(
+        [&] {
+            const std::string box = e2e::AnswerMessageBox(processId, IDOK);
+            if (!box.empty()) told.push_back(box);
+            return box.empty() && done();
+        },
+        kPatience);
+    return told;
+}
+
+// A user store whose record 6 has a lying key length: the first write of start-up keeps the whole
+// store beside it and says so once; the five whole records stay in the store and still serve.
+TEST_F(ProgramFolder, ADamagedStoreIsKeptBesideItAtStartUp) {
+    dravolin::SaveSetting("Options", "net", "offline");
+    news::WatchEntry entry;
+    entry.nazov = "Správy";
+    entry.url = "http://1.sk/";
+    entry.enabled = true;
+    ASSERT_TRUE(news::WriteEntryFile(entryFile_, {entry}));
+    std::vector<news::StoreRecord> whole;
+    std::string damaged, rest;
+    for (int i = 1; i <= 5; ++i) whole.push_back({"http://" + std::to_string(i) + ".sk/", "<p>stránka " + std::to_string(i)});
+    for (const auto& r : whole) news::AppendStoreRecord(damaged, r);
+    for (int i = 6; i <= 9; ++i) news::AppendStoreRecord(rest, {"http://" + std::to_string(i) + ".sk/", "<p>stránka"});
+    rest[0] = '\xFF';  // record 6's key length 0x7FFF
+    rest[1] = '\x7F';
+    damaged += rest;
+    const std::string store = folder_ + "\\tester.bin";
+    ASSERT_TRUE(news::ReplaceFileContents(store, damaged));
+
+    Run();
+    std::vector<std::string> told = AnswerBoxesUntil(program_->id(), [&] { return !dravolin::GetSetting("Skin", "Active").empty(); });
+    const e2e::NewsWindow news = e2e::WaitForNewsWindow(program_->id(), kPatience);
+    view_ = news.view;
+    ASSERT_NE(view_, nullptr);
+    WaitIdle();
+    for (const std::string& more : AnswerBoxesUntil(program_->id(), [] { return true; })) told.push_back(more);
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_NE(told[0].find("„tester.bin“ je poškodený"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(store + ".poskodeny"), std::string::npos) << told[0];
+    EXPECT_EQ(news::ReadFileBytes(store + ".poskodeny"), damaged);
+    const auto now = news::ReadStoreFile(store);
+    ASSERT_GE(now.size(), 5u);
+    EXPECT_EQ(std::vector<news::StoreRecord>(now.begin(), now.begin() + 5), whole);
+    program_->Terminate();
+}
+
+// Four entries and 16 MB of zero bytes behind them: start-up shows the four, the editor lists them
+// and tells of the damage once, and a new page is added after them.
+TEST_F(ProgramFolder, AnEntryFilePaddedWithZerosIsFourEntries) {
+    dravolin::SaveSetting("Options", "net", "offline");
+    std::string padded;
+    for (const char* name : {"Prvý", "Druhý", "Tretí", "Štvrtý"}) {
+        news::WatchEntry e;
+        e.nazov = name;
+        e.url = std::string("http://127.0.0.1:9/") + name;
+        e.enabled = true;
+        news::AppendWatchEntry(padded, e);
+    }
+    padded += std::string(16 << 20, '\0');
+    ASSERT_TRUE(news::ReplaceFileContents(entryFile_, padded));
+    Start();
+    ASSERT_TRUE(WaitForSkin());
+    WaitIdle();
+    EXPECT_TRUE(WaitForHtml("Štvrtý")) << Html().substr(0, 300);
+
+    std::vector<std::string> told;
+    std::thread answering([&] {
+        told = AnswerBoxesUntil(program_->id(), [&] { return testkit::WindowText(main_) == "Dravolin - Editovať"; });
+    });
+    const bool opened = e2e::OpenEditor(main_, view_);
+    answering.join();
+    ASSERT_TRUE(opened) << testkit::WindowText(main_);
+    ASSERT_TRUE(WaitForList(4));
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_NE(told[0].find("„tester.bin.pat“ je poškodený"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("(4 záznamy)"), std::string::npos) << told[0];
+    EXPECT_TRUE(news::ReadFileBytes(entryFile_ + ".poskodeny") == padded);  // 16 MB: not printed
+
+    Fill("nazov", "Piaty");
+    Fill("url", "piaty.sk");
+    EXPECT_EQ(Click("dravolin:pridajstranku"), "");
+    ASSERT_TRUE(WaitForNames({"Prvý", "Druhý", "Tretí", "Štvrtý", "Piaty"})) << ::testing::PrintToString(Names());
+    EXPECT_TRUE(WaitForList(5));
+    EXPECT_EQ(e2e::AnswerMessageBox(program_->id(), IDOK), "");
+    DWORD code = 0;
+    EXPECT_FALSE(program_->Wait(0, &code));  // still running
     program_->Terminate();
 }
 

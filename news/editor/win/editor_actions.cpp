@@ -28,12 +28,10 @@ constexpr int kPageWaitSlices = 300;
 news::DayNumber Today() { return std::floor(CurrentHost().Now()); }
 
 // The entry file for a rewrite: false when it is there but cannot be read, so that a rewrite never
-// replaces entries it could not see.
+// replaces entries it could not see. A damaged file is kept beside it first (and the user told), so
+// that the whole entries before the damage can be worked on.
 bool ReadEntries(std::vector<news::WatchEntry>& entries) {
-    std::string bytes;
-    if (!news::ReadFileIfPresent(news::EntryFilePath(true), bytes)) return false;
-    entries = news::DecodeWatchEntries(bytes);
-    return true;
+    return news::ReadEntryFileForRewrite(news::EntryFilePath(true), entries);
 }
 
 bool WriteEntries(const std::vector<news::WatchEntry>& entries) {
@@ -80,8 +78,9 @@ void ShowEntrySection(MainWindow& window) {
 }  // namespace
 
 bool FillEditPage(MainWindow& window) {
+    // Listing the entries already tells of a damaged file: the user sees why entries are missing.
     std::vector<news::WatchEntry> entries;
-    ReadEntries(entries);
+    if (!ReadEntries(entries)) entries = news::ReadEntryFile(news::EntryFilePath(true));
     const std::string terms = Seams().termsTable ? Seams().termsTable() : std::string();
     const std::string page = ComposeEditPage(news::StoreGet(false, "edit"), EntryTable(entries), terms);
     if (!ShowPage(window, page, PageKind::EditorList)) return false;

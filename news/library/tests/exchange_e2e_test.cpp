@@ -239,4 +239,36 @@ TEST_F(HomeExchange, NothingIsUploadedWhenTheUserForbidsTheExchange) {
     EXPECT_EQ(news::ReadEntryFile(folder_ + "\\tester.bin.pat")[0].pocetzob, 20);
 }
 
+// Stray bytes behind the own template: the counters written back after the upload keep the whole
+// entry, the damaged file is kept beside it first, and the user is told.
+TEST_F(HomeExchange, TheUploadCountersKeepADamagedEntryFileBesideIt) {
+    std::string damaged;
+    news::AppendWatchEntry(damaged, OwnTemplate());
+    damaged += std::string("\x05\x00" "Dr", 4);  // a record cut short
+    ASSERT_TRUE(news::ReplaceFileContents(folder_ + "\\tester.bin.pat", damaged));
+    ASSERT_TRUE(news::ReplaceFileContents(folder_ + "\\dv.bin.pat", Library(7)));
+    dravolin::SaveSetting("Options", "minSync", Today());
+    Serve("upload.replies", "OK");
+    Start("0");
+    std::string told;
+    EXPECT_TRUE(WaitUntil([&] {
+        HWND box = e2e::FindProcessWindow(program_->id(), "#32770", "Dravolin");
+        HWND label = box ? GetDlgItem(box, 0xFFFF) : nullptr;
+        if (!label) return false;
+        told = testkit::WindowText(label);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return true;
+    }, 30000));
+    EXPECT_NE(told.find("„tester.bin.pat“ je poškodený"), std::string::npos) << told;
+    EXPECT_NE(told.find(folder_ + "\\tester.bin.pat.poskodeny"), std::string::npos) << told;
+    EXPECT_TRUE(WaitUntil([&] { return Log().find("..ok") != std::string::npos; }, 30000)) << Log();
+    Stop();
+    EXPECT_EQ(File("tester.bin.pat.poskodeny"), damaged);
+    const auto entries = news::ReadEntryFile(folder_ + "\\tester.bin.pat");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].nazov, OwnTemplate().nazov);
+    EXPECT_TRUE(entries[0].poslane);
+    EXPECT_EQ(entries[0].pocetzob, 21);
+}
+
 }  // namespace

@@ -426,4 +426,64 @@ TEST_F(LibraryWindow, TheBlockChooserLosesNothingWhileAnotherProgramHoldsItsFile
     EXPECT_FALSE(program_->Wait(0, &code));  // still running
 }
 
+// A damaged entry file: the chooser and the library's "add" keep the whole blocks before the
+// damage, keep the damaged file beside it before their first rewrite and say so in a message box.
+TEST_F(LibraryWindow, ADamagedEntryFileIsKeptBeforeTheChooserOrTheLibraryRewritesIt) {
+    const std::string own = folder_ + "\\tester.bin.pat";
+    std::string four;
+    std::vector<size_t> starts;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        starts.push_back(four.size());
+        news::AppendWatchEntry(four, Record(name, std::string("http://www.") + name + ".sk/"));
+    }
+    std::string lying = four;
+    lying[starts[2]] = '\xFF';  // record 3's name length 0x7FFF
+    lying[starts[2] + 1] = '\x7F';
+    ASSERT_TRUE(news::ReplaceFileContents(own, lying));
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
+        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
+         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    Launch();
+
+    HWND dialog = OpenChooser();
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 101);
+    EXPECT_EQ(RowsWithMarks(list)[0], "[x] A");
+    EXPECT_EQ(RowsWithMarks(list)[1], "[x] B");
+    EXPECT_EQ(RowsWithMarks(list)[2], "[ ] Šport");
+    ClickRow(list, 0, false);
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(AnswerMessage(IDYES), "Uložiť zmeny?");
+    const std::string told = AnswerMessage(IDOK);
+    EXPECT_NE(told.find("„tester.bin.pat“ je poškodený"), std::string::npos) << told;
+    EXPECT_NE(told.find(own + ".poskodeny"), std::string::npos) << told;
+    for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(news::ReadFileBytes(own + ".poskodeny"), lying);
+    std::vector<std::string> names;
+    for (const auto& e : news::ReadEntryFile(own)) names.push_back(e.nazov + (e.enabled ? "" : " (off)"));
+    EXPECT_EQ(names, (std::vector<std::string>{"A (off)", "B"}));
+
+    // Later: four whole blocks and 16 MB of zeros behind them. The library's "add" keeps the file
+    // (the first copy is not overwritten) and adds after the four.
+    ASSERT_TRUE(e2e::OpenEditor(main_, view_)) << testkit::WindowText(main_);
+    const std::string zeros = four + std::string(16 << 20, '\0');
+    ASSERT_TRUE(news::ReplaceFileContents(own, zeros));
+    dialog = OpenLibrary();
+    ASSERT_NE(dialog, nullptr);
+    ClickRow(GetDlgItem(dialog, 103), 1, false);  // "Kultúra"
+    PostMessageA(GetDlgItem(dialog, 105), BM_CLICK, 0, 0);
+    const std::string toldAgain = AnswerMessage(IDOK);
+    EXPECT_NE(toldAgain.find(own + ".poskodeny2"), std::string::npos) << toldAgain;
+    for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+    EXPECT_FALSE(IsWindow(dialog));
+    names.clear();
+    for (const auto& e : news::ReadEntryFile(own)) names.push_back(e.nazov);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D", "Kultúra"}));
+    EXPECT_EQ(news::ReadFileBytes(own + ".poskodeny"), lying);
+    EXPECT_TRUE(news::ReadFileBytes(own + ".poskodeny2") == zeros);  // 16 MB: not printed
+    DWORD code = 0;
+    EXPECT_FALSE(program_->Wait(0, &code));  // still running
+}
+
 }  // namespace
