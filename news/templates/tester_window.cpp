@@ -140,6 +140,8 @@ void TesterWindow::ShowTest() {
     ShowWindow(status_, SW_SHOW);
     ShowWindow(view_->hwnd(), SW_HIDE);
     SendMessageA(status_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(""));
+    // The buttons act on the page: they rest until it is in.
+    EnableActions(false);
     vbrt::DoEvents();
     downloading_ = true;
     closedWhileDownloading_ = false;
@@ -151,6 +153,7 @@ void TesterWindow::ShowTest() {
     }
     downloading_ = false;
     if (!hwnd_) return;
+    EnableActions(true);
     ShowWindow(status_, SW_HIDE);
     if (closedWhileDownloading_) {
         // Closed while the page came: finish the closing now, without a test.
@@ -174,6 +177,10 @@ void TesterWindow::ShowTest() {
     hourglass_ = false;
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     vbrt::DoEvents();
+}
+
+void TesterWindow::EnableActions(bool enable) {
+    for (const int id : {kTesterTest, kTesterAuto, kTesterHtml, kTesterSource}) EnableWindow(Item(id), enable);
 }
 
 void TesterWindow::cmdTest_Click() {
@@ -276,7 +283,8 @@ LRESULT TesterWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) {
+        // A click that reached a resting button all the same (a message sent to it) waits too.
+        if (HIWORD(wParam) == BN_CLICKED && !downloading_) {
             switch (LOWORD(wParam)) {
             case kTesterTest: cmdTest_Click(); return 0;
             case kTesterAuto: cmdAuto_Click(); return 0;

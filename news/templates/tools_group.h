@@ -50,6 +50,7 @@ private:
     void Layout();
     void cmdAuto_Click();
     void cmdZdroj_Click();
+    void EnableActions(bool enable);
     void WriteBack();
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
