@@ -87,7 +87,7 @@ void OnTopChanged(FrmMain&, bool on) {
     TheNewsMenus()->Menus().SyncStates();
 }
 bool MenuCheckedByGroups(FrmMain&, const std::string& itemName) { return TheNewsMenus()->MenuChecked(itemName); }
-void ShowTrayMenu(FrmMain&) { TheNewsMenus()->OnTrayMessage(WM_RBUTTONUP); }
+void RouteTrayMessage(FrmMain&, LPARAM mouseMessage) { TheNewsMenus()->OnTrayMessage(mouseMessage); }
 void ShowOnlineMenu(FrmMain&) { TheNewsMenus()->OnStatusBarClick(2); }
 void StatusForOtherWindow(FrmMain&, HWND active, std::string& text, int) {
     menus::StatusToOtherWindow(active, TheNewsMenus()->Seams(), text);

@@ -408,7 +408,6 @@ void NewsMenus::ShowWindowFromTray() {
 
 void NewsMenus::OnTrayMessage(LPARAM mouseMessage) {
     if (!model_.Enabled(kZobraz)) return;  // the template tester runs
-    trayMessage_ = mouseMessage;
     const bool visible = IsWindowVisible(window_) != FALSE;
     switch (mouseMessage) {
         case WM_RBUTTONUP: {
@@ -418,6 +417,9 @@ void NewsMenus::OnTrayMessage(LPARAM mouseMessage) {
             POINT at{};
             GetCursorPos(&at);
             PopupAt(kP, at);
+            // The menu of a notification icon closes properly only after the window has had a
+            // message of its own.
+            PostMessageA(window_, WM_NULL, 0, 0);
             break;
         }
         case WM_LBUTTONDOWN:
