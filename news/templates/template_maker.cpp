@@ -334,12 +334,4 @@ std::string NthParagraph(std::string_view list, int n) {
     return std::string(list.substr(at, (next == npos ? list.size() : next) - at));
 }
 
-std::string StripLineBreaks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    return out;
-}
-
 }  // namespace news

@@ -301,6 +301,4 @@ LRESULT TesterWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void OpenTemplateTester() { tools::Tools().tester.ShowTest(); }
 
-const std::string& TesterPageSource() { return tools::Tools().tester.pageSource; }
-
 }  // namespace dravolin

@@ -110,8 +110,6 @@ TEST(NthParagraph, CountsLiIgnoringCase) {
     EXPECT_EQ(NthParagraph("<li>a", 2), "");
 }
 
-TEST(StripLineBreaks, RemovesEveryCrAndLf) { EXPECT_EQ(StripLineBreaks("a\r\nb\rc\nd"), "abcd"); }
-
 TEST(MakeTemplate, LargePagesTakeTimeInProportion) {
     // Thousands of cells and paragraphs whose pieces the page mostly lacks.
     std::string page = "<table>";
