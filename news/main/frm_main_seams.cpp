@@ -68,6 +68,7 @@ void WireGroupsAtCreation(FrmMain& form) {
     CreateNewsMenus(form);
     // "Pridať / blokovať" opens the block chooser.
     TheNewsMenus()->Seams().showBlockChooser = [] { library::ShowBlockChooser(); };
+    TheNewsMenus()->Seams().libraryComment = library::ShowLibraryComment;
     WireCalendar();
 }
 void AfterStartupOptions(FrmMain& form) {

@@ -181,14 +181,6 @@ bool NewsMenus::OnCommand(unsigned id) {
         case kmOnline: SaveSetting("Options", "net", "online"); break;
         case kmOffline: SaveSetting("Options", "net", "offline"); break;
         case kmAuto: SaveSetting("Options", "net", "auto"); break;
-        case kROtvor:
-        case kRURL:
-        case kRFav:
-        case kRPozn:
-        case kRSelCopy:
-        case kRSelPozn:
-            if (seams_.pageMenuCommand) seams_.pageMenuCommand(id);
-            break;
         default:
             if (id > kSkinsBase && id < kSkinsBase + kArrayLimit) {
                 mSkins_Click(static_cast<int>(id - kSkinsBase));
