@@ -90,6 +90,7 @@ protected:
         e2e::ProgramTest::TearDown();
     }
 
+    void PrepareUpload();
     void Serve(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(news::ReplaceFileContents(server_ + "\\" + name, bytes));
     }
@@ -193,11 +194,17 @@ news::WatchEntry OwnTemplate() {
     return e;
 }
 
-TEST_F(HomeExchange, TheUploadSendsEncodedValuesWhenTheDrawFallsAndTheUserAllows) {
+// One own template to upload, a sound library, the light exchange done today, and a server that
+// takes the upload.
+void HomeExchange::PrepareUpload() {
     ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", {OwnTemplate()}));
     ASSERT_TRUE(news::ReplaceFileContents(folder_ + "\\dv.bin.pat", Library(7)));
     dravolin::SaveSetting("Options", "minSync", Today());
     Serve("upload.replies", "OK");
+}
+
+TEST_F(HomeExchange, TheUploadSendsEncodedValuesWhenTheDrawFallsAndTheUserAllows) {
+    PrepareUpload();
     RunUntilLogged("..ok", "0");
     const std::string requests = Requests();
     EXPECT_NE(requests.find(R"("form": {"nazov": ["Správy & spol. SME, ktoré sú d"], "url": ["http://www.sme.sk/spravy/?a=1&b=2"], )"
@@ -211,10 +218,7 @@ TEST_F(HomeExchange, TheUploadSendsEncodedValuesWhenTheDrawFallsAndTheUserAllows
 
 TEST_F(HomeExchange, OnlyTheTestsOwnSettingFixesTheDraw) {
     // An environment variable of the user's (or of an old test order) changes no draw.
-    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", {OwnTemplate()}));
-    ASSERT_TRUE(news::ReplaceFileContents(folder_ + "\\dv.bin.pat", Library(7)));
-    dravolin::SaveSetting("Options", "minSync", Today());
-    Serve("upload.replies", "OK");
+    PrepareUpload();
     SetEnvironmentVariableA("DRAVOLIN_DRAW", "0");
     RunSettled("1");
     SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
