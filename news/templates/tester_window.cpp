@@ -137,14 +137,15 @@ void TesterWindow::ShowTest() {
     SetPair(templ, format);
     filled_ = true;
 
+    // The buttons act on the page: they rest until it is in (and a click that reaches them all the
+    // same is dropped from here on, the yield below included).
+    downloading_ = true;
+    closedWhileDownloading_ = false;
+    EnableActions(false);
     ShowWindow(status_, SW_SHOW);
     ShowWindow(view_->hwnd(), SW_HIDE);
     SendMessageA(status_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(""));
-    // The buttons act on the page: they rest until it is in.
-    EnableActions(false);
     vbrt::DoEvents();
-    downloading_ = true;
-    closedWhileDownloading_ = false;
     {
         StatusBarHost statusHost(status_);
         std::string empty;
