@@ -64,15 +64,17 @@ TEST_F(FrmMainTest, PlacementIsStoredAndReadInTwips) {
     SetWindowTextA(w, "Dravolin");
 
     // A stored value wins over the argument; one that is no number keeps the window's own; a missing
-    // one takes the argument. Twips beyond 16 bits (a wide screen) read back.
+    // one takes the argument. Twips beyond 16 bits (a wide screen) read back; the window is then
+    // kept on this screen's work area (1280 pixels wide).
     SaveSetting("General", "Dravolin.left", "40005");
     SaveSetting("General", "Dravolin.top", "abc");
     DeleteSetting("General", "Dravolin.width");
+    EXPECT_EQ(StoredPlacementValue("Dravolin.left"), 40005);
     int left = 3000, top = 3000, width = 6000, height = 0;
     LoadFormPlacement(w, left, top, width, height);
     RECT r{};
     GetWindowRect(w, &r);
-    EXPECT_EQ(r.left, 2667);
+    EXPECT_EQ(r.left, 1280 - 400);
     EXPECT_EQ(r.top, 50);
     EXPECT_EQ(r.right - r.left, 400);
     EXPECT_EQ(r.bottom - r.top, 443);
