@@ -45,6 +45,7 @@ TEST(RefreshBlocks, OutsideNameAndAddressStayInert) {
     EXPECT_EQ(block.find("</dvcaption>"), block.rfind("</dvcaption>"));
     EXPECT_NE(block.find("<b>*</b> "), std::string::npos) << "the user's own prefix stays HTML";
     auto doc = htmlview::Document::Parse(block, "file:///C:/Dravolin/temp.htm");
+    ASSERT_FALSE(doc->links().empty()) << "the caption's own link is there to check";
     for (htmlview::Node* link : doc->links()) EXPECT_NE(link->toString().rfind("dravolin:", 0), 0u) << link->toString();
     EXPECT_TRUE(doc->getElementsByTagName("INPUT").empty());
     EXPECT_NE(block.find("http://x%20href=dravolin:zmaz:1%09%22%3C%3E"), std::string::npos);
