@@ -34,8 +34,18 @@ RECT WorkAreaNear(const RECT& r) {
     return area;
 }
 
-// The placement moved (and if need be shrunk) so that the whole window lies on the work area
-// where the user can see and reach it; no width or height keeps the window's own.
+// Whether the user can take the window by its caption: the caption lies on the work area from top
+// to bottom, and a good piece of it (all of a narrow window) from left to right.
+bool Reachable(const RECT& r, const RECT& area) {
+    constexpr LONG kVisibleWidth = 64;
+    const LONG caption = std::max(GetSystemMetrics(SM_CYCAPTION), 16);
+    const LONG across = std::min(r.right, area.right) - std::max(r.left, area.left);
+    return r.top >= area.top && r.top + caption <= area.bottom && across >= std::min(r.right - r.left, kVisibleWidth);
+}
+
+// The placement as stored while the user can reach the window; otherwise moved wholly onto the
+// work area. A size larger than the work area shrinks to it; no width or height keeps the
+// window's own.
 RECT OnWorkArea(const TwipsRect& target, const TwipsRect& own) {
     const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     const int width = ToPixels(target.width > 0 ? target.width : own.width, tx);
@@ -50,10 +60,14 @@ RECT OnWorkArea(const TwipsRect& target, const TwipsRect& own) {
     RECT r = wanted;
     const LONG w = std::clamp<LONG>(r.right - r.left, 1, std::max<LONG>(1, area.right - area.left));
     const LONG h = std::clamp<LONG>(r.bottom - r.top, 1, std::max<LONG>(1, area.bottom - area.top));
-    r.left = std::clamp<LONG>(r.left, area.left, area.right - w);
-    r.top = std::clamp<LONG>(r.top, area.top, area.bottom - h);
     r.right = r.left + w;
     r.bottom = r.top + h;
+    if (!Reachable(r, area)) {
+        r.left = std::clamp<LONG>(r.left, area.left, area.right - w);
+        r.top = std::clamp<LONG>(r.top, area.top, area.bottom - h);
+        r.right = r.left + w;
+        r.bottom = r.top + h;
+    }
     return r;
 }
 

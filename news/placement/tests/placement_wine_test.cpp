@@ -63,6 +63,18 @@ TEST_F(Placement, APlacementOnTheScreenIsKept) {
     EXPECT_EQ(r.bottom - r.top, 300);
 }
 
+TEST_F(Placement, AWindowHangingALittleOverAnEdgeStaysWhereTheUserLeftIt) {
+    const RECT area = WorkArea();
+    Store(".left", std::to_string((area.right - 394) * 15));
+    Store(".top", "750");
+    Store(".width", "6000");
+    Store(".height", "4500");
+    const RECT r = Load();
+    EXPECT_EQ(r.left, area.right - 394);  // 6 pixels over the right edge
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right - r.left, 400);
+}
+
 TEST_F(Placement, AWindowOffTheWorkAreaOrWithoutSizeComesBackOntoIt) {
     const RECT area = WorkArea();
     ASSERT_GT(area.right - area.left, 400);
