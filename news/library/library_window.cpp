@@ -35,6 +35,9 @@ constexpr int kDesignWidthTwips = 7200, kDesignHeightTwips = 4200;
 constexpr int kDefaultLeftTwips = 8805, kDefaultTopTwips = 4200;
 constexpr int kDefaultColumns[4] = {345, 1410, 2580, 2580};
 
+// The library window while it is open.
+HWND g_dialog = nullptr;
+
 struct LibraryWindow {
     int mode = 0;
     bool plain = false;
@@ -124,6 +127,7 @@ void StoreColumns(HWND dialog) {
 }
 
 void Close(HWND dialog, INT_PTR result) {
+    if (g_dialog == dialog) g_dialog = nullptr;
     StoreColumns(dialog);
     SaveFormPlacement(dialog);
     EndDialog(dialog, result);
@@ -182,6 +186,7 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         w = reinterpret_cast<LibraryWindow*>(lParam);
         SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);  // DWLP_USER holds the shared dialog procedure
         SetWindowTextA(dialog, kCaption);
+        g_dialog = dialog;
         calendar::FormBuilder form(dialog);
         form.Edit(kSearchEdit, 8, 8, 360);
         form.Button("Hľadať", kSearch, 384, 7, 80);
@@ -233,6 +238,10 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
+void ShowLibraryComment(const std::string& text) {
+    if (g_dialog && IsWindow(g_dialog)) calendar::SetText(GetDlgItem(g_dialog, kComment), text);
+}
+
 void DVSablony(int mode) {
     DropUnsoundLibrary();
     LibraryWindow w;
@@ -250,6 +259,7 @@ void DVSablony(int mode) {
         }
     }
     calendar::ShowModalForm(Procedure, reinterpret_cast<LPARAM>(&w), 488, 290);
+    g_dialog = nullptr;
 }
 
 }  // namespace dravolin::library

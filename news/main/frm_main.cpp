@@ -141,7 +141,7 @@ LRESULT FrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             OnTimer(wParam);
             return 0;
         case kTrayCallbackMessage:
-            OnTrayNotify(static_cast<UINT>(lParam));
+            RouteTrayMessage(*this, lParam);
             return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -181,39 +181,6 @@ void FrmMain::OnTimer(UINT_PTR id) {
 void FrmMain::Timer_Timer() { RefreshTick(*this); }
 
 void FrmMain::tAlarm_Timer() { AlarmTick(*this); }
-
-void FrmMain::OnTrayNotify(UINT mouseMessage) {
-    // While the template tester runs ("Zobraziť" disabled) the icon's messages are ignored.
-    if (TheNewsMenus() && !TheNewsMenus()->Model().Enabled(menus::kZobraz)) return;
-    switch (mouseMessage) {
-        case WM_RBUTTONUP:
-            SetForegroundWindow(hwnd_);
-            ShowTrayMenu(*this);
-            PostMessageA(hwnd_, WM_NULL, 0, 0);
-            break;
-        case WM_LBUTTONDOWN:
-            if (IsWindowVisible(hwnd_)) ShowFromTray();
-            break;
-        case WM_LBUTTONDBLCLK:
-            if (IsWindowVisible(hwnd_)) {
-                ShowWindow(hwnd_, SW_HIDE);
-            } else {
-                ShowFromTray();
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void FrmMain::ShowFromTray() {
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    vbrt::DoEvents();
-    SetActiveWindow(hwnd_);
-    if (view_) SetFocus(view_->hwnd());
-    Form_Resize();
-}
 
 void FrmMain::OnStatusBarClick(int panel) {
     if (panel == 2) ShowOnlineMenu(*this);

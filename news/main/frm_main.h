@@ -112,7 +112,6 @@ private:
     void OnTimer(UINT_PTR id);
     void Timer_Timer();
     void tAlarm_Timer();
-    void OnTrayNotify(UINT mouseMessage);
     void OnStatusBarClick(int panel);
     void OnClose();
     void OnEndSession(bool ending);
@@ -124,7 +123,6 @@ private:
 
     void SetAlwaysOnTop(bool on, bool store);
     void SetTrayImage(HICON image);
-    void ShowFromTray();
     // The items of the refresh ("Obnoviť..", "Obnoviť !", "Nastavenie"), off while one runs.
     void EnableRefreshMenus(bool enabled);
 

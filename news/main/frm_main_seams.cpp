@@ -23,6 +23,7 @@
 #include "page_state.h"
 #include "menu_ids.h"
 #include "scramble.h"
+#include "settings.h"
 #include "template_tools.h"
 #include "webmail.h"
 
@@ -72,6 +73,7 @@ void WireGroupsAtCreation(FrmMain& form) {
     CreateNewsMenus(form);
     // "Pridať / blokovať" opens the block chooser.
     TheNewsMenus()->Seams().showBlockChooser = [] { library::ShowBlockChooser(); };
+    TheNewsMenus()->Seams().libraryComment = library::ShowLibraryComment;
     WireCalendar();
 }
 void AfterStartupOptions(FrmMain& form) {
@@ -91,7 +93,7 @@ void OnTopChanged(FrmMain&, bool on) {
     TheNewsMenus()->Menus().SyncStates();
 }
 bool MenuCheckedByGroups(FrmMain&, const std::string& itemName) { return TheNewsMenus()->MenuChecked(itemName); }
-void ShowTrayMenu(FrmMain&) { TheNewsMenus()->OnTrayMessage(WM_RBUTTONUP); }
+void RouteTrayMessage(FrmMain&, LPARAM mouseMessage) { TheNewsMenus()->OnTrayMessage(mouseMessage); }
 void ShowOnlineMenu(FrmMain&) { TheNewsMenus()->OnStatusBarClick(2); }
 void StatusForOtherWindow(FrmMain&, HWND active, std::string& text, int) {
     menus::StatusToOtherWindow(active, TheNewsMenus()->Seams(), text);
@@ -131,9 +133,10 @@ void HomeExchange(FrmMain&, bool light) { library::DownDVPat(light); }
 void UploadOwnTemplates(FrmMain&) { library::UploadOwnTemplates(); }
 
 int DrawOneInFive() {
-    // Tests fix the draw through DRAVOLIN_DRAW (a digit 0 to 4) so that they never hope for chance.
-    if (const char* forced = std::getenv("DRAVOLIN_DRAW"); forced && forced[0] >= '0' && forced[0] <= '4' && !forced[1])
-        return forced[0] - '0';
+    // Tests fix the draw (a digit 0 to 4) so that they never hope for chance: under a settings key
+    // of their own, which only the tests' Wine prefix holds (e2e::FixDraw).
+    const std::string forced = vbrt::GetSetting("Dravolin tests", "Draw", "fixed", "");
+    if (forced.size() == 1 && forced[0] >= '0' && forced[0] <= '4') return forced[0] - '0';
     static const bool seeded = (std::srand(static_cast<unsigned>(std::time(nullptr))), true);
     (void)seeded;
     return std::rand() % 5;

@@ -31,8 +31,9 @@ void RefreshMenusEnabled(FrmMain& form, bool enabled);
 void OnTopChanged(FrmMain& form, bool on);
 // The check mark of a menu item that a group keeps.
 bool MenuCheckedByGroups(FrmMain& form, const std::string& itemName);
-// The tray icon's right button, and a click on the status bar's "online" panel.
-void ShowTrayMenu(FrmMain& form);
+// The notification icon's mouse messages (one handler: the menus'), and a click on the status
+// bar's "online" panel.
+void RouteTrayMessage(FrmMain& form, LPARAM mouseMessage);
 void ShowOnlineMenu(FrmMain& form);
 // A progress text while another window of the program is active (the tester, the library).
 void StatusForOtherWindow(FrmMain& form, HWND active, std::string& text, int panel);

@@ -76,9 +76,6 @@ struct MenuSeams {
     std::function<void()> searchNextAlarm;
     // The template library window's progress label (its status text while it downloads).
     std::function<void(const std::string&)> libraryComment;
-    // The link and selection menus' items (open, copy, favourites, note), run by the page
-    // commands.
-    std::function<void(unsigned id)> pageMenuCommand;
 };
 
 }  // namespace dravolin::menus

@@ -181,14 +181,6 @@ bool NewsMenus::OnCommand(unsigned id) {
         case kmOnline: SaveSetting("Options", "net", "online"); break;
         case kmOffline: SaveSetting("Options", "net", "offline"); break;
         case kmAuto: SaveSetting("Options", "net", "auto"); break;
-        case kROtvor:
-        case kRURL:
-        case kRFav:
-        case kRPozn:
-        case kRSelCopy:
-        case kRSelPozn:
-            if (seams_.pageMenuCommand) seams_.pageMenuCommand(id);
-            break;
         default:
             if (id > kSkinsBase && id < kSkinsBase + kArrayLimit) {
                 mSkins_Click(static_cast<int>(id - kSkinsBase));
@@ -426,7 +418,6 @@ void NewsMenus::ShowWindowFromTray() {
 
 void NewsMenus::OnTrayMessage(LPARAM mouseMessage) {
     if (!model_.Enabled(kZobraz)) return;  // the template tester runs
-    trayMessage_ = mouseMessage;
     const bool visible = IsWindowVisible(window_) != FALSE;
     switch (mouseMessage) {
         case WM_RBUTTONUP: {
@@ -436,6 +427,9 @@ void NewsMenus::OnTrayMessage(LPARAM mouseMessage) {
             POINT at{};
             GetCursorPos(&at);
             PopupAt(kP, at);
+            // The menu of a notification icon closes properly only after the window has had a
+            // message of its own.
+            PostMessageA(window_, WM_NULL, 0, 0);
             break;
         }
         case WM_LBUTTONDOWN:

@@ -97,7 +97,6 @@ private:
     AlarmTicker alarm_;
     HWND window_ = nullptr;
     std::string entryListSnapshot_;
-    LPARAM trayMessage_ = 0;
     UINT_PTR refreshTimerId_, alarmTimerId_;
 };
 

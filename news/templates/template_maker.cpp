@@ -1,9 +1,9 @@
 #include "template_maker.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "cp1250.h"
+#include "text_occurrences.h"
 #include "template_engine.h"
 #include "text_helpers.h"
 
@@ -18,23 +18,35 @@ constexpr char kNul = '\0';
 // instead of a scan of the page.
 class PageIndex {
 public:
-    PageIndex(std::string_view page, const std::vector<std::string>& tags) : low_(text1250::Lower(page)), tags_(tags) {
-        for (const std::string& tag : tags_) {
-            std::vector<size_t>& at = positions_.emplace_back();
+    // Keeps the candidates that occur in the page, in their order.
+    PageIndex(std::string_view page, const std::vector<std::string>& candidates) : low_(text1250::Lower(page)) {
+        for (const std::string& tag : candidates) {
+            std::vector<size_t> at;
             for (size_t p = low_.find(tag); p != npos; p = low_.find(tag, p + 1)) at.push_back(p);
+            if (at.empty()) continue;
+            tags_.push_back(tag);
+            positions_.push_back(std::move(at));
         }
+        cursors_.assign(tags_.size(), 0);
     }
 
     const std::string& low() const { return low_; }
     size_t size() const { return low_.size(); }
     const std::string& tag(size_t i) const { return tags_[i]; }
+    const std::vector<std::string>& tags() const { return tags_; }
 
-    // The first occurrence of tag i that lies wholly inside [from, to), or npos.
+    // The first occurrence of tag i that lies wholly inside [from, to), or npos. The maker asks
+    // with from moving only forward, so each tag keeps where it was last found and reads on from
+    // there: all questions together read each list once.
     size_t FirstIn(size_t i, size_t from, size_t to) const {
         const std::vector<size_t>& at = positions_[i];
-        const auto it = std::lower_bound(at.begin(), at.end(), from);
-        if (it == at.end() || *it + tags_[i].size() > to) return npos;
-        return *it;
+        size_t& c = cursors_[i];
+        if (c > 0 && at[c - 1] >= from)
+            c = std::lower_bound(at.begin(), at.end(), from) - at.begin();
+        else
+            while (c < at.size() && at[c] < from) ++c;
+        if (c == at.size() || at[c] + tags_[i].size() > to) return npos;
+        return at[c];
     }
 
     // The tag whose first occurrence in [from, to) lies nearest its start (latest: farthest);
@@ -60,6 +72,7 @@ private:
     std::string low_;
     std::vector<std::string> tags_;
     std::vector<std::vector<size_t>> positions_;
+    mutable std::vector<size_t> cursors_;
 };
 
 // A piece the paragraph is located by: a link's start tag or a run of text.
@@ -92,37 +105,42 @@ std::vector<std::string_view> SplitParagraphs(std::string_view list) {
     return paragraphs;
 }
 
-// The text of a piece sought in the page, remembered when the whole page lacks it so that a
-// paragraph of many missing pieces does not scan the page for each one again.
+// Every text the placing of the paragraphs can seek, lower-cased: each piece trimmed (the backward
+// pass), untrimmed (the forward pass), and untrimmed behind the part a missing piece was sought by
+// (what the forward pass reads in its place).
+std::vector<std::string_view> SoughtPieces(const std::vector<std::string_view>& paragraphs) {
+    std::vector<std::string_view> sought;
+    const auto add = [&](std::string_view piece) {
+        if (!piece.empty() && Searchable(piece)) sought.push_back(piece);
+    };
+    for (const std::string_view para : paragraphs) {
+        for (size_t begin = 0; begin <= para.size();) {
+            const size_t nul = para.find(kNul, begin);
+            const std::string_view raw = para.substr(begin, (nul == npos ? para.size() : nul) - begin);
+            const std::string_view trimmed = TrimBlanks(raw);
+            add(trimmed);
+            add(raw);
+            add(raw.substr(std::min(raw.size(), trimmed.size() > 30 ? trimmed.size() / 2 : trimmed.size())));
+            if (nul == npos) break;
+            begin = nul + 1;
+        }
+    }
+    return sought;
+}
+
+// Finds the paragraphs' pieces in the lower-cased page, ignoring case.
 class PieceFinder {
 public:
-    explicit PieceFinder(const PageIndex& index) : index_(index) {}
+    PieceFinder(const PageIndex& index, const std::vector<std::string_view>& pieces)
+        : index_(index.low(), pieces, kOccurrenceLimitPerByte * index.size() + 65536, text1250::ToLower) {}
 
-    size_t Last(std::string_view piece, size_t from, size_t to) {
-        const std::string low = text1250::Lower(piece);
-        if (Missing(low)) return npos;
-        const size_t p = std::string_view(index_.low()).substr(from, to - from).rfind(low);
-        return p == npos ? npos : from + p;
-    }
-    size_t First(std::string_view piece, size_t from) {
-        const std::string low = text1250::Lower(piece);
-        if (Missing(low)) return npos;
-        return index_.low().find(low, from);
-    }
+    size_t Last(std::string_view piece, size_t from, size_t to) const { return index_.Last(piece, from, to); }
+    size_t First(std::string_view piece, size_t from) const { return index_.First(piece, from); }
 
 private:
-    bool Missing(const std::string& low) {
-        if (missing_.count(low)) return true;
-        if (checked_.count(low)) return false;
-        if (index_.low().find(low) == npos) {
-            missing_.insert(low);
-            return true;
-        }
-        checked_.insert(low);
-        return false;
-    }
-    const PageIndex& index_;
-    std::unordered_set<std::string> missing_, checked_;
+    // Enough for any list a page's own text gives; beyond it the pieces are sought by scans.
+    static constexpr size_t kOccurrenceLimitPerByte = 4;
+    TextOccurrences index_;
 };
 
 // Where one paragraph stands: [before, located) is the page in front of it, [located, after) the
@@ -131,7 +149,7 @@ struct Placement {
     size_t before, located, after;
 };
 
-Placement PlaceParagraph(std::string_view para0, size_t pageFrom, const PageIndex& index, PieceFinder& finder) {
+Placement PlaceParagraph(std::string_view para0, size_t pageFrom, const PageIndex& index, const PieceFinder& finder) {
     // Backward pass: the pieces from the paragraph's end, each searched before the one after it.
     // A piece the page lacks leaves a NUL and the unmatched remainder of its text in orig, which
     // the forward pass reads. orig is para0[0, keep) followed by the reverse of tailReversed.
@@ -256,9 +274,10 @@ const std::vector<std::string>& LayoutTagCandidates() {
 }
 
 std::vector<std::string> CollectLayoutTags(std::string_view page) {
+    const std::string low = text1250::Lower(page);
     std::vector<std::string> found;
     for (const std::string& tag : LayoutTagCandidates())
-        if (text1250::FindNoCase(page, tag) != npos) found.push_back(tag);
+        if (low.find(tag) != npos) found.push_back(tag);
     return found;
 }
 
@@ -266,12 +285,12 @@ std::string MakeTemplate(std::string_view page, std::string_view listIn, std::st
                          const std::function<void(int)>& progress) {
     format.clear();
     const std::string list = CollapseNulRuns(listIn);
-    std::vector<std::string> tags = CollectLayoutTags(page);
+    const PageIndex index(page, LayoutTagCandidates());
+    const std::vector<std::string>& tags = index.tags();
     // Without any layout tag there is nothing to describe a paragraph's place by.
     if (tags.empty()) return "";
-    const PageIndex index(page, tags);
-    PieceFinder finder(index);
     const std::vector<std::string_view> paragraphs = SplitParagraphs(list);
+    const PieceFinder finder(index, SoughtPieces(paragraphs));
     const size_t count = paragraphs.size();
 
     std::string templ;
@@ -313,14 +332,6 @@ std::string NthParagraph(std::string_view list, int n) {
     }
     const size_t next = text1250::FindNoCase(list, "<li>", at);
     return std::string(list.substr(at, (next == npos ? list.size() : next) - at));
-}
-
-std::string StripLineBreaks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    return out;
 }
 
 }  // namespace news

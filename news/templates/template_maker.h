@@ -27,7 +27,4 @@ std::string MakeTemplate(std::string_view page, std::string_view list, std::stri
 // one; empty when the list has fewer paragraphs.
 std::string NthParagraph(std::string_view list, int n);
 
-// The text without any CR or LF character.
-std::string StripLineBreaks(std::string_view text);
-
 }  // namespace news

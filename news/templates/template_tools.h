@@ -3,7 +3,6 @@
 // (dravolin::CurrentMainWindow()): they read and write the editor page's fields "url", "sablona"
 // and "zobrazenie", hide the news window while the tester is open and show it again afterwards.
 #pragma once
-#include <string>
 
 namespace dravolin {
 
@@ -11,8 +10,5 @@ namespace dravolin {
 // switches the news window's always-on-top off around the call, as for its other windows). Does
 // nothing while a tester download runs.
 void OpenTemplateTester();
-
-// The source of the page under test, as the last download returned it (empty before one).
-const std::string& TesterPageSource();
 
 }  // namespace dravolin

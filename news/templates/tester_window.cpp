@@ -138,12 +138,15 @@ void TesterWindow::ShowTest() {
     SetPair(templ, format);
     filled_ = true;
 
+    // The buttons act on the page: they rest until it is in (and a click that reaches them all the
+    // same is dropped from here on, the yield below included).
+    downloading_ = true;
+    closedWhileDownloading_ = false;
+    EnableActions(false);
     ShowWindow(status_, SW_SHOW);
     ShowWindow(view_->hwnd(), SW_HIDE);
     SendMessageA(status_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(""));
     vbrt::DoEvents();
-    downloading_ = true;
-    closedWhileDownloading_ = false;
     {
         StatusBarHost statusHost(status_);
         std::string empty;
@@ -152,6 +155,7 @@ void TesterWindow::ShowTest() {
     }
     downloading_ = false;
     if (!hwnd_) return;
+    EnableActions(true);
     ShowWindow(status_, SW_HIDE);
     if (closedWhileDownloading_) {
         // Closed while the page came: finish the closing now, without a test.
@@ -175,6 +179,10 @@ void TesterWindow::ShowTest() {
     hourglass_ = false;
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     vbrt::DoEvents();
+}
+
+void TesterWindow::EnableActions(bool enable) {
+    for (const int id : {kTesterTest, kTesterAuto, kTesterHtml, kTesterSource}) EnableWindow(Item(id), enable);
 }
 
 void TesterWindow::cmdTest_Click() {
@@ -278,7 +286,8 @@ LRESULT TesterWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) {
+        // A click that reached a resting button all the same (a message sent to it) waits too.
+        if (HIWORD(wParam) == BN_CLICKED && !downloading_) {
             switch (LOWORD(wParam)) {
             case kTesterTest: cmdTest_Click(); return 0;
             case kTesterAuto: cmdAuto_Click(); return 0;
@@ -294,7 +303,5 @@ LRESULT TesterWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace tools
 
 void OpenTemplateTester() { tools::Tools().tester.ShowTest(); }
-
-const std::string& TesterPageSource() { return tools::Tools().tester.pageSource; }
 
 }  // namespace dravolin

@@ -1,6 +1,6 @@
 // What the template tools' three windows share: a top-level window whose messages go to one
 // object, child controls, messages and waits through the news window. Placement and the page file
-// are the program's (window_placement.h).
+// are the program's (news/placement).
 #pragma once
 #include <windows.h>
 

@@ -50,6 +50,7 @@ private:
     void Layout();
     void cmdAuto_Click();
     void cmdZdroj_Click();
+    void EnableActions(bool enable);
     void WriteBack();
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -81,6 +82,8 @@ private:
     void Hourglass(bool busy);
     void ShowProgress(bool show, int topTwips);
     void Progress(int value);
+    // Copies of the page and the list: the other thread reads them whatever this one does.
+    std::string MakeTemplateAnswering(std::string page, std::string list);
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     std::unique_ptr<htmlview::HtmlView> list_, paragraphsView_;

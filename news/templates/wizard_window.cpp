@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <atomic>
+#include <thread>
+
 #include "annotations.h"
 #include "convert.h"
 #include "cp1250.h"
@@ -23,6 +26,33 @@ constexpr char kLabel4Start[] = "Nechajte označené odstavce, ktoré sú správ
 constexpr char kLabel4Preview[] = "Prezrite si výsledok. Ak je správny, stlačte Dokončiť.";
 
 }  // namespace
+
+// The maker reads the page on another thread while this one keeps the windows answering (the
+// wizard's buttons rest meanwhile); its progress reaches the bar from here. A failure of the
+// maker (memory) gives no template, as any other.
+std::string WizardWindow::MakeTemplateAnswering(const std::string page, const std::string list) {
+    std::atomic<int> progress{-1};
+    std::atomic<bool> done{false};
+    std::string templ, format;
+    std::thread maker([&] {
+        try {
+            templ = news::MakeTemplate(page, list, format, [&](int v) { progress = v; });
+        } catch (...) {
+            templ.clear();
+            format.clear();
+        }
+        done = true;
+    });
+    for (int shown = -1; !done;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        vbrt::DoEvents();
+        if (progress != shown) Progress(shown = progress);
+    }
+    maker.join();
+    if (progress >= 0) Progress(progress);
+    format_ = format;
+    return templ;
+}
 
 void WizardWindow::Load() {
     if (!Created()) {
@@ -210,7 +240,7 @@ void WizardWindow::Next() {
         ShowPanel(-1);
         ShowProgress(true, kProgressTopWhileMaking);
         vbrt::DoEvents();
-        template_ = news::MakeTemplate(page, list, format_, [this](int v) { Progress(v); });
+        template_ = MakeTemplateAnswering(page, list);
         if (template_.empty()) {
             ToolsMsg("Nepodarilo sa vytvoriť šablónu.");
             ShowProgress(false, kProgressTop);

@@ -103,6 +103,10 @@ TEST(AddMailbox, MessagesAndTheNewRecord) {
         {"", "", "", "", "Najprv vyplňte formulár.\r\nNesprávna adresa POP servera.\r\nNesprávna e-mail adresa"},
         {"@", "pop.a.sk", "eva", "x", "Najprv vyplňte formulár.\r\n"},
         {"eva a.sk", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
+        // Addresses that only one rule refuses: a blank, a comma, "//".
+        {"eva @a.sk", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
+        {"eva,jan@a.sk", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
+        {"eva@a//sk", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
         {"eva@a.sk.", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
         {".eva@a.sk", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
         {"eva@a:sk", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
@@ -118,6 +122,11 @@ TEST(AddMailbox, MessagesAndTheNewRecord) {
     const WebmailTest webmail = [](const std::string& a, const std::string& s) { return a == "eva@w.example" && s == "webmail"; };
     EXPECT_EQ(CheckNewMailbox("eva@w.example", server, "eva", "x", entries, webmail), "");
     EXPECT_EQ(server, "webmail");
+
+    // A server address with a path is an address like any other: completed, the path kept.
+    server = "pop.a.sk/mail";
+    EXPECT_EQ(CheckNewMailbox("eva@a.sk", server, "eva", "x", entries, kNoWebmail), "");
+    EXPECT_EQ(server, "http://pop.a.sk/mail");
 
     server = "pop.a.sk";
     ASSERT_EQ(CheckNewMailbox("eva@a.sk", server, "eva", "x", entries, kNoWebmail), "");

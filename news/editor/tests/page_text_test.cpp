@@ -101,6 +101,8 @@ TEST(MailMarks, OnlyLiveTickedBoxesOfOwnMailboxesCount) {
     EXPECT_EQ(TickedMailNames(*doc, entries, written), "@jan@pop.a.sk@99@2\r\n");
     EXPECT_EQ(DeleteMailsQuestion(2, 30), "Naozaj zmazať :2 e-mailov?\r\nSťahuje sa len prvých 30 riadkov!");
     EXPECT_EQ(DeleteMailsQuestion(0, 0), "Naozaj zmazať :0 e-mailov?");
+    // One line is enough for the second line of the question.
+    EXPECT_EQ(DeleteMailsQuestion(3, 1), "Naozaj zmazať :3 e-mailov?\r\nSťahuje sa len prvých 1 riadkov!");
 }
 
 TEST(MailMarks, WebmailAndForeignBoxNamesAreNotOwn) {
@@ -111,6 +113,18 @@ TEST(MailMarks, WebmailAndForeignBoxNamesAreNotOwn) {
     EXPECT_FALSE(IsOwnMailBoxName("@jan@webmail@1@1", {web}));
     EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk@1@1@1", {web}));
     EXPECT_FALSE(IsOwnMailBoxName("jan@pop.a.sk@1@1", {web}));
+}
+
+TEST(MailMarks, AServerWithAPathNamesItsBoxesWithThePath) {
+    news::WatchEntry box;
+    box.nazov = "jan@a.sk";
+    box.url = "http://pop.a.sk/mail/";
+    box.enabled = true;
+    EXPECT_TRUE(IsOwnMailBoxName("@jan@pop.a.sk/mail@1@1", {box}));
+    EXPECT_TRUE(IsOwnMailBoxName("@jan@POP.A.SK/Mail@1@1", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk@1@1", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk/mail/@1@1", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk/other@1@1", {box}));
 }
 
 TEST(EditForm, FieldsByNameWithTheLastOfANameWinning) {

@@ -85,7 +85,12 @@ protected:
         dravolin::SaveSetting("General", "id", "77");
         ASSERT_TRUE(PutHomeVersion(install_->Exe()));
     }
+    void TearDown() override {
+        e2e::FixDraw(nullptr);
+        e2e::ProgramTest::TearDown();
+    }
 
+    void PrepareUpload();
     void Serve(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(news::ReplaceFileContents(server_ + "\\" + name, bytes));
     }
@@ -104,9 +109,8 @@ protected:
     }
     void Start(const char* draw) {
         DeleteFileA((folder_ + "\\temp.htm").c_str());
-        SetEnvironmentVariableA("DRAVOLIN_DRAW", draw);
+        e2e::FixDraw(draw);
         Run();
-        SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
     }
     void Stop() {
         if (program_) program_->Terminate();
@@ -212,11 +216,17 @@ news::WatchEntry OwnTemplate() {
     return e;
 }
 
-TEST_F(HomeExchange, TheUploadSendsEncodedValuesWhenTheDrawFallsAndTheUserAllows) {
+// One own template to upload, a sound library, the light exchange done today, and a server that
+// takes the upload.
+void HomeExchange::PrepareUpload() {
     ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", {OwnTemplate()}));
     ASSERT_TRUE(news::ReplaceFileContents(folder_ + "\\dv.bin.pat", Library(7)));
     dravolin::SaveSetting("Options", "minSync", Today());
     Serve("upload.replies", "OK");
+}
+
+TEST_F(HomeExchange, TheUploadSendsEncodedValuesWhenTheDrawFallsAndTheUserAllows) {
+    PrepareUpload();
     RunUntilLogged("..ok", "0");
     const std::string requests = Requests();
     EXPECT_NE(requests.find(R"("form": {"nazov": ["Správy & spol. SME, ktoré sú d"], "url": ["http://www.sme.sk/spravy/?a=1&b=2"], )"
@@ -226,6 +236,16 @@ TEST_F(HomeExchange, TheUploadSendsEncodedValuesWhenTheDrawFallsAndTheUserAllows
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].poslane);
     EXPECT_EQ(entries[0].pocetzob, 21);
+}
+
+TEST_F(HomeExchange, OnlyTheTestsOwnSettingFixesTheDraw) {
+    // An environment variable of the user's (or of an old test order) changes no draw.
+    PrepareUpload();
+    SetEnvironmentVariableA("DRAVOLIN_DRAW", "0");
+    RunSettled("1");
+    SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
+    EXPECT_EQ(Requests().find("/sync/input.php3"), std::string::npos) << Requests();
+    EXPECT_FALSE(news::ReadEntryFile(folder_ + "\\tester.bin.pat")[0].poslane);
 }
 
 TEST_F(HomeExchange, NothingIsUploadedWhenTheUserForbidsTheExchange) {

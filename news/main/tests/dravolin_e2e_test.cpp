@@ -213,7 +213,7 @@ protected:
         if (!server_.Available()) GTEST_SKIP() << "run through run_with_news_server.sh";
         e2e::ResetSettings(true);
         // No chance in the run: neither the upload nor the compaction is drawn.
-        SetEnvironmentVariableA("DRAVOLIN_DRAW", "1");
+        e2e::FixDraw("1");
         // The slowest pace: 100 ms after every 128 bytes read.
         dravolin::SaveSetting("Options", "Slider", "10");
         server_.Serve("news.htm", "<html><body><ul><li>A1</li><li>B2</li><li>C3</li></ul>" + std::string(1500, ' ') +
@@ -249,7 +249,7 @@ protected:
         inst_->WriteEntries(entries_);
     }
     void TearDown() override {
-        SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
+        e2e::FixDraw(nullptr);
         e2e::DeleteAllSettings();
     }
 

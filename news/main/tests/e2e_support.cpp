@@ -175,6 +175,14 @@ void Installation::SetStoreValue(const std::string& key, const std::string& valu
 
 void DeleteAllSettings() { vbrt::DeleteApplicationSettings(dravolin::kApplicationName); }
 
+// The key the program reads the fixed draw from (news/main's DrawOneInFive).
+void FixDraw(const char* draw) {
+    if (draw)
+        vbrt::SaveSetting("Dravolin tests", "Draw", "fixed", draw);
+    else
+        vbrt::DeleteApplicationSettings("Dravolin tests");
+}
+
 bool SettingsKeyExists() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)

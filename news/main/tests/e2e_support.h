@@ -64,6 +64,9 @@ private:
 // Dravolin's settings: all of them removed, then the fixture's (user "tester", a plain test skin).
 void ResetSettings(bool online);
 void DeleteAllSettings();
+// Fixes the program's one-in-five draws (store compaction, upload) to a digit "0" to "4" through
+// the settings key that only the tests' prefix holds; nullptr leaves the draws to chance again.
+void FixDraw(const char* draw);
 // Whether Dravolin's settings key exists at all (a first start before any setting, Vortel's removal).
 bool SettingsKeyExists();
 

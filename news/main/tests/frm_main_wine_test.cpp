@@ -8,10 +8,12 @@
 
 #include <string>
 
+#include "active_form.h"
 #include "dravolin_settings.h"
 #include "files.h"
 #include "frm_main.h"
 #include "htmlview_control.h"
+#include "library_window.h"
 #include "page_state.h"
 #include "records.h"
 #include "store.h"
@@ -63,15 +65,17 @@ TEST_F(FrmMainTest, PlacementIsStoredAndReadInTwips) {
     SetWindowTextA(w, "Dravolin");
 
     // A stored value wins over the argument; one that is no number keeps the window's own; a missing
-    // one takes the argument. Twips beyond 16 bits (a wide screen) read back.
+    // one takes the argument. Twips beyond 16 bits (a wide screen) read back; the window is then
+    // kept on this screen's work area (1280 pixels wide).
     SaveSetting("General", "Dravolin.left", "40005");
     SaveSetting("General", "Dravolin.top", "abc");
     DeleteSetting("General", "Dravolin.width");
+    EXPECT_EQ(StoredPlacementValue("Dravolin.left"), 40005);
     int left = 3000, top = 3000, width = 6000, height = 0;
     LoadFormPlacement(w, left, top, width, height);
     RECT r{};
     GetWindowRect(w, &r);
-    EXPECT_EQ(r.left, 2667);
+    EXPECT_EQ(r.left, 1280 - 400);
     EXPECT_EQ(r.top, 50);
     EXPECT_EQ(r.right - r.left, 400);
     EXPECT_EQ(r.bottom - r.top, 443);
@@ -307,6 +311,34 @@ TEST_F(FrmMainTest, ResizeLaysOutViewAndStatusBar) {
     std::string text = "online";
     form_->SetStatus(text, 2);
     EXPECT_EQ(form_->StatusText(2), "online");
+}
+
+// A download's progress while the template library window is the active one goes to that
+// window's comment label; the news window's status bar keeps its text.
+FrmMain* g_form = nullptr;
+std::string g_libraryComment, g_statusBar;
+
+void CALLBACK ReportIntoTheLibraryWindow(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowA(nullptr, "Hľadanie šablón na internete");
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    std::string text = "12 kB";
+    g_form->SetStatus1(text, 1);
+    g_libraryComment = testkit::WindowText(GetDlgItem(dialog, 104));
+    g_statusBar = g_form->StatusText(1);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(FrmMainTest, ProgressWhileTheLibraryWindowIsActiveGoesToItsComment) {
+    vbrt::StartActiveFormTracking();
+    g_form = form_.get();
+    std::string before = "before";
+    form_->SetStatus1(before, 1);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, ReportIntoTheLibraryWindow);
+    library::DVSablony(0);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_libraryComment, "Sťahuje sa stránka.. 12 kB");
+    EXPECT_EQ(g_statusBar, "before");
 }
 
 }  // namespace

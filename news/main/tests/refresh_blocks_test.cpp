@@ -45,6 +45,7 @@ TEST(RefreshBlocks, OutsideNameAndAddressStayInert) {
     EXPECT_EQ(block.find("</dvcaption>"), block.rfind("</dvcaption>"));
     EXPECT_NE(block.find("<b>*</b> "), std::string::npos) << "the user's own prefix stays HTML";
     auto doc = htmlview::Document::Parse(block, "file:///C:/Dravolin/temp.htm");
+    ASSERT_FALSE(doc->links().empty()) << "the caption's own link is there to check";
     for (htmlview::Node* link : doc->links()) EXPECT_NE(link->toString().rfind("dravolin:", 0), 0u) << link->toString();
     EXPECT_TRUE(doc->getElementsByTagName("INPUT").empty());
     EXPECT_NE(block.find("http://x%20href=dravolin:zmaz:1%09%22%3C%3E"), std::string::npos);
@@ -57,8 +58,16 @@ TEST(RefreshBlocks, OutsideNameAndAddressStayInert) {
 
 TEST(RefreshBlocks, ComparisonCopies) {
     using W = std::vector<std::pair<std::string, std::string>>;
-    // Unchanged page: only "ct.htm", collapsed.
-    EXPECT_EQ(ComparisonWrites("a\r\nb", "a\r\nb", "x", "2.1.2026", "1.1.2026"), (W{{"ct.htm", "a b"}}));
+    // The store keeps "ct.htm" collapsed: the next refresh compares its body with that.
+    const W first = ComparisonWrites("a  b", "", "", "1.1.2026", "");
+    ASSERT_EQ(first.back().first, "ct.htm");
+    const std::string stored = first.back().second;
+    EXPECT_EQ(stored, "a b");
+    // A body the store's copy equals is unchanged: only "ct.htm".
+    EXPECT_EQ(ComparisonWrites("a b", stored, stored, "2.1.2026", "1.1.2026"), (W{{"ct.htm", "a b"}}));
+    // A body with line breaks never equals its collapsed copy: it counts as changed.
+    EXPECT_EQ(ComparisonWrites("a\r\nb", stored, stored, "2.1.2026", "1.1.2026"),
+              (W{{"oldct.htm", "a b"}, {"oldct.htm-date", "2.1.2026"}, {"todct.htm", "a b"}, {"ct.htm", "a b"}}));
     // Changed on the same day: "todct.htm" gets the old page, "oldct.htm" stays.
     EXPECT_EQ(ComparisonWrites("new", "old", "old", "2.1.2026", "2.1.2026"),
               (W{{"todct.htm", "old"}, {"ct.htm", "new"}}));

@@ -75,6 +75,19 @@ TEST_F(Program, TrayShowsAndHidesCloseHidesExitEndsAndStoresThePlacement) {
     PostMessageA(main_, dravolin::kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main_); }, 5000));
 
+    // The right button pops up the icon's menu (its items are the menus' wine test's), and only it.
+    PostMessageA(main_, dravolin::kTrayCallbackMessage, 1, WM_RBUTTONUP);
+    HWND popup = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        popup = FindWindowA("#32768", nullptr);
+        return popup && IsWindowVisible(popup);
+    }, 5000));
+    if (popup) {
+        PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }, 5000));
+    }
+    EXPECT_FALSE(IsWindowVisible(main_));
+
     RECT r{};
     GetWindowRect(main_, &r);
     PostMessageA(main_, WM_COMMAND, kExit, 0);

@@ -132,7 +132,7 @@ protected:
         CreateDirectoryA((home_ + "\\lib").c_str(), nullptr);
         ASSERT_TRUE(news::ReplaceFileContents(home_ + "\\lib\\dravolin.pat", Library()));
         // No compaction of the store and no upload at this run's refreshes: the draw is fixed.
-        SetEnvironmentVariableA("DRAVOLIN_DRAW", "1");
+        e2e::FixDraw("1");
         mailtest::SetScenario("{\"mails\":" + mailtest::JsonList({kMail1, kMail2}) + "}");
         CreateDirectoryA(e2e::WindowsPath(SCREENSHOT_DIR).c_str(), nullptr);
         ClearScreenshots();
@@ -144,7 +144,7 @@ protected:
         }
         inst_.reset();
         e2e::DeleteAllSettings();
-        SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
+        e2e::FixDraw(nullptr);
     }
 
     // The screenshots of an earlier run go, so that the folder shows this run's steps only.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
+#include "literal_maker.h"
 #include "template_engine.h"
 
 using namespace news;
@@ -108,8 +110,6 @@ TEST(NthParagraph, CountsLiIgnoringCase) {
     EXPECT_EQ(NthParagraph("<li>a", 2), "");
 }
 
-TEST(StripLineBreaks, RemovesEveryCrAndLf) { EXPECT_EQ(StripLineBreaks("a\r\nb\rc\nd"), "abcd"); }
-
 TEST(MakeTemplate, LargePagesTakeTimeInProportion) {
     // Thousands of cells and paragraphs whose pieces the page mostly lacks.
     std::string page = "<table>";
@@ -119,4 +119,74 @@ TEST(MakeTemplate, LargePagesTakeTimeInProportion) {
     for (int i = 0; i < 2000; ++i) list += "<li>\0cell "s + std::to_string(i * 10) + "\0nowhere " + std::to_string(i) + "\0"s;
     std::string format;
     EXPECT_NE(MakeTemplate(page, list, format), "");
+}
+
+namespace {
+
+// Pages of a few tags and texts, and lists whose pieces the page mostly holds (in another case,
+// with blanks around, cut short, long, or missing), so that every rule of the maker is met often.
+struct RandomCase {
+    std::string page, list;
+};
+
+RandomCase MakeRandomCase(std::mt19937& rng) {
+    static const std::vector<std::string> tags = {
+        "<td>", "<TD>", "</td>", "<table border=1>", "<TABLE>", "</table>", "<br>", "<BR/>", "<tr>", "</tr>",
+        "<p>",  "</P>", "<span class=a>", "</span>", "<center>", "</center>", "</div>", "<script>", "</script>",
+        "<a href=x>", "<A HREF=y>", "</a>", "<b>", "</b>", "<div>"};
+    static const std::vector<std::string> texts = {"a", "ab", "Title", "title", "date 1", "x", "\x8a", "Date A",
+                                                   "b a", "zz"};
+    const auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
+    const auto longText = [&] {
+        std::string s;
+        const size_t n = 25 + rng() % 25;
+        for (size_t i = 0; i < n; ++i) s.push_back("abx <>/"[rng() % 7]);
+        return s;
+    };
+    RandomCase c;
+    std::vector<std::string> tokens;
+    const size_t length = 1 + rng() % 40;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned kind = rng() % 10;
+        tokens.push_back(kind < 5 ? pick(tags) : kind < 9 ? pick(texts) : longText());
+        c.page += tokens.back();
+    }
+    const size_t paragraphs = rng() % 5;
+    for (size_t k = 0; k < paragraphs; ++k) {
+        c.list += rng() % 8 == 0 ? "<LI>" : "<li>";
+        const size_t pieces = rng() % 6;
+        for (size_t i = 0; i < pieces; ++i) {
+            c.list += std::string(1 + rng() % 2, '\0');
+            std::string piece;
+            switch (rng() % 8) {
+            case 0: piece = longText(); break;
+            case 1: piece = "nowhere"; break;
+            case 2: piece = " " + pick(tokens) + " "; break;
+            case 3: piece = text1250::Lower(pick(tokens)); break;
+            case 4: piece = pick(tags); break;
+            default: piece = pick(tokens);
+            }
+            c.list += piece;
+        }
+        if (rng() % 2) c.list += '\0';
+    }
+    if (rng() % 10 == 0) c.list = c.list.substr(std::min<size_t>(c.list.size(), 1 + rng() % 4));
+    return c;
+}
+
+}  // namespace
+
+TEST(MakeTemplate, AgreesWithALiteralReadingOnRandomPages) {
+    std::mt19937 rng(20260528);
+    int made = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const RandomCase c = MakeRandomCase(rng);
+        std::string format, literalFormat = "old";
+        const std::string templ = MakeTemplate(c.page, c.list, format);
+        ASSERT_EQ(templ, literal::MakeTemplate(c.page, c.list, literalFormat)) << "case " << i;
+        ASSERT_EQ(format, literalFormat) << "case " << i;
+        made += !templ.empty();
+    }
+    // The cases reach the derivation's end often, not only its failures.
+    EXPECT_GT(made, 1000);
 }

@@ -279,6 +279,37 @@ TEST_F(ToolsTest, ClosingTheTesterDuringItsDownloadEndsWithoutATest) {
     EXPECT_EQ(slow, 1u);
 }
 
+TEST_F(ToolsTest, TheTestersButtonsRestDuringItsDownload) {
+    StartEditor("127.0.6.1/slow" + std::to_string(GetTickCount()) + ".htm", kTemplate1);
+    Drive(editor_, "click-link\tdravolin:sabtest");
+    HWND tester = testkit::WaitForWindow(kTesterCaption, 10000, host_->id());
+    ASSERT_NE(tester, nullptr);
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(tester, kTesterStatus)));
+    const int buttons[] = {kTesterTest, kTesterAuto, kTesterHtml, kTesterSource};
+    for (const int id : buttons) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tester, id))) << id;
+    // Clicks meanwhile act on nothing: no test of the empty page, no wizard, no side window, no
+    // source in Notepad.
+    const std::string path = testkit::ProgramDir() + "temp.txt";
+    DeleteFileA(path.c_str());
+    for (const int id : buttons) SendMessageA(GetDlgItem(tester, id), BM_CLICK, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(tester, kTesterStatus)));
+    EXPECT_EQ(FindWindowA(nullptr, kWizardCaption), nullptr);
+    EXPECT_EQ(SideWindow(), nullptr);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    if (HWND notepad = FindWindowA("Notepad", nullptr)) PostMessageA(notepad, WM_CLOSE, 0, 0);
+
+    // Once the page is in, the test runs once and the buttons work again.
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(GetDlgItem(tester, kTesterStatus)); }, 20000));
+    for (const int id : buttons) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(tester, id))) << id;
+    std::string text;
+    EXPECT_TRUE(WaitUntil([&] {
+        text = Drive(GetDlgItem(tester, kTesterView), "get\ttext");
+        return text.find("Title A") != std::string::npos;
+    })) << text;
+    Click(GetDlgItem(tester, kTesterHtml));
+    EXPECT_NE(testkit::WaitForWindow(kHtmlCaption, 10000, host_->id()), nullptr);
+}
+
 TEST_F(ToolsTest, SourceOpensInNotepadExactly) {
     StartEditor("127.0.6.1/src.htm", kTemplate1);
     HWND tester = OpenTester();

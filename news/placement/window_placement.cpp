@@ -1,5 +1,6 @@
 #include "window_placement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -22,6 +23,53 @@ int Dpi(int index) {
 }
 
 int ToPixels(int twips, int perPixel) { return static_cast<int>(std::lround(static_cast<double>(twips) / perPixel)); }
+
+// The work area (the screen without the task bar) of the monitor nearest to the rectangle.
+RECT WorkAreaNear(const RECT& r) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+// Whether the user can take the window by its caption: the caption lies on the work area from top
+// to bottom, and a good piece of it (all of a narrow window) from left to right.
+bool Reachable(const RECT& r, const RECT& area) {
+    constexpr LONG kVisibleWidth = 64;
+    const LONG caption = std::max(GetSystemMetrics(SM_CYCAPTION), 16);
+    const LONG across = std::min(r.right, area.right) - std::max(r.left, area.left);
+    return r.top >= area.top && r.top + caption <= area.bottom && across >= std::min(r.right - r.left, kVisibleWidth);
+}
+
+// The placement as stored while the user can reach the window; otherwise moved wholly onto the
+// work area. A size larger than the work area shrinks to it; no width or height keeps the
+// window's own.
+RECT OnWorkArea(const TwipsRect& target, const TwipsRect& own) {
+    const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    const int width = ToPixels(target.width > 0 ? target.width : own.width, tx);
+    const int height = ToPixels(target.height > 0 ? target.height : own.height, ty);
+    const int left = ToPixels(target.left, tx), top = ToPixels(target.top, ty);
+    // Beyond these the sums below could overflow; any such place is far off every screen.
+    constexpr int kFar = 1 << 28;
+    const RECT wanted{std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar),
+                      std::clamp(left, -kFar, kFar) + std::clamp(width, 0, kFar),
+                      std::clamp(top, -kFar, kFar) + std::clamp(height, 0, kFar)};
+    const RECT area = WorkAreaNear(wanted);
+    RECT r = wanted;
+    const LONG w = std::clamp<LONG>(r.right - r.left, 1, std::max<LONG>(1, area.right - area.left));
+    const LONG h = std::clamp<LONG>(r.bottom - r.top, 1, std::max<LONG>(1, area.bottom - area.top));
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+    if (!Reachable(r, area)) {
+        r.left = std::clamp<LONG>(r.left, area.left, area.right - w);
+        r.top = std::clamp<LONG>(r.top, area.top, area.bottom - h);
+        r.right = r.left + w;
+        r.bottom = r.top + h;
+    }
+    return r;
+}
 
 }  // namespace
 
@@ -89,7 +137,8 @@ void LoadFormPlacement(HWND window, int& left, int& top, int& width, int& height
     target.top = pick(".top", top, current.top);
     target.height = pick(".height", height, current.height);
     target.width = pick(".width", width, current.width);
-    MoveWindowTwips(window, target);
+    const RECT r = OnWorkArea(target, current);
+    MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     if (GetSetting("Options", "niediakritika") == "1") StripFormCaptions(window);
 }
 

@@ -38,8 +38,11 @@ void SaveFormPlacement(HWND window);
 // Moves the window to its stored place. A 0 left takes the window's current left (and only then a
 // 0 top its current top); a 0 width takes the current width (and only then a 0 height the current
 // height). Each stored value replaces its argument; a stored value that is no number leaves that
-// dimension as the window has it. With `Options` `niediakritika` "1" the window's captions lose
-// their diacritics.
+// dimension as the window has it. The window stays where the user can reach it on the work area
+// of the nearest screen: a place where its caption could not be taken is moved wholly onto the
+// work area, a size larger than it shrinks to it, and no width or height (0 or less) keeps the
+// window's own. With `Options` `niediakritika` "1" the window's
+// captions lose their diacritics.
 void LoadFormPlacement(HWND window, int& left, int& top, int& width, int& height);
 
 // The shared page file, "temp.htm" in the program's folder.
