@@ -20,17 +20,20 @@
 #include "options.h"
 #include "progress.h"
 #include "pump.h"
+#include "settings.h"
 #include "url.h"
 
 namespace dravolin {
 namespace {
 
-// The limits in force: tests of the whole program shorten them through DRAVOLIN_HTTP_LIMITS
-// ("wait,transfer" in milliseconds), so that a silent server costs seconds, not minutes.
+// The limits in force: tests of the whole program shorten them ("wait,transfer" in milliseconds)
+// under a settings key of their own, which only the tests' Wine prefix holds, so that a silent
+// server costs seconds, not minutes.
 HttpLimits& Limits() {
     static HttpLimits limits = [] {
         HttpLimits l;
-        if (const char* text = std::getenv("DRAVOLIN_HTTP_LIMITS")) {
+        const std::string shortened = vbrt::GetSetting("Dravolin tests", "Http", "limits", "");
+        if (const char* text = shortened.empty() ? nullptr : shortened.c_str()) {
             char* end = nullptr;
             const unsigned long wait = std::strtoul(text, &end, 10);
             if (end && *end == ',' && wait > 0) {

@@ -183,6 +183,14 @@ void FixDraw(const char* draw) {
         vbrt::DeleteApplicationSettings("Dravolin tests");
 }
 
+// The key the program reads shortened download limits from (news/services' http.cpp).
+void FixHttpLimits(const char* limits) {
+    if (limits)
+        vbrt::SaveSetting("Dravolin tests", "Http", "limits", limits);
+    else
+        vbrt::DeleteSection("Dravolin tests", "Http");
+}
+
 bool SettingsKeyExists() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, dravolin::kDravolinSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)

@@ -67,6 +67,9 @@ void DeleteAllSettings();
 // Fixes the program's one-in-five draws (store compaction, upload) to a digit "0" to "4" through
 // the settings key that only the tests' prefix holds; nullptr leaves the draws to chance again.
 void FixDraw(const char* draw);
+// Shortens the program's download limits ("wait,transfer" in milliseconds) through the same tests'
+// key; nullptr restores the real limits.
+void FixHttpLimits(const char* limits);
 // Whether Dravolin's settings key exists at all (a first start before any setting, Vortel's removal).
 bool SettingsKeyExists();
 

@@ -40,8 +40,8 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
     const e2e::NewsServer server = e2e::ServerFromEnvironment();
     if (!server.Available()) GTEST_SKIP() << "run through run_with_loopback.sh with news_server.py";
     e2e::ResetSettings(true);
-    SetEnvironmentVariableA("DRAVOLIN_DRAW", "1");
-    SetEnvironmentVariableA("DRAVOLIN_HTTP_LIMITS", kLimits);
+    e2e::FixDraw("1");
+    e2e::FixHttpLimits(kLimits);
     server.Serve("healthy.htm", "<html><body><ul><li>Zdravá správa</li></ul>" + std::string(2000, ' ') + "</body></html>");
 
     e2e::Installation inst("e2e_downloads", kHome);
@@ -68,8 +68,6 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
 
     const DWORD started = GetTickCount();
     testkit::ChildProcess program("\"" + inst.Exe() + "\"", inst.Folder());
-    SetEnvironmentVariableA("DRAVOLIN_HTTP_LIMITS", nullptr);
-    SetEnvironmentVariableA("DRAVOLIN_DRAW", nullptr);
     ASSERT_TRUE(program.started());
     const e2e::NewsWindow news = e2e::WaitForNewsWindow(program.id(), e2e::kPatience);
     ASSERT_NE(news.window, nullptr);
@@ -146,6 +144,7 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
     program.Terminate();
     program.Wait(5000);
     e2e::DeleteAllSettings();
+    e2e::FixDraw(nullptr);
 }
 
 }  // namespace
