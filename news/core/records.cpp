@@ -255,13 +255,16 @@ bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& e
 
 void SetDamagedFileNotice(std::function<void(const std::string& message)> notice) { Notice() = std::move(notice); }
 
+// A file of more records than a reader takes would read back as damaged, so such a write is refused.
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records) {
+    if (records.size() > kMaxRecords) return false;
     std::string bytes;
     for (const auto& r : records) AppendStoreRecord(bytes, r);
     return ReplaceFileContents(path, bytes);
 }
 
 bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries) {
+    if (entries.size() > kMaxRecords) return false;
     std::string bytes;
     for (const auto& e : entries) AppendWatchEntry(bytes, e);
     return ReplaceFileContents(path, bytes);

@@ -72,6 +72,7 @@ bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& e
 // Where the user is told of a damaged file kept aside, in Slovak: the file, the whole records that
 // stay in it and the copy (the program shows a message box). Nothing is told while none is set.
 void SetDamagedFileNotice(std::function<void(const std::string& message)> notice);
+// Both refuse (false, the file left as it was) more than kMaxRecords records.
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records);
 bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries);
 

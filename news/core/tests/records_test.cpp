@@ -208,6 +208,26 @@ TEST(RecordCodec, ARecordFileHoldsAtMost32767Records) {
     EXPECT_TRUE(reachedEnd);
 }
 
+TEST(RecordFiles, AWriteOfMoreRecordsThanAReaderTakesIsRefusedAndTheFileStays) {
+    // A file of a 32768th record would read back as damaged: its last record lost and the file
+    // kept aside again at every later rewrite.
+    ScratchFolder dir;
+    const std::string stores = dir.File("tester.bin"), entries = dir.File("dv.bin.pat");
+    ASSERT_TRUE(WriteStoreFile(stores, {{"k", "v"}}));
+    ASSERT_TRUE(WriteEntryFile(entries, {SampleEntry()}));
+    const std::string storeBytes = *ReadFileBytes(stores), entryBytes = *ReadFileBytes(entries);
+
+    EXPECT_FALSE(WriteStoreFile(stores, std::vector<StoreRecord>(kMaxRecords + 1, {"k", "v"})));
+    EXPECT_FALSE(WriteEntryFile(entries, std::vector<WatchEntry>(kMaxRecords + 1, SampleEntry())));
+    EXPECT_EQ(*ReadFileBytes(stores), storeBytes);
+    EXPECT_EQ(*ReadFileBytes(entries), entryBytes);
+
+    ASSERT_TRUE(WriteStoreFile(stores, std::vector<StoreRecord>(kMaxRecords, {"k", "v"})));
+    bool reachedEnd = false;
+    EXPECT_EQ(DecodeStoreRecords(*ReadFileBytes(stores), reachedEnd).size(), kMaxRecords);
+    EXPECT_TRUE(reachedEnd);
+}
+
 TEST(RecordCodec, LengthsAndNumbersAboveOneByteReadBackAsWritten) {
     // Every text length and 16-bit number whose high byte matters, in both record kinds.
     for (size_t length : {128u, 255u, 256u, 300u, 4097u, 32767u, 32768u, 40000u, 65280u, 65533u}) {
