@@ -328,6 +328,10 @@ std::optional<std::string> RedirectTarget(std::string_view from, std::string_vie
             target = std::string(scheme) + std::string(location);
         } else if (location.front() == '/') {
             target = std::string(origin) + std::string(location);
+        } else if (location.front() == '?' || location.front() == '#') {
+            // The same document: another query, or only a place in it.
+            const std::string_view document = from.substr(0, from.find_first_of(location.front() == '?' ? "?#" : "#"));
+            target = std::string(document) + std::string(location);
         } else {
             std::string_view path = from.substr(origin.size());
             path = path.substr(0, path.find_first_of("?#"));

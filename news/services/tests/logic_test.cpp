@@ -366,6 +366,8 @@ TEST(WebAddressRules, SplitAndRedirects) {
         {"//cdn.example/p", "http://cdn.example/p"},
         {"/root?a=1", "http://www.sme.sk:8080/root?a=1"},
         {"next.htm", "http://www.sme.sk:8080/a/next.htm"},
+        {"?page=2", "http://www.sme.sk:8080/a/b.htm?page=2"},  // the same document, another query
+        {"#top", "http://www.sme.sk:8080/a/b.htm?x=1#top"},  // the same document
         {"ftp://x/", std::nullopt},
         {"file:///C:/Windows/win.ini", std::nullopt},
         {"dravolin:vzdyonline", std::nullopt},
