@@ -151,7 +151,14 @@ void TesterWindow::ShowTest() {
         StatusBarHost statusHost(status_);
         std::string empty;
         CurrentHost().SetStatus1(empty, 1);
-        pageSource = GetPageCached(pageUrl, "", 0, 0);
+        try {
+            pageSource = GetPageCached(pageUrl, "", 0, 0);
+        } catch (...) {
+            // The buttons work again for the page as it was; the failure goes on to the guard.
+            downloading_ = false;
+            if (hwnd_) EnableActions(true);
+            throw;
+        }
     }
     downloading_ = false;
     if (!hwnd_) return;

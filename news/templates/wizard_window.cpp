@@ -166,7 +166,8 @@ void WizardWindow::ScrollListToEnd() {
 }
 
 void WizardWindow::Next() {
-    const std::string& page = Tools().tester.pageSource;
+    // A copy: the making lets the windows work, and the tester may load another page meanwhile.
+    const std::string page = Tools().tester.pageSource;
     vbrt::DoEvents();
     EnableButtons(false, false, false);
     Hourglass(true);
@@ -377,13 +378,18 @@ LRESULT WizardWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case kWizardBack:
         case kWizardAdd:
         case kWizardDelete: {
+            // Rests again also when a step fails: the failure guard lets the program go on, and a
+            // wizard left busy could never be closed.
             busy_ = true;
+            struct Rest {
+                bool& busy;
+                ~Rest() { busy = false; }
+            } rest{busy_};
             const int id = LOWORD(wParam);
             if (id == kWizardNext) Next();
             if (id == kWizardBack) Back();
             if (id == kWizardAdd) AddParagraph();
             if (id == kWizardDelete) DeleteParagraph();
-            busy_ = false;
             return 0;
         }
         case kWizardCancel:

@@ -42,6 +42,10 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
     e2e::ResetSettings(true);
     e2e::FixDraw("1");
     e2e::FixHttpLimits(kLimits);
+    // The shortened limits must not outlive the test, even when an assertion ends it early.
+    struct TestKeyRemover {
+        ~TestKeyRemover() { e2e::FixDraw(nullptr); }
+    } removeTestKey;
     server.Serve("healthy.htm", "<html><body><ul><li>Zdravá správa</li></ul>" + std::string(2000, ' ') + "</body></html>");
 
     e2e::Installation inst("e2e_downloads", kHome);
@@ -144,7 +148,6 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
     program.Terminate();
     program.Wait(5000);
     e2e::DeleteAllSettings();
-    e2e::FixDraw(nullptr);
 }
 
 }  // namespace
