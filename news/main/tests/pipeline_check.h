@@ -254,7 +254,10 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
                        "\r\nDate: " + s.Text(1) + "\r\n\r\n" + s.Text(s.Below(8));
             std::vector<std::string> boxes;
             const std::string lines = news::mail::RenderMails(raw, "tester", "127.0.0.3", &boxes);
-            Count(written, lines, 1);
+            // What the program itself writes: a box for each mail it listed, and the deletion link
+            // under the list (counted from the program's own markup, never from the rendered text).
+            for (const std::string& name : boxes) Count(written, news::mail::MailBoxMarkup(name), 1);
+            if (!lines.empty()) Count(written, "<a href=dravolin:zmazoznmaily>Zmazať</a>", 1);
             body += dravolin::MailBlock(digit, "", "tester@127.0.0.3", lines);
             break;
         }
@@ -264,8 +267,8 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
                 page += "<tr valign=middle><td>" + s.Text(1 + s.Below(4)) + "</a></td><td><a " + s.Text(1 + s.Below(6)) +
                         "</a>" + s.Text(s.Below(3));
             if (s.Flip()) page += "</table>";
+            // Webmail rows hold only web links of their own: nothing of them is counted as written.
             const auto rows = news::mail::ParseInbox(page, "http://webmail.example/inbox");
-            Count(written, rows.lines, 1);
             body += dravolin::MailBlock(digit, "", "tester@webmail.example", rows.lines);
             break;
         }
