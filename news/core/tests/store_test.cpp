@@ -315,6 +315,21 @@ TEST_F(StoreTest, ARewriteKeepsADamagedStoreBesideItAndSaysSoOnce) {
     EXPECT_EQ(ReadFileBytes(kept), damaged);
 }
 
+// The message names the file as the user knows it, counts the whole records that stay in it in
+// Slovak, names the copy and at the end the file's full path.
+TEST_F(StoreTest, TheDamageMessageNamesTheFileItsWholeRecordsAndTheCopy) {
+    std::vector<StoreRecord> seven;
+    for (int i = 1; i <= 7; ++i) seven.push_back({"k" + std::to_string(i), "v"});
+    ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), StoreBytes(seven) + "?"));
+    Notices notices;
+    ASSERT_TRUE(StorePut(true, "k1", "w"));
+    const std::string path = DataFilePath(true);
+    ASSERT_EQ(notices.told.size(), 1u);
+    EXPECT_EQ(notices.told[0], "Súbor „jan.bin“ je poškodený: prečítať sa dá iba jeho začiatok (7 záznamov), ktorý zostáva "
+                               "v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo prečítať, je uschovaný ako\r\n" +
+                                   path + ".poskodeny\r\n\r\nSúbor: " + path);
+}
+
 TEST_F(StoreTest, EveryRewriteOfADamagedStoreKeepsItsBytes) {
     const std::string front = StoreBytes({{"a", "1"}, {"b", "2"}});
     struct Case {
