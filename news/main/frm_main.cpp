@@ -282,15 +282,7 @@ void FrmMain::Obnov(const std::string& mode) {
 void FrmMain::Output(const std::string& html) { WritePage(html, [this] { UnknownPageShown(*this); }); }
 
 bool FrmMain::WritePage(const std::string& html, const std::function<void()>& written) {
-    if (!WritePageFile(news::PageText(html, CurrentSkin()), true)) {
-        if (!pageWriteFailed_) {
-            pageWriteFailed_ = true;
-            std::string text = kPageNotWritten;
-            Msg(text, MB_ICONEXCLAMATION);
-        }
-        return false;
-    }
-    pageWriteFailed_ = false;
+    if (!WritePageFileOrTell(news::PageText(html, CurrentSkin()), true)) return false;
     if (written) written();
     if (view_) {
         view_->setOffline(true);
