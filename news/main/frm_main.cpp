@@ -266,6 +266,10 @@ void FrmMain::SetProgress(int position) {
 
 int FrmMain::Msg(std::string& text, unsigned buttons) {
     if (GetSetting("Options", "niediakritika") == "1") text = news::StripDiacritics(text);
+    return MsgVerbatim(text, buttons);
+}
+
+int FrmMain::MsgVerbatim(const std::string& text, unsigned buttons) {
     SuspendTopmost(0);
     const int answer = vbrt::MsgBox(text, buttons);
     SuspendTopmost(-1);

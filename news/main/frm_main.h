@@ -48,6 +48,8 @@ public:
     std::string Caption() override;
     void SetStatus(std::string& text, int panel = 1) override;
     int Msg(std::string& text, unsigned buttons = 0) override;
+    // The message box for a text that is final as it stands (no diacritics stripped).
+    int MsgVerbatim(const std::string& text, unsigned buttons = 0);
     void Cakaj(long milliseconds) override;
     void Obnov(const std::string& mode) override;
     bool RefreshBusy() override { return refreshBusy_; }

@@ -272,7 +272,7 @@ namespace {
 // Collects what the user is told of damaged files.
 struct Notices {
     Notices() {
-        SetDamagedFileNotice([this](const std::string& text) { told.push_back(text); });
+        SetDamagedFileNotice([this](const DamagedFile& file) { told.push_back(DamagedFileMessage(file, false)); });
     }
     ~Notices() { SetDamagedFileNotice(nullptr); }
     std::vector<std::string> told;
@@ -328,6 +328,24 @@ TEST_F(StoreTest, TheDamageMessageNamesTheFileItsWholeRecordsAndTheCopy) {
     EXPECT_EQ(notices.told[0], "Súbor „jan.bin“ je poškodený: prečítať sa dá iba jeho začiatok (7 záznamov), ktorý zostáva "
                                "v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo prečítať, je uschovaný ako\r\n" +
                                    path + ".poskodeny\r\n\r\nSúbor: " + path);
+}
+
+TEST(DamagedFileMessage, CountsInSlovakAndStripsOnlyItsOwnWords) {
+    const std::string folder = "C:\\Programy\\Dravolín\\";
+    const DamagedFile file{folder + "Kováč.bin", folder + "Kováč.bin.poskodeny2", 0};
+    const std::pair<size_t, const char*> counts[] = {
+        {0, "0 záznamov"}, {1, "1 záznam"}, {2, "2 záznamy"}, {4, "4 záznamy"}, {5, "5 záznamov"}, {7, "7 záznamov"},
+        {22, "22 záznamov"}};
+    for (const auto& [n, words] : counts) {
+        DamagedFile f = file;
+        f.wholeRecords = n;
+        EXPECT_NE(DamagedFileMessage(f, false).find(std::string("(") + words + "), ktorý"), std::string::npos) << n;
+    }
+    // With diacritics off, the names and paths stay those of the files that exist.
+    EXPECT_EQ(DamagedFileMessage(file, true),
+              "Subor „Kováč.bin“ je poskodeny: precitat sa da iba jeho zaciatok (0 zaznamov), ktory zostava v subore. "
+              "Cely povodny subor, aj s tym, co sa nedalo precitat, je uschovany ako\r\n" +
+                  file.kept + "\r\n\r\nSubor: " + file.path);
 }
 
 TEST_F(StoreTest, EveryRewriteOfADamagedStoreKeepsItsBytes) {
