@@ -250,9 +250,10 @@ bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& e
 
 std::string DamagedFileMessage(const DamagedFile& file, bool plainWords) {
     const auto words = [plainWords](const std::string& text) { return plainWords ? StripDiacritics(text) : text; };
-    return words("Súbor „") + std::string(FileName(file.path)) + words("“ je poškodený: prečítať sa dá iba jeho začiatok (" +
-           RecordCount(file.wholeRecords) + "), ktorý zostáva v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo " +
-           "prečítať, je uschovaný ako\r\n") + file.kept + words("\r\n\r\nSúbor: ") + file.path;
+    return words("Súbor „") + std::string(FileName(file.path)) +
+           words("“ je poškodený: prečítať sa dá iba jeho začiatok (" + RecordCount(file.wholeRecords) +
+                 "), ktorý zostáva v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo prečítať, je uschovaný ako\r\n") +
+           file.kept + words("\r\n\r\nSúbor: ") + file.path;
 }
 
 void SetDamagedFileNotice(std::function<void(const DamagedFile&)> notice) { Notice() = std::move(notice); }
