@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "calendar.h"
@@ -31,9 +32,18 @@ struct FormState {
     int previousTimeLength = 0;
     bool settingTime = false;
     Outcome outcome = Outcome::Cancelled;
+    // The edited term's stored date and what the date picker showed for it. The picker holds no day
+    // before 14 September 1752 and shows another for such a date, so a picker left as it was keeps
+    // the stored date.
+    std::optional<news::DayNumber> storedDate;
+    SYSTEMTIME shownDate{};
 };
 
 HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+bool SameDay(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
+}
 
 SYSTEMTIME ToSystemTime(news::DayNumber date) {
     const news::DateParts p = news::SplitDate(date);
@@ -202,7 +212,9 @@ void SaveTerm(FormState& s) {
     SYSTEMTIME picked{};
     SendMessageA(Item(d, ids::kDate), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&picked));
     const std::string dateText =
-        std::to_string(picked.wDay) + "." + std::to_string(picked.wMonth) + "." + std::to_string(picked.wYear);
+        s.storedDate && SameDay(picked, s.shownDate)
+            ? DateText(*s.storedDate)
+            : std::to_string(picked.wDay) + "." + std::to_string(picked.wMonth) + "." + std::to_string(picked.wYear);
     TermFields term;
     term.when = dateText;
     term.text = text;
@@ -306,6 +318,8 @@ void Load(FormState& s) {  // the form's load routine, then the preset
         const news::DayNumber stored = news::ParseDate(p.term.when);
         SYSTEMTIME date = ToSystemTime(stored);
         SendMessageA(Item(d, ids::kDate), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+        if (stored != 0) s.storedDate = stored;
+        SendMessageA(Item(d, ids::kDate), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&s.shownDate));
         SetText(Item(d, ids::kTermText), p.term.text);
         SetText(Item(d, ids::kDaysAhead), std::to_string(p.term.daysAhead));
         SetChecked(Item(d, ids::kAlarm), p.term.alarm);

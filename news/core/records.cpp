@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files.h"
+#include "text_helpers.h"
 
 namespace news {
 namespace {
@@ -108,8 +109,8 @@ bool IsEmptyEntry(const WatchEntry& e) { return e == WatchEntry{}; }
 // A store record may be empty: compaction writes one when it keeps nothing.
 bool NoDamagedStoreRecord(const StoreRecord&) { return false; }
 
-std::function<void(const std::string&)>& Notice() {
-    static std::function<void(const std::string&)> notice;
+std::function<void(const DamagedFile&)>& Notice() {
+    static std::function<void(const DamagedFile&)> notice;
     return notice;
 }
 
@@ -122,12 +123,6 @@ std::string_view FileName(std::string_view path) {
 std::string RecordCount(size_t n) {
     const char* word = n == 1 ? " záznam" : n >= 2 && n <= 4 ? " záznamy" : " záznamov";
     return std::to_string(n) + word;
-}
-
-std::string DamagedFileMessage(const std::string& path, const std::string& kept, size_t wholeRecords) {
-    return "Súbor „" + std::string(FileName(path)) + "“ je poškodený: prečítať sa dá iba jeho začiatok (" +
-           RecordCount(wholeRecords) + "), ktorý zostáva v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo " +
-           "prečítať, je uschovaný ako\r\n" + kept + "\r\n\r\nSúbor: " + path;
 }
 
 // Keeps the damaged file's bytes beside it, under the first of its names for a kept copy that is
@@ -143,7 +138,7 @@ bool KeepDamagedFile(const std::string& path, std::string_view bytes, size_t who
         std::string unreadable;
         if (!ReadFileIfPresent(kept, unreadable)) continue;  // there, but not to be read: not ours to replace
         if (!ReplaceFileContents(kept, bytes)) return false;
-        if (Notice()) Notice()(DamagedFileMessage(path, kept, wholeRecords));
+        if (Notice()) Notice()(DamagedFile{path, kept, wholeRecords});
         return true;
     }
     return false;
@@ -253,7 +248,15 @@ bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& e
     return ReadForRewrite<WatchEntry>(path, entries, DecodeWatchEntries);
 }
 
-void SetDamagedFileNotice(std::function<void(const std::string& message)> notice) { Notice() = std::move(notice); }
+std::string DamagedFileMessage(const DamagedFile& file, bool plainWords) {
+    const auto words = [plainWords](const std::string& text) { return plainWords ? StripDiacritics(text) : text; };
+    return words("Súbor „") + std::string(FileName(file.path)) +
+           words("“ je poškodený: prečítať sa dá iba jeho začiatok (" + RecordCount(file.wholeRecords) +
+                 "), ktorý zostáva v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo prečítať, je uschovaný ako\r\n") +
+           file.kept + words("\r\n\r\nSúbor: ") + file.path;
+}
+
+void SetDamagedFileNotice(std::function<void(const DamagedFile&)> notice) { Notice() = std::move(notice); }
 
 // A file of more records than a reader takes would read back as damaged, so such a write is refused.
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records) {

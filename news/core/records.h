@@ -69,9 +69,18 @@ bool ReadStoreFileForRewrite(const std::string& path, std::vector<StoreRecord>& 
 bool ReadEntryFileForRewrite(const std::string& path, std::vector<WatchEntry>& entries);
 // A damaged file is kept under its name and ".poskodeny" (".poskodeny2", ... when that name holds
 // other bytes; a copy that already holds these bytes is kept as it is, and nothing is told again).
-// Where the user is told of a damaged file kept aside, in Slovak: the file, the whole records that
-// stay in it and the copy (the program shows a message box). Nothing is told while none is set.
-void SetDamagedFileNotice(std::function<void(const std::string& message)> notice);
+struct DamagedFile {
+    std::string path;         // the damaged file
+    std::string kept;         // its copy
+    size_t wholeRecords = 0;  // the whole records that stay in it
+};
+// What the user is told of it, in Slovak: the file's name, the whole records that stay in it, the
+// copy and the file's full path. With plainWords the message's own words lose their diacritics;
+// file names and paths are never changed (they name files that exist).
+std::string DamagedFileMessage(const DamagedFile& file, bool plainWords);
+// Where the user is told of a damaged file kept aside (the program shows a message box). Nothing is
+// told while none is set.
+void SetDamagedFileNotice(std::function<void(const DamagedFile& file)> notice);
 // Both refuse (false, the file left as it was) more than kMaxRecords records.
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records);
 bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries);

@@ -266,6 +266,10 @@ void FrmMain::SetProgress(int position) {
 
 int FrmMain::Msg(std::string& text, unsigned buttons) {
     if (GetSetting("Options", "niediakritika") == "1") text = news::StripDiacritics(text);
+    return MsgVerbatim(text, buttons);
+}
+
+int FrmMain::MsgVerbatim(const std::string& text, unsigned buttons) {
     SuspendTopmost(0);
     const int answer = vbrt::MsgBox(text, buttons);
     SuspendTopmost(-1);
@@ -282,15 +286,7 @@ void FrmMain::Obnov(const std::string& mode) {
 void FrmMain::Output(const std::string& html) { WritePage(html, [this] { UnknownPageShown(*this); }); }
 
 bool FrmMain::WritePage(const std::string& html, const std::function<void()>& written) {
-    if (!WritePageFile(news::PageText(html, CurrentSkin()), true)) {
-        if (!pageWriteFailed_) {
-            pageWriteFailed_ = true;
-            std::string text = kPageNotWritten;
-            Msg(text, MB_ICONEXCLAMATION);
-        }
-        return false;
-    }
-    pageWriteFailed_ = false;
+    if (!WritePageFileOrTell(news::PageText(html, CurrentSkin()), true)) return false;
     if (written) written();
     if (view_) {
         view_->setOffline(true);

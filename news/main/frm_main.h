@@ -28,10 +28,6 @@ inline constexpr char kMainWindowClass[] = "DravolinNews";
 inline constexpr UINT_PTR kTimerId = 1;
 inline constexpr UINT_PTR kAlarmTimerId = 2;
 inline constexpr int kViewId = 100, kStatusBarId = 101, kProgressBarId = 102;
-// What the user is told when a page cannot be written into the page file.
-inline constexpr char kPageNotWritten[] =
-    "Stránku sa nepodarilo zobraziť: súbor temp.htm v priečinku programu sa nedá zapísať.\r\n"
-    "Skontrolujte, či je na disku voľné miesto a či sa do priečinka programu dá zapisovať.";
 
 class FrmMain final : public MainWindow {
 public:
@@ -52,6 +48,8 @@ public:
     std::string Caption() override;
     void SetStatus(std::string& text, int panel = 1) override;
     int Msg(std::string& text, unsigned buttons = 0) override;
+    // The message box for a text that is final as it stands (no diacritics stripped).
+    int MsgVerbatim(const std::string& text, unsigned buttons = 0);
     void Cakaj(long milliseconds) override;
     void Obnov(const std::string& mode) override;
     bool RefreshBusy() override { return refreshBusy_; }
@@ -149,7 +147,6 @@ private:
     bool switching_ = false;
     int16_t itemLimit_ = 400;
     int stripStatus_ = -1;  // SetStatus's diacritics choice, read at its first call
-    bool pageWriteFailed_ = false;  // the last page could not be written (the user was told)
     news::CompositionState composition_;
 };
 

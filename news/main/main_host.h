@@ -14,6 +14,7 @@ public:
     void SetStatus1(std::string& text, int panel) override;
     void SetProgress(int position) override;
     int Msg(std::string& text, unsigned buttons = 0) override;
+    int MsgVerbatim(const std::string& text, unsigned buttons = 0) override;
 
 private:
     FrmMain& form_;

@@ -155,11 +155,26 @@ bool WritePageFile(const std::string& html, bool waitFirst) {
     return news::ReplaceFileContents(path, html);
 }
 
-void ShowHtml(htmlview::HtmlView* view, const std::string& html) {
-    WritePageFile(html, false);
-    if (!view) return;
+bool WritePageFileOrTell(const std::string& html, bool waitFirst) {
+    static bool told = false;  // the user knows that the page file cannot be written
+    if (WritePageFile(html, waitFirst)) {
+        told = false;
+        return true;
+    }
+    if (!told) {
+        told = true;  // before the box: pages written while it is open are not told again
+        std::string text = kPageNotWritten;
+        CurrentHost().Msg(text, MB_ICONEXCLAMATION);
+    }
+    return false;
+}
+
+bool ShowHtml(htmlview::HtmlView* view, const std::string& html) {
+    const bool written = WritePageFileOrTell(html, false);
+    if (!view) return written;
     view->setOffline(true);
-    view->Navigate(PageFilePath());
+    view->Navigate(written ? PageFilePath() : "about:blank");
+    return written;
 }
 
 }  // namespace dravolin

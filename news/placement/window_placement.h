@@ -47,12 +47,21 @@ void LoadFormPlacement(HWND window, int& left, int& top, int& width, int& height
 
 // The shared page file, "temp.htm" in the program's folder.
 std::string PageFilePath();
+// What the user is told when a page cannot be written into the page file.
+inline constexpr char kPageNotWritten[] =
+    "Stránku sa nepodarilo zobraziť: súbor temp.htm v priečinku programu sa nedá zapísať.\r\n"
+    "Skontrolujte, či je na disku voľné miesto a či sa do priečinka programu dá zapisovať.";
 // Replaces the page file by the bytes: deletes it (up to ten tries, waiting 10 ms before each when
 // waitFirst, after each failed one otherwise), then writes it whole, over a file that stayed
 // locked if need be. False when it could not be written.
 bool WritePageFile(const std::string& html, bool waitFirst);
+// WritePageFile, and when the page cannot be written the user is told (kPageNotWritten, through the
+// host's message box): once, whichever window's page it was, and again only after a page has been
+// written in between.
+bool WritePageFileOrTell(const std::string& html, bool waitFirst);
 // Writes the HTML to the page file and shows it in the view (offline); with no view the file is
-// only written.
-void ShowHtml(htmlview::HtmlView* view, const std::string& html);
+// only written. A page that cannot be written is told as above and leaves the view empty: the file
+// may still hold another window's page or an earlier result. False when it was not written.
+bool ShowHtml(htmlview::HtmlView* view, const std::string& html);
 
 }  // namespace dravolin

@@ -57,10 +57,10 @@ bool OpenInBrowser(const std::string& url) {
     const auto argument = BrowserArgument(url);
     if (!argument) return false;
     const std::string browser = GetSetting("Options", "Browser", "");
-    if (!browser.empty()) return StartDirectly(browser, *argument);
-
-    const std::string program = AssociatedBrowser();
-    if (!program.empty()) {
+    if (!browser.empty()) {
+        // A browser that is gone, or an address too long for its command line: the user is told.
+        if (StartDirectly(browser, *argument)) return true;
+    } else if (const std::string program = AssociatedBrowser(); !program.empty()) {
         const auto started = reinterpret_cast<INT_PTR>(
             ShellExecuteA(vbrt::MainForm(), "open", program.c_str(), argument->c_str(), "", SW_SHOWNORMAL));
         if (started > 32) {

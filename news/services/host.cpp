@@ -18,6 +18,7 @@ void Host::Cakaj(long milliseconds) { vbrt::WaitWithEvents(milliseconds); }
 void Host::SetStatus1(std::string&, int) {}
 void Host::SetProgress(int) {}
 int Host::Msg(std::string& text, unsigned buttons) { return vbrt::MsgBox(text, buttons); }
+int Host::MsgVerbatim(const std::string& text, unsigned buttons) { return vbrt::MsgBox(text, buttons); }
 
 bool Host::DatvIntervale(const std::string& dateText, int days, int hours, int minutes) {
     return DateWithin(dateText, Now(), days, hours, minutes);

@@ -20,6 +20,9 @@ public:
     virtual void SetProgress(int position);
     // A message box with the application's title; returns the button pressed.
     virtual int Msg(std::string& text, unsigned buttons = 0);
+    // The same for a text that is final as it stands: its own words already follow the diacritics
+    // option, and the file names and paths in it must reach the user unchanged.
+    virtual int MsgVerbatim(const std::string& text, unsigned buttons = 0);
     // True when dateText is a date later than now less the days, hours and minutes.
     virtual bool DatvIntervale(const std::string& dateText, int days, int hours, int minutes);
     // The current local date and time.

@@ -37,6 +37,7 @@ public:
     }
     void SetProgress(int position) override { previous_->SetProgress(position); }
     int Msg(std::string& text, unsigned buttons) override { return previous_->Msg(text, buttons); }
+    int MsgVerbatim(const std::string& text, unsigned buttons) override { return previous_->MsgVerbatim(text, buttons); }
     bool DatvIntervale(const std::string& d, int days, int hours, int minutes) override {
         return previous_->DatvIntervale(d, days, hours, minutes);
     }

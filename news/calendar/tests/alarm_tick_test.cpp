@@ -94,3 +94,43 @@ TEST(AlarmTick, EveryAlarmRingsOnceInItsMinuteAtEveryPhaseOfTheTick) {
         }
     }
 }
+
+// Alarms the tick meets at unusual moments: first seen within their own minute (a term saved for
+// the current minute, the program started in it), a yearly alarm that began in the old year and was
+// still due at midnight (the program busy across it), and alarms that share a minute, which ring
+// one after the other in the order of the calendar block.
+TEST(AlarmTick, AlarmsFirstSeenLateOrSharingAMinuteRingOnceInTheirOrder) {
+    const std::string meeting = EncodeTerm({"7.3.2027 9:30", "Porada", 0, true, false, 0});
+    const std::string yearlyMeeting = EncodeTerm({"7.3.2020 9:30", "Porada", 0, true, true, 0});
+    const std::string newYear = EncodeTerm({"31.12.2020 23:59", "Silvester", 0, true, true, 0});
+    struct Case {
+        const char* what;
+        Rows rows;
+        std::vector<news::DayNumber> ticks;
+        std::vector<std::string> texts;  // the alarm boxes, in order
+    };
+    const Case cases[] = {
+        {"saved or started at the start of its minute", {{"1", meeting}}, {At(2027, 3, 7, 9, 30)}, {"9:30 -\r\nPorada"}},
+        {"saved or started late in its minute", {{"1", meeting}}, {At(2027, 3, 7, 9, 30, 59)}, {"9:30 -\r\nPorada"}},
+        {"yearly, started in its minute", {{"1", yearlyMeeting}}, {At(2027, 3, 7, 9, 30, 25)}, {"9:30 -\r\nPorada"}},
+        {"started after its minute", {{"1", meeting}}, {At(2027, 3, 7, 9, 31)}, {}},
+        {"yearly, busy from before its minute of the old year to the new year",
+         {{"1", newYear}}, {At(2027, 12, 31, 23, 58, 55), At(2028, 1, 1, 0, 0, 5), At(2028, 1, 1, 0, 0, 15)},
+         {"23:59 -\r\nSilvester"}},
+        {"two in one minute", 
+         {{"1", EncodeTerm({"7.3.2027 9:30", "A", 0, true, false, 30})},
+          {"2", EncodeTerm({"7.3.2027 9:00", "B", 0, true, false, 0})},
+          {"3", EncodeTerm({"7.3.2027 9:10", "C", 0, true, false, 5})}},
+         {At(2027, 3, 7, 8, 59, 55), At(2027, 3, 7, 9, 0, 5), At(2027, 3, 7, 9, 0, 15)},
+         {"9:00 -\r\nB", "9:30 -\r\nA"}},
+    };
+    for (const Case& c : cases) {
+        Window window(c.rows);
+        dravolin::menus::AlarmTicker ticker;
+        for (const news::DayNumber tick : c.ticks) {
+            window.now = tick;
+            ticker.Tick(window);
+        }
+        EXPECT_EQ(window.texts, c.texts) << c.what;
+    }
+}

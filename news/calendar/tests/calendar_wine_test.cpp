@@ -204,6 +204,39 @@ TEST_F(CalendarWindow, DatePickedForAYearlyLeapDayAndANoteTypedInATermDialog) {
     EXPECT_EQ(dravolin::GetAllSettings("Kalendar").size(), 1u);
 }
 
+// The date picker holds no day before 14 September 1752. A term dated earlier keeps its date when
+// only its text is edited; a date the user picks is stored.
+TEST_F(CalendarWindow, ADateThePickerCannotHoldIsKeptUnlessTheUserPicksAnother) {
+    struct Case {
+        const char* stored;
+        const SYSTEMTIME* picked;  // nothing: the picker is left alone
+        const char* expected;
+    };
+    SYSTEMTIME later{};
+    later.wYear = 2030;
+    later.wMonth = 2;
+    later.wDay = 2;
+    const Case cases[] = {
+        {"\r1.1.1700\rStarý\r0\rFalse\rTrue\r0\r\r", nullptr, "\r1.1.1700\rZmenený\r0\rFalse\rTrue\r0\r\r"},
+        {"\r13.9.1752 9:30\rStarý\r2\rTrue\rFalse\r10\r\r", nullptr,
+         "\r13.9.1752 9:30\rZmenený\r2\rTrue\rFalse\r10\r\r"},
+        {"\r1.1.100\rStarý\r0\rFalse\rTrue\r0\r\r", nullptr, "\r1.1.100\rZmenený\r0\rFalse\rTrue\r0\r\r"},
+        {"\r1.1.1700\rStarý\r0\rFalse\rTrue\r0\r\r", &later, "\r2.2.2030\rZmenený\r0\rFalse\rTrue\r0\r\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SaveSetting("Kalendar", "1", c.stored);
+        ASSERT_TRUE(WhileShown("Termín", [&](HWND d) {
+            if (c.picked)
+                SendMessageA(Control(d, ids::kDate), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(c.picked));
+            SetText(Control(d, ids::kTermText), "Zmenený");
+            PostClick(Control(d, IDOK));
+        }, [&] { cal.editKal(1); }));
+        EXPECT_EQ(Term("1"), c.expected);
+        EXPECT_TRUE(main.Messages().empty());
+    }
+}
+
 TEST_F(CalendarWindow, SecretNotesAreStoredScrambledAndShownOnlyWhenTicked) {
     std::string caption;
     ASSERT_TRUE(WhileShown("Odkaz", [&](HWND d) {

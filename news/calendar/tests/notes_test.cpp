@@ -57,6 +57,9 @@ TEST(NoteKeys, CategoryAndLinkForms) {
     EXPECT_EQ(CategoryOfKey("12Bežné"), "Bežné");
     EXPECT_EQ(CategoryOfKey("1a"), "a");
     EXPECT_EQ(CategoryOfKey("12"), "");
+    // A key without a number (a hand edit) is all category, its first letter too.
+    EXPECT_EQ(CategoryOfKey("Linky"), "Linky");
+    EXPECT_EQ(CategoryOfKey("x"), "x");
     EXPECT_TRUE(IsNumberKey("12"));
     EXPECT_FALSE(IsNumberKey("1a"));
     EXPECT_EQ(LinkKey("1Moje: veci"), "1Moje__veci");

@@ -272,7 +272,7 @@ namespace {
 // Collects what the user is told of damaged files.
 struct Notices {
     Notices() {
-        SetDamagedFileNotice([this](const std::string& text) { told.push_back(text); });
+        SetDamagedFileNotice([this](const DamagedFile& file) { told.push_back(DamagedFileMessage(file, false)); });
     }
     ~Notices() { SetDamagedFileNotice(nullptr); }
     std::vector<std::string> told;
@@ -313,6 +313,39 @@ TEST_F(StoreTest, ARewriteKeepsADamagedStoreBesideItAndSaysSoOnce) {
     ASSERT_TRUE(CompactStore());
     EXPECT_EQ(notices.told.size(), 1u);
     EXPECT_EQ(ReadFileBytes(kept), damaged);
+}
+
+// The message names the file as the user knows it, counts the whole records that stay in it in
+// Slovak, names the copy and at the end the file's full path.
+TEST_F(StoreTest, TheDamageMessageNamesTheFileItsWholeRecordsAndTheCopy) {
+    std::vector<StoreRecord> seven;
+    for (int i = 1; i <= 7; ++i) seven.push_back({"k" + std::to_string(i), "v"});
+    ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), StoreBytes(seven) + "?"));
+    Notices notices;
+    ASSERT_TRUE(StorePut(true, "k1", "w"));
+    const std::string path = DataFilePath(true);
+    ASSERT_EQ(notices.told.size(), 1u);
+    EXPECT_EQ(notices.told[0], "Súbor „jan.bin“ je poškodený: prečítať sa dá iba jeho začiatok (7 záznamov), ktorý zostáva "
+                               "v súbore. Celý pôvodný súbor, aj s tým, čo sa nedalo prečítať, je uschovaný ako\r\n" +
+                                   path + ".poskodeny\r\n\r\nSúbor: " + path);
+}
+
+TEST(DamagedFileMessage, CountsInSlovakAndStripsOnlyItsOwnWords) {
+    const std::string folder = "C:\\Programy\\Dravolín\\";
+    const DamagedFile file{folder + "Kováč.bin", folder + "Kováč.bin.poskodeny2", 0};
+    const std::pair<size_t, const char*> counts[] = {
+        {0, "0 záznamov"}, {1, "1 záznam"}, {2, "2 záznamy"}, {4, "4 záznamy"}, {5, "5 záznamov"}, {7, "7 záznamov"},
+        {22, "22 záznamov"}};
+    for (const auto& [n, words] : counts) {
+        DamagedFile f = file;
+        f.wholeRecords = n;
+        EXPECT_NE(DamagedFileMessage(f, false).find(std::string("(") + words + "), ktorý"), std::string::npos) << n;
+    }
+    // With diacritics off, the names and paths stay those of the files that exist.
+    EXPECT_EQ(DamagedFileMessage(file, true),
+              "Subor „Kováč.bin“ je poskodeny: precitat sa da iba jeho zaciatok (0 zaznamov), ktory zostava v subore. "
+              "Cely povodny subor, aj s tym, co sa nedalo precitat, je uschovany ako\r\n" +
+                  file.kept + "\r\n\r\nSubor: " + file.path);
 }
 
 TEST_F(StoreTest, EveryRewriteOfADamagedStoreKeepsItsBytes) {

@@ -601,8 +601,8 @@ TEST_F(EditorTest, ADamagedEntryFileIsKeptAndItsWholeEntriesStayUsable) {
         {"16 MB of zeros", four + std::string(16 << 20, '\0'), 4},
     };
     const std::string path = news::EntryFilePath(true), kept = path + ".poskodeny";
-    news::SetDamagedFileNotice([&](const std::string& text) {
-        std::string shown = text;
+    news::SetDamagedFileNotice([&](const news::DamagedFile& file) {
+        std::string shown = news::DamagedFileMessage(file, false);
         w.Msg(shown, MB_OK);
     });
     auto toldOfDamage = [&] {

@@ -359,9 +359,13 @@ std::vector<std::string> AnswerBoxesUntil(DWORD processId, const std::function<b
 }
 
 // A user store whose record 6 has a lying key length: the first write of start-up keeps the whole
-// store beside it and says so once; the five whole records stay in the store and still serve.
+// store beside it and says so once; the five whole records stay in the store and still serve. With
+// "niediakritika" on, the message's own words lose their diacritics, the file names do not.
 TEST_F(ProgramFolder, ADamagedStoreIsKeptBesideItAtStartUp) {
     dravolin::SaveSetting("Options", "net", "offline");
+    dravolin::SaveSetting("Options", "UserName", "Kováč");
+    dravolin::SaveSetting("Options", "niediakritika", "1");
+    entryFile_ = folder_ + "\\Kováč.bin.pat";
     news::WatchEntry entry;
     entry.nazov = "Správy";
     entry.url = "http://1.sk/";
@@ -375,7 +379,7 @@ TEST_F(ProgramFolder, ADamagedStoreIsKeptBesideItAtStartUp) {
     rest[0] = '\xFF';  // record 6's key length 0x7FFF
     rest[1] = '\x7F';
     damaged += rest;
-    const std::string store = folder_ + "\\tester.bin";
+    const std::string store = folder_ + "\\Kováč.bin";
     ASSERT_TRUE(news::ReplaceFileContents(store, damaged));
 
     Run();
@@ -386,8 +390,10 @@ TEST_F(ProgramFolder, ADamagedStoreIsKeptBesideItAtStartUp) {
     WaitIdle();
     for (const std::string& more : AnswerBoxesUntil(program_->id(), [] { return true; })) told.push_back(more);
     ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
-    EXPECT_NE(told[0].find("„tester.bin“ je poškodený"), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find(store + ".poskodeny"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].rfind("Subor „Kováč.bin“ je poskodeny: precitat sa da iba jeho zaciatok (5 zaznamov)", 0), 0u)
+        << told[0];
+    EXPECT_NE(told[0].find("\r\n" + store + ".poskodeny\r\n"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("Subor: " + store), std::string::npos) << told[0];
     EXPECT_EQ(news::ReadFileBytes(store + ".poskodeny"), damaged);
     const auto now = news::ReadStoreFile(store);
     ASSERT_GE(now.size(), 5u);

@@ -176,6 +176,27 @@ TEST(Skrat300, ShortensToTheVisibleBudget) {
     for (const auto& c : cases) EXPECT_EQ(Skrat300(c.in, c.limit), c.out) << c.in;
 }
 
+// The word the budget ends in is finished when it ends within 28 characters of the limit; a rest
+// of fewer than 30 characters is kept whole.
+TEST(Skrat300, AWordIsFinishedOnlyWhenItEndsNearTheLimit) {
+    const std::string x5(5, 'x'), tail = " " + std::string(40, 'y');
+    struct Case {
+        size_t wordRest;  // characters of the word behind the limit
+        bool more;        // more text behind the word
+        std::string out;
+    } cases[] = {
+        {28, true, x5 + std::string(28, 'w')},
+        {29, true, x5},
+        {30, true, x5},
+        {29, false, x5 + std::string(29, 'w')},
+        {30, false, x5},
+    };
+    for (const auto& c : cases) {
+        const std::string in = x5 + std::string(c.wordRest, 'w') + (c.more ? tail : "");
+        EXPECT_EQ(Skrat300(in, 5), c.out) << c.wordRest << (c.more ? " and more" : "");
+    }
+}
+
 TEST(Skrat300, LongItemKeepsWholeTagsAndClosedLinks) {
     std::string item;
     for (int i = 0; i < 40; ++i) item += "slovo <a href=http://a.sk/" + std::to_string(i) + ">odkaz " + std::to_string(i) + "</a> text. ";

@@ -210,6 +210,19 @@ TEST(NeutraliseHtml, LinkAddressesCannotCloseTheirAttribute) {
     EXPECT_EQ(news::EncodeLinkAddress("http://a/b c\"d'e<f>g`\x01"), "http://a/b%20c%22d%27e%3Cf%3Eg%60%01");
 }
 
+// A quoted address that holds a line break or a tab (a page wrapped by its editor) ends there, as at
+// a blank: what follows is not glued onto the address.
+TEST(NeutraliseHtml, AnAddressEndsAtALineBreakOrATab) {
+    const Golden cases[] = {
+        {"<a href=\"http://b.sk/clanok\nid=5\">B</a>", "<a title=http://b.sk/clanok href=http://b.sk/clanok>B</a> "},
+        {"<a href=\"http://b.sk/clanok\r\nid=5\">B</a>", "<a title=http://b.sk/clanok href=http://b.sk/clanok>B</a> "},
+        {"<a href='http://b.sk/clanok\tid=5'>B</a>", "<a title=http://b.sk/clanok href=http://b.sk/clanok>B</a> "},
+        {"<a href=\"clanok.htm\nid=5\">C</a>",
+         "<a title=http://www.a.sk/spravy/clanok.htm href=http://www.a.sk/spravy/clanok.htm>C</a> "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NeutraliseHtml(c.in, kPage), c.out) << c.in;
+}
+
 TEST(Escape, TextAndAttributes) {
     EXPECT_EQ(news::EscapeText("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
     EXPECT_EQ(news::EscapeAttribute("a\"b'c\td<"), "a&quot;b&#39;c&#9;d&lt;");

@@ -5,8 +5,13 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "dravolin_settings.h"
+#include "files.h"
+#include "host.h"
+#include "htmlview_control.h"
+#include "testkit.h"
 #include "window_placement.h"
 
 namespace dravolin {
@@ -109,6 +114,56 @@ TEST_F(Placement, AWindowOffTheWorkAreaOrWithoutSizeComesBackOntoIt) {
             EXPECT_EQ(r.bottom - r.top, c.expectHeight) << what;
         }
     }
+}
+
+constexpr char kPageNotWrittenText[] =
+    "Stránku sa nepodarilo zobraziť: súbor temp.htm v priečinku programu sa nedá zapísať.\r\n"
+    "Skontrolujte, či je na disku voľné miesto a či sa do priečinka programu dá zapisovať.";
+
+// Keeps what the user would be told instead of showing a message box.
+class TellingHost : public Host {
+public:
+    int Msg(std::string& text, unsigned) override {
+        told.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> told;
+};
+
+// A page that cannot be written into the page file (another program holds it, reading allowed) is
+// reported once while the writes keep failing, and the view shows nothing instead of the file's old
+// page, which belongs to another window or an earlier result.
+TEST_F(Placement, APageThatCannotBeWrittenIsReportedOnceAndNothingStaleIsShown) {
+    news::SetProgramFolder(testkit::ProgramDir());
+    TellingHost host;
+    SetHost(&host);
+    auto view = htmlview::HtmlView::Create(window_, 1, 0, 0, 280, 150);
+    ASSERT_NE(view, nullptr);
+    auto shown = [&] { return view->document()->body() ? view->document()->body()->innerText() : std::string(); };
+
+    ShowHtml(view.get(), "<html><body>stará stránka</body></html>");
+    EXPECT_EQ(shown(), "stará stránka");
+    HANDLE held = CreateFileA(PageFilePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ShowHtml(view.get(), "<html><body>výsledok šablóny</body></html>");
+    EXPECT_EQ(shown(), "");
+    ShowHtml(view.get(), "<html><body>ďalší výsledok</body></html>");
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(host.told, std::vector<std::string>{kPageNotWrittenText});
+
+    // Written again: shown, and the next failure is reported again.
+    CloseHandle(held);
+    ShowHtml(view.get(), "<html><body>nová stránka</body></html>");
+    EXPECT_EQ(shown(), "nová stránka");
+    held = CreateFileA(PageFilePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ShowHtml(view.get(), "<html><body>výsledok</body></html>");
+    CloseHandle(held);
+    EXPECT_EQ(host.told.size(), 2u);
+    EXPECT_EQ(shown(), "");
+
+    view.reset();
+    SetHost(nullptr);
+    DeleteFileA(PageFilePath().c_str());
 }
 
 }  // namespace

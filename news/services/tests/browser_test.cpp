@@ -105,3 +105,38 @@ TEST(OpenInBrowser, LearnsTheProgramAssociatedWithHtmlFiles) {
     DeleteFileA(record.c_str());
     vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
 }
+
+// A configured browser that cannot take the address (a command line beyond the platform's 32,767
+// characters) or cannot be started at all: the user is told, as when no browser is found.
+TEST(OpenInBrowser, ABrowserThatCannotBeStartedIsReported) {
+    vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+    const std::string recorder = testkit::ProgramDir() + "newsservices_browser_recorder.exe";
+    const std::string record = testkit::ProgramDir() + "recorded.txt";
+    const std::string longAddress = "http://www.sme.sk/" + std::string(32767, 'a');
+    struct Case {
+        const char* what;
+        std::string browser, url;
+    } cases[] = {
+        {"an address too long for the command line", recorder, longAddress},
+        {"a browser that is not there", testkit::ProgramDir() + "nikde\\prehliadac.exe", "http://www.sme.sk/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(record.c_str());
+        dravolin::SaveSetting("Options", "Browser", c.browser);
+        std::string told;
+        std::thread answering([&] {
+            if (HWND box = testkit::WaitForWindow("Chyba", 5000, GetCurrentProcessId())) {
+                told = testkit::WindowText(GetDlgItem(box, 0xFFFF));
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            }
+        });
+        EXPECT_FALSE(dravolin::OpenInBrowser(c.url));
+        answering.join();
+        EXPECT_EQ(told, "Web stránka nebola otvorená, browser nastavte v menu Nastavenie\\Vlastnosti programu");
+        EXPECT_EQ(dravolin::GetSetting("Options", "Browser"), c.browser);
+        Sleep(300);
+        EXPECT_EQ(GetFileAttributesA(record.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+}
