@@ -39,6 +39,21 @@ struct ContextBuffer {
     }
 };
 
+std::string& TestRoot() {
+    static std::string root;
+    return root;
+}
+
+// Whether the chain ends in the tests' own root, and only that keeps it from being trusted.
+bool EndsInTestRoot(PCCERT_CHAIN_CONTEXT chain) {
+    const std::string& root = TestRoot();
+    if (root.empty() || chain->cChain == 0 || chain->rgpChain[0]->cElement == 0) return false;
+    if (chain->TrustStatus.dwErrorStatus & ~static_cast<DWORD>(CERT_TRUST_IS_UNTRUSTED_ROOT)) return false;
+    const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
+    const CERT_CONTEXT* last = simple->rgpElement[simple->cElement - 1]->pCertContext;
+    return last->cbCertEncoded == root.size() && memcmp(last->pbCertEncoded, root.data(), root.size()) == 0;
+}
+
 bool CertificateTrusted(PCCERT_CONTEXT certificate, const std::string& host) {
     LPSTR usages[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH), const_cast<LPSTR>(szOID_SERVER_GATED_CRYPTO),
                       const_cast<LPSTR>(szOID_SGC_NETSCAPE)};
@@ -57,6 +72,9 @@ bool CertificateTrusted(PCCERT_CONTEXT certificate, const std::string& host) {
     https.cbStruct = sizeof https;
     https.dwAuthType = AUTHTYPE_SERVER;
     https.pwszServerName = name.data();
+    // The tests' root counts as known; the host's name is checked all the same.
+    constexpr DWORD kIgnoreUnknownRoot = 0x00000100;
+    if (EndsInTestRoot(chain)) https.fdwChecks = kIgnoreUnknownRoot;
     CERT_CHAIN_POLICY_PARA policy{};
     policy.cbSize = sizeof policy;
     policy.pvExtraPolicyPara = &https;
@@ -109,6 +127,8 @@ bool Negotiate(ByteChannel& raw, CredHandle& credentials, CtxtHandle& context,
 }
 
 }  // namespace
+
+void TrustRootForTests(std::string der) { TestRoot() = std::move(der); }
 
 TlsClient::TlsClient(ByteChannel& raw) : raw_(raw), state_(new State) {}
 

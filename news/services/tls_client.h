@@ -18,6 +18,10 @@ public:
     virtual int Receive(std::string& out) = 0;
 };
 
+// For tests only, as the system's roots cannot be changed from a test under Wine: a certificate
+// (DER) that counts as a trusted root in this process besides the system's. The program never sets it.
+void TrustRootForTests(std::string der);
+
 class TlsClient : public ByteChannel {
 public:
     explicit TlsClient(ByteChannel& raw);

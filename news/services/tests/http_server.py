@@ -7,9 +7,9 @@ a web proxy that answers every request "OK via proxy:" and the body. Every reque
 recorded byte for byte: <dir>/last.txt holds the latest raw request, <dir>/count.txt the number of
 requests so far. <dir>/port names the high port and <dir>/post_ready is there once both listen.
 
-For https, on 127.0.0.1 and 127.0.0.2 at the port in <dir>/tls_port: the same pages over TLS with
-a certificate made at start for the name 127.0.0.1 only (<dir>/tls_cert.der, which the test may
-make trusted); at <dir>/silent_port a server that accepts and never answers the handshake, at
+For https, on 127.0.0.1 at the port in <dir>/tls_port: the same pages over TLS with a certificate
+made at start for the name localhost only (<dir>/tls_cert.der, which the test may make trusted); at
+<dir>/other_tls_port the same with another such certificate, never trusted; at <dir>/silent_port a server that accepts and never answers the handshake, at
 <dir>/trickle_port one that answers it a byte at a time without end. Both count the connections
 they accepted and those the client closed (<dir>/<name>_accepted, <dir>/<name>_closed).
 Ends by itself after four minutes.
@@ -166,29 +166,31 @@ def other_port():
     return loopback.port_of(other)
 
 
-def make_certificate():
-    """A certificate and key for the name 127.0.0.1, made anew for this run."""
-    cert, key = folder.file("tls_cert.pem"), folder.file("tls_key.pem")
+def make_certificate(name):
+    """A certificate and key for the name localhost, made anew for this run."""
+    cert, key = folder.file(name + "_cert.pem"), folder.file(name + "_key.pem")
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
-                    "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost",
                     "-addext", "extendedKeyUsage=serverAuth"], check=True, capture_output=True)
-    subprocess.run(["openssl", "x509", "-in", cert, "-outform", "DER", "-out", folder.file("tls_cert.der")],
+    subprocess.run(["openssl", "x509", "-in", cert, "-outform", "DER", "-out", folder.file(name + "_cert.der")],
                    check=True, capture_output=True)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     return context
 
 
-TLS = make_certificate()
+TLS = make_certificate("tls")
+OTHER_TLS = make_certificate("other_tls")
 
 
 class SecureHandler(Handler):
     """The same pages over TLS."""
+    context = TLS
 
     def setup(self):
         self.request.settimeout(10)
         try:
-            self.request = TLS.wrap_socket(self.request, server_side=True)
+            self.request = self.context.wrap_socket(self.request, server_side=True)
             self.secured = True
         except (ssl.SSLError, OSError):
             self.secured = False  # the client refused the certificate, or went away
@@ -197,6 +199,11 @@ class SecureHandler(Handler):
     def handle(self):
         if self.secured:
             super().handle()
+
+
+class OtherSecureHandler(SecureHandler):
+    """The same pages, with a certificate of its own that no test trusts."""
+    context = OTHER_TLS
 
 
 class Counted(socketserver.BaseRequestHandler):
@@ -238,9 +245,8 @@ class TrickleTls(Counted):
         self.started = True
 
 
-tls = loopback.listen("127.0.0.1", 0, SecureHandler)
-loopback.listen("127.0.0.2", loopback.port_of(tls), SecureHandler)
-folder.write("tls_port", str(loopback.port_of(tls)).encode())
+folder.write("tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SecureHandler))).encode())
+folder.write("other_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, OtherSecureHandler))).encode())
 folder.write("silent_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SilentTls))).encode())
 folder.write("trickle_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, TrickleTls))).encode())
 

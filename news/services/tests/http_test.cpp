@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
-#include <wincrypt.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,7 @@
 #include "settings.h"
 #include "store.h"
 #include "testkit.h"
+#include "tls_client.h"
 
 namespace {
 
@@ -124,26 +124,9 @@ int ThreadCount() {
     return count;
 }
 
-// The test server's certificate, trusted by this user while the object lives.
-class TrustedCertificate {
-public:
-    TrustedCertificate() {
-        const std::string der = ServerFile("tls_cert.der");
-        store_ = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root");
-        if (store_ && !der.empty())
-            CertAddEncodedCertificateToStore(store_, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
-                                             static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, &added_);
-    }
-    ~TrustedCertificate() {
-        if (added_) CertDeleteCertificateFromStore(added_);  // frees the context too
-        if (store_) CertCloseStore(store_, 0);
-    }
-    bool Added() const { return added_ != nullptr; }
-
-private:
-    HCERTSTORE store_ = nullptr;
-    PCCERT_CONTEXT added_ = nullptr;
-};
+// The test server's certificate counts as a trusted root (the system's roots cannot be changed from
+// a test under Wine); its name is localhost.
+void TrustTheServersRoot() { dravolin::TrustRootForTests(ServerFile("tls_cert.der")); }
 
 bool WaitForPostServer() {
     const std::string ready = Env("HTTP_TEST_LOG") + "\\post_ready";
@@ -277,26 +260,28 @@ TEST_F(Http, HttpsIsHeldToTheSameLimitsAndLeavesNothingBehind) {
 // and names the host asked for; any other is refused.
 TEST_F(Http, HttpsPagesComeOnlyFromATrustedServerOfThatName) {
     host.realWaits = false;
-    const std::string page = Secure("127.0.0.1", "tls_port", "/short");
-    EXPECT_EQ(dravolin::HttpGet(page, 0, 0, 0), "") << "a certificate no root vouches for";
-    TrustedCertificate trusted;
-    ASSERT_TRUE(trusted.Added());
+    TrustTheServersRoot();
+    const std::string page = Secure("localhost", "tls_port", "/short");
     EXPECT_EQ(dravolin::HttpGet(page, 0, 0, 0), "Krátka stránka: ľščťžýáíé");
     const std::string request = LastRequest();
     EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /short HTTP/1.1");
-    EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + ServerFile("tls_port") + "\r\n"), std::string::npos) << request;
-    EXPECT_EQ(dravolin::HttpGet(Secure("127.0.0.2", "tls_port", "/short"), 0, 0, 0), "")
-        << "a certificate for another name";
+    EXPECT_NE(request.find("\r\nHost: localhost:" + ServerFile("tls_port") + "\r\n"), std::string::npos) << request;
     // Every byte of a larger page, over several records.
-    EXPECT_EQ(dravolin::HttpGet(Secure("127.0.0.1", "tls_port", "/big"), 0, 0, 0).size(), 6144u);
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "tls_port", "/big"), 0, 0, 0).size(), 6144u);
+
+    const int requests = RequestCount();
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "other_tls_port", "/short"), 0, 0, 0), "")
+        << "a certificate no root vouches for";
+    EXPECT_EQ(dravolin::HttpGet(Secure("127.0.0.1", "tls_port", "/short"), 0, 0, 0), "")
+        << "a certificate for another name";
+    EXPECT_EQ(RequestCount(), requests) << "nothing was asked of either";
 }
 
 // One reply, one verdict, over http and https alike; the request target goes out as a browser
 // sends the address.
 TEST_F(Http, OneReplyOneVerdictOverHttpAndHttps) {
     host.realWaits = false;
-    TrustedCertificate trusted;
-    ASSERT_TRUE(trusted.Added());
+    TrustTheServersRoot();
     struct Case {
         const char* path;
         const char* page;
@@ -309,11 +294,11 @@ TEST_F(Http, OneReplyOneVerdictOverHttpAndHttps) {
     };
     for (const bool secure : {false, true}) {
         for (const Case& c : cases) {
-            const std::string url = secure ? Secure("127.0.0.1", "tls_port", c.path) : Page(c.path);
+            const std::string url = secure ? Secure("localhost", "tls_port", c.path) : Page(c.path);
             EXPECT_EQ(dravolin::HttpGet(url, 0, 0, 0), c.page) << url;
         }
         const std::string odd = std::string("/t/enc\x9e \"{}|^`\\?q=\xe8&x=%41");
-        dravolin::HttpGet(secure ? Secure("127.0.0.1", "tls_port", odd) : Page(odd), 0, 0, 0);
+        dravolin::HttpGet(secure ? Secure("localhost", "tls_port", odd) : Page(odd), 0, 0, 0);
         const std::string request = LastRequest();
         EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /t/enc%9E%20%22%7B%7D|%5E%60%5C?q=%E8&x=%41 HTTP/1.1")
             << (secure ? "https" : "http");
