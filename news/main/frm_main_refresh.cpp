@@ -4,6 +4,7 @@
 // shows the page. It runs on the GUI thread and yields to the message loop between entries and
 // inside downloads, so a second refresh asked for meanwhile returns at once.
 #include <cmath>
+
 #include "dates.h"
 #include "dispatch_guard.h"
 #include "dravolin_settings.h"

@@ -87,9 +87,11 @@ bool CertificateTrusted(PCCERT_CONTEXT certificate, const std::string& host) {
 }
 
 // The handshake's exchange of tokens from the given status on, until the provider is content.
-bool Negotiate(ByteChannel& raw, CredHandle& credentials, CtxtHandle& context,
-               std::string& host, std::string& incoming, SECURITY_STATUS status) {
-    for (int round = 0; round < kMaxHandshakeRounds; ++round) {
+bool Negotiate(ByteChannel& raw, CredHandle& credentials, CtxtHandle& context, std::string& host,
+               std::string& incoming, SECURITY_STATUS status) {
+    // Rounds count the provider's answers; waiting for more of a message is bounded by
+    // kMaxIncoming and by the transfer's limits.
+    for (int round = 0; round < kMaxHandshakeRounds;) {
         if (status == SEC_E_OK) return true;
         if (incoming.empty() || status == SEC_E_INCOMPLETE_MESSAGE) {
             if (incoming.size() > kMaxIncoming || raw.Receive(incoming) <= 0) return false;
@@ -108,6 +110,7 @@ bool Negotiate(ByteChannel& raw, CredHandle& credentials, CtxtHandle& context,
             status = next;
             continue;
         }
+        ++round;
         if (out.cbBuffer > 0 && out.pvBuffer &&
             !raw.Send(std::string_view(static_cast<const char*>(out.pvBuffer), out.cbBuffer)))
             return false;
