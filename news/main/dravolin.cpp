@@ -5,13 +5,16 @@
 
 #include "active_form.h"
 #include "app.h"
+#include "dispatch_guard.h"
 #include "frm_main.h"
 #include "main_host.h"
 #include "pump.h"
 #include "services.h"
 #include "startup_checks.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+namespace {
+
+int RunDravolin(HINSTANCE instance) {
     vbrt::StartActiveFormTracking();
     vbrt::app::SetTitle("Dravolin");
     if (!dravolin::StartupChecks()) return 0;
@@ -26,5 +29,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const int code = vbrt::RunMessageLoop();
     form.Form_Terminate();
     dravolin::SetHost(nullptr);
+    return code;
+}
+
+}  // namespace
+
+// A failure that reaches this far (outside every window procedure) ends the program with a line in
+// the failure log, never without a word.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    int code = 1;
+    vbrt::RunGuarded("program", [&] { code = RunDravolin(instance); });
     return code;
 }

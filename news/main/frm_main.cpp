@@ -105,12 +105,16 @@ void FrmMain::Form_Load() {
     TrayAdd(hwnd_, trayNumber_, trayResting_ ? trayResting_ : icon_, "Dravolin");
     trayAdded_ = true;
 
-    if (IsOnline()) {
-        Timer_Timer();
-    } else {
-        std::string mode = "skn";
-        Refresh(mode);
-    }
+    // Called from the program's entry, not from a window procedure: a failure of the first refresh
+    // is logged as the window's failures are, and start-up goes on (the timer refreshes again).
+    vbrt::RunGuarded("first refresh", [this] {
+        if (IsOnline()) {
+            Timer_Timer();
+        } else {
+            std::string mode = "skn";
+            Refresh(mode);
+        }
+    });
     SetTimer(hwnd_, kTimerId, 1000, nullptr);
     if (view_) ShowWindow(view_->hwnd(), SW_SHOWNA);
     ApplyFirstSkin(*this);

@@ -4,9 +4,9 @@
 // shows the page. It runs on the GUI thread and yields to the message loop between entries and
 // inside downloads, so a second refresh asked for meanwhile returns at once.
 #include <cmath>
-#include <exception>
 
 #include "dates.h"
+#include "dispatch_guard.h"
 #include "dravolin_settings.h"
 #include "files.h"
 #include "frm_main.h"
@@ -45,13 +45,10 @@ private:
     std::function<void()> atEnd_;
 };
 
-// A step's failure is skipped: the refresh always comes to its end.
+// A step's failure, of whatever kind, is skipped (and logged): the refresh always comes to its end.
 template <typename F>
 void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
+    vbrt::RunGuarded("refresh step", f);
 }
 
 int16_t Clamp16(size_t n) { return static_cast<int16_t>(n > 32767 ? 32767 : n); }

@@ -11,9 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "dispatch_guard.h"
 #include "home.h"
 #include "host.h"
 #include "http_reply.h"
@@ -21,6 +21,7 @@
 #include "progress.h"
 #include "pump.h"
 #include "settings.h"
+#include "tls_client.h"
 #include "url.h"
 
 namespace dravolin {
@@ -168,7 +169,7 @@ bool Connect(Transfer& t, const WebAddress& a, Socket& sock) {
 std::string RequestHead(const Request& r, const std::string& method, const WebAddress& a, size_t bodySize,
                         const std::string& cookies, bool proxied) {
     std::string host = a.host.find(':') != std::string::npos ? "[" + a.host + "]" : a.host;
-    if (a.port != 80) host += ":" + std::to_string(a.port);
+    if (a.port != (a.secure ? 443 : 80)) host += ":" + std::to_string(a.port);
     const std::string target = proxied ? "http://" + host + a.target : a.target;
     std::string head = method + " " + target + " " + r.version + "\r\nHost: " + host + "\r\nUser-Agent: " + r.agent +
                        "\r\n";
@@ -181,39 +182,72 @@ std::string RequestHead(const Request& r, const std::string& method, const WebAd
     return head;
 }
 
-Hop PlainHop(Transfer& t, const WebAddress& a, const std::string& method, const std::string& body, std::string& location) {
+// The socket's bytes within the transfer's limits: each step waits at most the silence limit since
+// the server last did something, and nothing waits past the whole transfer's limit.
+class SocketChannel : public ByteChannel {
+public:
+    SocketChannel(Transfer& t, SOCKET s) : t_(t), s_(s) {}
+    bool Send(std::string_view bytes) override {
+        for (size_t sent = 0; sent < bytes.size();) {
+            if (!WaitSocket(t_, s_, true, lastProgress_)) return false;
+            const int n = send(s_, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
+            if (n == SOCKET_ERROR) {
+                if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+                return false;
+            }
+            sent += static_cast<size_t>(n);
+            lastProgress_ = GetTickCount();
+        }
+        return true;
+    }
+    int Receive(std::string& out) override {
+        char buffer[16384];
+        for (;;) {
+            if (!WaitSocket(t_, s_, false, lastProgress_)) return -1;
+            const int n = recv(s_, buffer, sizeof buffer, 0);
+            if (n == SOCKET_ERROR) {
+                if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+                return -1;
+            }
+            lastProgress_ = GetTickCount();
+            out.append(buffer, static_cast<size_t>(n));
+            return n;
+        }
+    }
+
+private:
+    Transfer& t_;
+    SOCKET s_;
+    DWORD lastProgress_ = GetTickCount();
+};
+
+// One request and its reply, over plain http or over TLS on the program's own socket: the same
+// limits, the same reply rules and the same end of the connection either way.
+Hop WebHop(Transfer& t, const WebAddress& a, const std::string& method, const std::string& body, std::string& location) {
     Socket sock;
-    const std::optional<WebAddress> proxy = HttpProxyFor(a.host, t.request.proxies, t.request.bypass);
+    const std::optional<WebAddress> proxy =
+        a.secure ? std::nullopt : HttpProxyFor(a.host, t.request.proxies, t.request.bypass);
     if (!Connect(t, proxy ? *proxy : a, sock)) return Hop::Failed;
+    SocketChannel raw(t, sock.s_);
+    std::optional<TlsClient> tls;
+    if (a.secure) {
+        tls.emplace(raw);
+        if (!tls->Handshake(a.host)) return Hop::Failed;
+    }
+    ByteChannel& channel = tls ? static_cast<ByteChannel&>(*tls) : static_cast<ByteChannel&>(raw);
     const std::string out =
         RequestHead(t.request, method, a, body.size(), t.cookies.HeaderFor(a.host), proxy.has_value()) + body;
-    DWORD lastProgress = GetTickCount();
-    for (size_t sent = 0; sent < out.size();) {
-        if (!WaitSocket(t, sock.s_, true, lastProgress)) return Hop::Failed;
-        const int n = send(sock.s_, out.data() + sent, static_cast<int>(out.size() - sent), 0);
-        if (n == SOCKET_ERROR) {
-            if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
-            return Hop::Failed;
-        }
-        sent += static_cast<size_t>(n);
-        lastProgress = GetTickCount();
-    }
+    if (!channel.Send(out)) return Hop::Failed;
     ReplyBounds bounds;
     bounds.maxHeadBytes = kMaxHeadBytes;
     bounds.maxBodyBytes = t.limits.maxBytes;
     ReplyReader reader(bounds, t.request.version == "HTTP/1.1");
     bool judged = false;
-    char buffer[16384];
-    lastProgress = GetTickCount();
     for (;;) {
-        if (!WaitSocket(t, sock.s_, false, lastProgress)) return Hop::Failed;
-        const int n = recv(sock.s_, buffer, sizeof buffer, 0);
-        if (n == SOCKET_ERROR) {
-            if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
-            return Hop::Failed;
-        }
-        lastProgress = GetTickCount();
-        const ReplyReader::State state = n == 0 ? reader.End() : reader.Feed(std::string_view(buffer, n));
+        std::string piece;
+        const int n = channel.Receive(piece);
+        if (n < 0) return Hop::Failed;
+        const ReplyReader::State state = n == 0 ? reader.End() : reader.Feed(piece);
         if (!judged && reader.HeadDone()) {
             judged = true;
             t.cookies.Take(a.host, reader.Headers("Set-Cookie"));
@@ -227,153 +261,10 @@ Hop PlainHop(Transfer& t, const WebAddress& a, const std::string& method, const 
         }
         if (state == ReplyReader::State::Failed) return Hop::Failed;
         if (judged) t.Deliver(reader.TakeBody());
+        // Whatever the server sends after a whole reply is dropped with the connection.
         if (state == ReplyReader::State::Complete) return Hop::Done;
         if (n == 0) return Hop::Failed;
     }
-}
-
-// ---- https through WinINet ----------------------------------------------------------------------
-
-struct InternetCloser {
-    void operator()(void* handle) const { InternetCloseHandle(static_cast<HINTERNET>(handle)); }
-};
-using InternetHandle = std::unique_ptr<void, InternetCloser>;
-
-// WinINet cannot stop a blocking call from outside: when the transfer's time is over, this shuts
-// down the program's connections to the server, which makes WinINet's call fail.
-class Watchdog {
-public:
-    Watchdog(std::string host, INTERNET_PORT port, DWORD milliseconds)
-        : host_(std::move(host)), port_(port), milliseconds_(milliseconds),
-          stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-        if (stop_) thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    ~Watchdog() {
-        if (thread_) {
-            SetEvent(stop_);
-            WaitForSingleObject(thread_, INFINITE);
-            CloseHandle(thread_);
-        }
-        if (stop_) CloseHandle(stop_);
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-    bool Fired() const { return fired_; }
-
-private:
-    static DWORD WINAPI Run(void* self) {
-        auto* dog = static_cast<Watchdog*>(self);
-        if (WaitForSingleObject(dog->stop_, dog->milliseconds_) == WAIT_TIMEOUT) {
-            dog->fired_ = true;
-            dog->ShutDownConnections();
-        }
-        return 0;
-    }
-    static bool SamePeer(const sockaddr_storage& a, const sockaddr_storage& b) {
-        if (a.ss_family != b.ss_family) return false;
-        if (a.ss_family == AF_INET) {
-            const auto& x = reinterpret_cast<const sockaddr_in&>(a);
-            const auto& y = reinterpret_cast<const sockaddr_in&>(b);
-            return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
-        }
-        if (a.ss_family == AF_INET6) {
-            const auto& x = reinterpret_cast<const sockaddr_in6&>(a);
-            const auto& y = reinterpret_cast<const sockaddr_in6&>(b);
-            return x.sin6_port == y.sin6_port && memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0;
-        }
-        return false;
-    }
-    // Sockets are handles of the process; a handle that is no socket answers WSAENOTSOCK.
-    void ShutDownConnections() const {
-        std::vector<sockaddr_storage> server;
-        addrinfo hints{};
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* list = nullptr;
-        if (getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &list) != 0) return;
-        for (addrinfo* a = list; a; a = a->ai_next) {
-            sockaddr_storage address{};
-            memcpy(&address, a->ai_addr, a->ai_addrlen < sizeof address ? a->ai_addrlen : sizeof address);
-            server.push_back(address);
-        }
-        freeaddrinfo(list);
-        for (UINT_PTR handle = 4; handle < 0x10000 && !server.empty(); handle += 4) {
-            sockaddr_storage peer{};
-            int length = sizeof peer;
-            if (getpeername(static_cast<SOCKET>(handle), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
-            for (const auto& address : server)
-                if (SamePeer(peer, address)) shutdown(static_cast<SOCKET>(handle), SD_BOTH);
-        }
-    }
-
-    std::string host_;
-    INTERNET_PORT port_;
-    DWORD milliseconds_;
-    HANDLE stop_ = nullptr;
-    HANDLE thread_ = nullptr;
-    std::atomic<bool> fired_{false};
-};
-
-std::optional<std::string> QueryText(HINTERNET request, DWORD what) {
-    DWORD size = 0, index = 0;
-    HttpQueryInfoA(request, what, nullptr, &size, &index);
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0 || size > kMaxHeadBytes) return std::nullopt;
-    std::string text(size, '\0');
-    index = 0;
-    if (!HttpQueryInfoA(request, what, text.data(), &size, &index)) return std::nullopt;
-    text.resize(size);
-    return text;
-}
-
-// A secure hop: asked as HTTP/1.0, so that a chunked reply (which WinINet would decode without
-// telling whether it was whole) is no reply; the head must be HTTP/1 and within its bound, a
-// length must be met exactly.
-Hop SecureHop(Transfer& t, const WebAddress& a, std::string& location) {
-    const DWORD remaining = t.Remaining();
-    if (remaining == 0) return Hop::Failed;
-    InternetHandle session(InternetOpenA(t.request.agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-    if (!session) return Hop::Failed;
-    DWORD wait = t.limits.waitMilliseconds;
-    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
-        InternetSetOptionA(static_cast<HINTERNET>(session.get()), option, &wait, sizeof wait);
-    InternetHandle connection(InternetConnectA(static_cast<HINTERNET>(session.get()), a.host.c_str(), a.port, nullptr,
-                                               nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection) return Hop::Failed;
-    const char* acceptAnything[] = {"*/*", nullptr};
-    const DWORD flags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_SECURE | INTERNET_FLAG_NO_AUTO_REDIRECT;
-    InternetHandle request(HttpOpenRequestA(static_cast<HINTERNET>(connection.get()), "GET", a.target.c_str(), "HTTP/1.0",
-                                            nullptr, acceptAnything, flags, 0));
-    if (!request) return Hop::Failed;
-    const HINTERNET req = static_cast<HINTERNET>(request.get());
-    Watchdog watchdog(a.host, a.port, remaining);
-    if (!HttpSendRequestA(req, nullptr, 0, nullptr, 0) || watchdog.Fired()) return Hop::Failed;
-    const std::optional<std::string> version = QueryText(req, HTTP_QUERY_VERSION);
-    const std::optional<std::string> head = QueryText(req, HTTP_QUERY_RAW_HEADERS_CRLF);
-    if (!version || version->rfind("HTTP/1.", 0) != 0 || !head) return Hop::Failed;
-    DWORD status = 0, size = sizeof status, index = 0;
-    if (!HttpQueryInfoA(req, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index)) return Hop::Failed;
-    if (IsRedirectStatus(static_cast<int>(status))) {
-        if (const auto where = QueryText(req, HTTP_QUERY_LOCATION)) {
-            location = where->c_str();
-            return Hop::Redirect;
-        }
-    }
-    if (!IsSuccessStatus(status) || QueryText(req, HTTP_QUERY_TRANSFER_ENCODING)) return Hop::Failed;
-    std::optional<uint64_t> announced;
-    if (const auto length = QueryText(req, HTTP_QUERY_CONTENT_LENGTH)) {
-        announced = ParseContentLength(length->c_str());
-        if (!announced) return Hop::Failed;
-    }
-    uint64_t received = 0;
-    char buffer[16384];
-    for (;;) {
-        DWORD got = 0;
-        if (!InternetReadFile(req, buffer, sizeof buffer, &got) || watchdog.Fired() || t.OutOfTime()) return Hop::Failed;
-        if (got == 0) break;
-        received += got;
-        if (received > t.limits.maxBytes || (announced && received > *announced)) return Hop::Failed;
-        t.Deliver(std::string(buffer, got));
-    }
-    return !announced || received == *announced ? Hop::Done : Hop::Failed;
 }
 
 // ---- The network thread -------------------------------------------------------------------------
@@ -388,8 +279,7 @@ void RunTransfer(const std::shared_ptr<Transfer>& t) {
     Transfer::State end = Transfer::State::Failed;
     for (int redirects = 0; winsock && where && !t->OutOfTime(); ++redirects) {
         std::string location;
-        const Hop hop = where->secure ? (method == "GET" ? SecureHop(*t, *where, location) : Hop::Failed)
-                                      : PlainHop(*t, *where, method, body, location);
+        const Hop hop = where->secure && method != "GET" ? Hop::Failed : WebHop(*t, *where, method, body, location);
         if (hop == Hop::Done) end = Transfer::State::Done;
         if (hop != Hop::Redirect || redirects >= kMaxRedirects) break;
         const std::optional<std::string> next = RedirectTarget(address, location);
@@ -404,6 +294,20 @@ void RunTransfer(const std::shared_ptr<Transfer>& t) {
     t->Finish(end);
 }
 
+// The network thread's entry; it shares the transfer with the window's side. A failure of any
+// kind is a failed download, never the program's end.
+DWORD WINAPI TransferThread(void* parameter) {
+    const std::unique_ptr<std::shared_ptr<Transfer>> held(static_cast<std::shared_ptr<Transfer>*>(parameter));
+    const std::shared_ptr<Transfer> t = *held;
+    if (!vbrt::RunGuarded("download", [&] { RunTransfer(t); })) t->Finish(Transfer::State::Failed);
+    return 0;
+}
+
+// How long the window's side waits for a called-off network thread to end: every network step looks
+// at the call-off within kSlice. Only a name look-up cannot be stopped from outside; such a thread
+// ends by itself when the look-up returns, and then touches nothing more.
+constexpr DWORD kThreadEndWait = 2000;
+
 // The window's side of a transfer: the network runs on a thread of its own while this thread
 // waits in its message loop, so that nothing a server does holds the window.
 class Download {
@@ -415,20 +319,20 @@ public:
             t_->state = Transfer::State::Failed;
             return;
         }
-        try {
-            std::thread([t = t_] {
-                // A failure of the network thread is a failed download, never the program's end.
-                try {
-                    RunTransfer(t);
-                } catch (...) {
-                    t->Finish(Transfer::State::Failed);
-                }
-            }).detach();
-        } catch (const std::exception&) {
-            t_->state = Transfer::State::Failed;
+        auto shared = std::make_unique<std::shared_ptr<Transfer>>(t_);
+        thread_ = CreateThread(nullptr, 0, vbrt::GuardedThreadProc<TransferThread>, shared.get(), 0, nullptr);
+        if (thread_) shared.release();  // the thread's own now
+        else t_->state = Transfer::State::Failed;
+    }
+    // Nothing of a download outlives it: the network thread is called off and, with it, its
+    // connection closed before the download returns.
+    ~Download() {
+        t_->cancelled = true;
+        if (thread_) {
+            WaitForSingleObject(thread_, kThreadEndWait);
+            CloseHandle(thread_);
         }
     }
-    ~Download() { t_->cancelled = true; }
     Download(const Download&) = delete;
     Download& operator=(const Download&) = delete;
 
@@ -466,7 +370,13 @@ public:
 
 private:
     std::shared_ptr<Transfer> t_;
+    HANDLE thread_ = nullptr;
 };
+
+struct InternetCloser {
+    void operator()(void* handle) const { InternetCloseHandle(static_cast<HINTERNET>(handle)); }
+};
+using InternetHandle = std::unique_ptr<void, InternetCloser>;
 
 // The proxy settings the system gives a program that follows them (WinINet's configured access):
 // the proxy list and the bypass list, both empty for direct access.
@@ -538,11 +448,9 @@ std::string HttpPost(const std::string& path, const std::string& formData) {
     WebAddress to;
     to.host = UrlHost(address);
     to.port = 80;
-    to.target = UrlPath(address);
+    to.target = RequestTarget(UrlPath(address));
     if (to.target.empty()) to.target = "/";
-    if (!to.host.empty() && to.host.find_first_of(" \r\n") == std::string::npos &&
-        to.target.find_first_of(" \r\n") == std::string::npos)
-        request.first = to;
+    if (!to.host.empty() && to.host.find_first_of(" \r\n") == std::string::npos) request.first = to;
     request.version = "HTTP/1.0";
     request.agent = "dravolin";
     request.contentType = " application/x-www-form-urlencoded";  // two blanks after the colon

@@ -45,18 +45,27 @@ bool HasControl(std::string_view text) {
 
 }  // namespace
 
-bool IsSuccessStatus(unsigned long status) { return status >= 200 && status < 300; }
+// 206 is a part of a page, never the page: the program asks for no range.
+bool IsSuccessStatus(unsigned long status) { return status >= 200 && status < 300 && status != 206; }
 
 std::optional<uint64_t> ParseContentLength(std::string_view value) {
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    if (value.empty() || value.size() > 19) return std::nullopt;
-    uint64_t announced = 0;
-    for (char c : value) {
-        if (!IsDigit(c)) return std::nullopt;
-        announced = announced * 10 + static_cast<unsigned>(c - '0');
+    // A list of the same length (two headers folded into one) is that length; lengths that
+    // disagree are none.
+    std::optional<uint64_t> length;
+    for (;;) {
+        const size_t comma = value.find(',');
+        const std::string_view element = Trim(value.substr(0, comma));
+        if (element.empty() || element.size() > 19) return std::nullopt;
+        uint64_t announced = 0;
+        for (char c : element) {
+            if (!IsDigit(c)) return std::nullopt;
+            announced = announced * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (length && *length != announced) return std::nullopt;
+        length = announced;
+        if (comma == std::string_view::npos) return length;
+        value.remove_prefix(comma + 1);
     }
-    return announced;
 }
 
 bool BodyIsComplete(std::optional<std::string_view> announcedLength, size_t received) {
@@ -206,7 +215,9 @@ bool ReplyReader::ChunkedBytes(std::string_view& bytes) {
 ReplyReader::State ReplyReader::Feed(std::string_view bytes) {
     while (!bytes.empty() && state_ != State::Failed) {
         if (state_ == State::Complete) {
-            Fail();  // more than the reply's framing holds
+            // Bytes after a whole reply belong to the connection, not to the page: dropped, so
+            // that the verdict does not depend on how the network split the stream.
+            break;
         } else if (state_ == State::Head) {
             const size_t nl = bytes.find('\n');
             const size_t take = nl == std::string_view::npos ? bytes.size() : nl + 1;
@@ -296,11 +307,26 @@ std::optional<WebAddress> SplitWebAddress(std::string_view address) {
         out.port = static_cast<uint16_t>(value);
     }
     out.host = std::string(host);
-    std::string path = target.empty() || target.front() == '?' ? "/" + std::string(target) : std::string(target);
-    // A blank would end the request line early.
-    for (char c : path) {
-        if (c == ' ') out.target += "%20";
-        else out.target += c;
+    const std::string path = target.empty() || target.front() == '?' ? "/" + std::string(target) : std::string(target);
+    out.target = RequestTarget(path);
+    return out;
+}
+
+// As a browser sends an address: bytes that a request line cannot carry raw (the address's own
+// windows-1250 letters, controls, the blank, and " < > { } ^ \ `) are percent-encoded; what is
+// already encoded, a "%" that starts no code, and the reserved characters stay as written.
+std::string RequestTarget(std::string_view pathAndQuery) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : pathAndQuery) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f || std::string_view("\"<>{}^\\`").find(c) != std::string_view::npos) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
     }
     return out;
 }

@@ -13,11 +13,12 @@
 
 namespace dravolin {
 
-// The reply is usable only with a 2xx status.
+// The reply is usable only with a 2xx status other than 206 (a part of the page).
 bool IsSuccessStatus(unsigned long status);
 
 // An announced length: a decimal number (blanks around it allowed, at most 19 digits, so that it
-// fits 64 bits); nothing for any other text, which cannot be checked and is not trusted.
+// fits 64 bits), or a comma-separated list of the same number; nothing for any other text, which
+// cannot be checked and is not trusted.
 std::optional<uint64_t> ParseContentLength(std::string_view value);
 
 // The body is whole when the server announced no length (nullopt: no Content-Length header), or
@@ -34,8 +35,8 @@ struct ReplyBounds {
 // closed the connection. The reply is failed when it has no "HTTP/1." status line, a head above its
 // bound, an announced length that is no number, a transfer coding other than chunked (or chunked
 // when the request asked for HTTP/1.0), a chunk size that is no hexadecimal number, a body above
-// its bound, more bytes than its framing holds, or an end before its body is whole. Interim 1xx
-// replies are skipped.
+// its bound, or an end before its body is whole. Interim 1xx replies are skipped; bytes after a
+// whole reply are dropped (the connection ends with the reply).
 class ReplyReader {
 public:
     enum class State { Head, Body, Complete, Failed };
@@ -94,6 +95,8 @@ struct WebAddress {
     std::string target;
 };
 std::optional<WebAddress> SplitWebAddress(std::string_view address);
+// A path with its query as a request line carries it (percent-encoded as a browser sends it).
+std::string RequestTarget(std::string_view pathAndQuery);
 
 // Where a redirect leads: the Location value taken against the address that answered (absolute,
 // scheme-relative "//host/..", host-relative "/..", or relative to the address's folder); nothing

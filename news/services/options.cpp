@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "active_form.h"
+#include "dispatch_guard.h"
 #include "dravolin_settings.h"
 #include "pump.h"
 #include "text_helpers.h"
@@ -28,13 +29,12 @@ bool HasCaption(HWND control) {
     return _stricmp(cls, "Button") == 0 || _stricmp(cls, "Static") == 0;
 }
 
-BOOL CALLBACK StripControl(HWND control, LPARAM) {
+void StripControl(HWND control) {
     if (HasCaption(control)) {
         const std::string caption = WindowCaption(control);
         const std::string stripped = news::StripDiacritics(caption);
         if (stripped != caption) SetWindowTextA(control, stripped.c_str());
     }
-    return TRUE;
 }
 
 void StripMenu(HMENU menu) {
@@ -116,7 +116,10 @@ void StripFormCaptions(HWND window) {
     const std::string caption = WindowCaption(window);
     const std::string stripped = news::StripDiacritics(caption);
     if (stripped != caption) SetWindowTextA(window, stripped.c_str());
-    EnumChildWindows(window, StripControl, 0);
+    vbrt::GuardedEnumChildWindows(window, [](HWND control) {
+        StripControl(control);
+        return true;
+    });
     if (HMENU menu = GetMenu(window)) {
         StripMenu(menu);
         DrawMenuBar(window);

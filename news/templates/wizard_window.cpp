@@ -9,6 +9,7 @@
 #include "convert.h"
 #include "cp1250.h"
 #include "dialogs.h"
+#include "dispatch_guard.h"
 #include "htmlview_control.h"
 #include "pump.h"
 #include "template_engine.h"
@@ -29,20 +30,19 @@ constexpr char kLabel4Preview[] = "Prezrite si výsledok. Ak je správny, stlač
 
 // The maker reads the page on another thread while this one keeps the windows answering (the
 // wizard's buttons rest meanwhile); its progress reaches the bar from here. A failure of the
-// maker (memory) gives no template, as any other.
+// maker (memory) gives no template, as any other, and a line in the failure log.
 std::string WizardWindow::MakeTemplateAnswering(const std::string page, const std::string list) {
     std::atomic<int> progress{-1};
     std::atomic<bool> done{false};
     std::string templ, format;
-    std::thread maker([&] {
-        try {
-            templ = news::MakeTemplate(page, list, format, [&](int v) { progress = v; });
-        } catch (...) {
+    std::thread maker(vbrt::GuardedThreadBody("template maker", [&] {
+        if (!vbrt::RunGuarded("template maker",
+                              [&] { templ = news::MakeTemplate(page, list, format, [&](int v) { progress = v; }); })) {
             templ.clear();
             format.clear();
         }
         done = true;
-    });
+    }));
     for (int shown = -1; !done;) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         vbrt::DoEvents();

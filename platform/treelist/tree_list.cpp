@@ -503,13 +503,19 @@ void TreeList::HandleException() {
             return;
         }
         std::rethrow_exception(error);
-    } catch (const std::exception& e) {
+    } catch (...) {
+        // Shown as the window's other failures are; one that is no std::exception has no text.
+        const char* text = "Unknown failure";
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            text = e.what();
+        } catch (...) {
+        }
         HWND root = GetAncestor(window_, GA_ROOT);
         char title[256] = "";
         if (root) GetWindowTextA(root, title, sizeof title);
-        MessageBoxA(root, e.what(), title, MB_OK | MB_ICONERROR);
-    } catch (...) {
-        // Nothing more to say about an exception that is no std::exception.
+        MessageBoxA(root, text, title, MB_OK | MB_ICONERROR);
     }
 }
 

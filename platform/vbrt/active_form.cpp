@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "dispatch_guard.h"
+
 namespace vbrt {
 namespace {
 
@@ -31,7 +33,7 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void StartActiveFormTracking() {
-    if (!g_hook) g_hook = SetWindowsHookExA(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
+    if (!g_hook) g_hook = SetWindowsHookExA(WH_CBT, GuardedHookProc<CbtHook>, nullptr, GetCurrentThreadId());
 }
 
 void SetMainForm(HWND form) { g_main = form; }

@@ -5,6 +5,7 @@
 
 #include "active_form.h"
 #include "app.h"
+#include "dispatch_guard.h"
 
 namespace vbrt {
 namespace {
@@ -125,7 +126,8 @@ std::optional<std::string> InputBox(const std::string& prompt, const std::string
     dialog.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 203, 7, 50, 14, IDOK, 0x0080);
     dialog.Item(BS_PUSHBUTTON | WS_TABSTOP, 203, 25, 50, 14, IDCANCEL, 0x0080);
     dialog.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 72, 246, 14, kInputBoxEditId, 0x0081);
-    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), dialog.get(), Owner(), InputBoxProc,
+    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), dialog.get(), Owner(),
+                                                   GuardedDialogProc<InputBoxProc>,
                                                    reinterpret_cast<LPARAM>(&state));
     if (result != IDOK) return std::nullopt;
     return state.answer;

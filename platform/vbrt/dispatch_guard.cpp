@@ -75,17 +75,17 @@ std::string FailureLogPath() {
     return path;
 }
 
-void NoteDispatchFailure(HWND window, UINT message) noexcept {
-    if (message == WM_PAINT && window) ValidateRect(window, nullptr);
+namespace {
+
+// One line: time, where, the failure's text.
+void WriteFailureLine(const char* where) {
     char text[512];
     FailureText(text, sizeof text);
-    char className[64] = "?";
-    if (!window || !GetClassNameA(window, className, sizeof className)) std::strcpy(className, "?");
     SYSTEMTIME now;
     GetLocalTime(&now);
     char line[768];
-    int n = snprintf(line, sizeof line, "%04u-%02u-%02u %02u:%02u:%02u %s message 0x%04X: %s\r\n", now.wYear,
-                     now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, className, message, text);
+    int n = snprintf(line, sizeof line, "%04u-%02u-%02u %02u:%02u:%02u %s: %s\r\n", now.wYear, now.wMonth, now.wDay,
+                     now.wHour, now.wMinute, now.wSecond, where, text);
     if (n < 0) return;
     if (static_cast<size_t>(n) >= sizeof line) {
         n = sizeof line - 1;
@@ -100,5 +100,18 @@ void NoteDispatchFailure(HWND window, UINT message) noexcept {
     }
     AppendBounded(path, line, static_cast<DWORD>(n));
 }
+
+}  // namespace
+
+void NoteDispatchFailure(HWND window, UINT message) noexcept {
+    if (message == WM_PAINT && window) ValidateRect(window, nullptr);
+    char className[64] = "?";
+    if (!window || !GetClassNameA(window, className, sizeof className)) std::strcpy(className, "?");
+    char where[96];
+    snprintf(where, sizeof where, "%s message 0x%04X", className, message);
+    WriteFailureLine(where);
+}
+
+void NoteFailure(const char* where) noexcept { WriteFailureLine(where && *where ? where : "?"); }
 
 }  // namespace vbrt

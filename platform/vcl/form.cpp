@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "application.h"
+#include "dispatch_guard.h"
 
 #include <vector>
 
@@ -78,17 +79,14 @@ void Form::Close() {
     if (Handle()) SendMessageA(Handle(), WM_CLOSE, 0, 0);
 }
 
-static BOOL CALLBACK CollectEnabled(HWND w, LPARAM p) {
-    auto* list = reinterpret_cast<std::vector<HWND>*>(p);
-    if (IsWindowVisible(w) && IsWindowEnabled(w)) list->push_back(w);
-    return TRUE;
-}
-
 int Form::ShowModal() {
     modalResult_ = 0;
     modal_ = true;
     std::vector<HWND> disabled;
-    EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&disabled));
+    vbrt::GuardedEnumThreadWindows(GetCurrentThreadId(), [&disabled](HWND w) {
+        if (IsWindowVisible(w) && IsWindowEnabled(w)) disabled.push_back(w);
+        return true;
+    });
     for (HWND w : disabled) EnableWindow(w, FALSE);
     Show();
     Application& app = Application::Instance();

@@ -8,6 +8,7 @@
 #include <objbase.h>
 
 #include <exception>
+#include <stdexcept>
 
 #include "main_form.h"
 #include "mavrok_dialogs.h"
@@ -31,6 +32,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         code = app.Run(form);
     } catch (const std::exception& e) {
         app.ShowException(e);
+        code = 1;
+    } catch (...) {
+        app.ShowException(std::runtime_error("Unknown failure"));
         code = 1;
     }
     if (SUCCEEDED(com)) CoUninitialize();

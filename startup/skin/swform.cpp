@@ -77,6 +77,8 @@ LRESULT CALLBACK TswForm::FormWndProcHook(HWND window, UINT message, WPARAM wPar
         return frame->HookMessage(message, wParam, lParam, result);
     } catch (const std::exception& e) {
         vcl::Application::Instance().ShowException(e);
+    } catch (...) {
+        vcl::Application::Instance().ShowException(std::runtime_error("Unknown failure"));
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "active_form.h"
+#include "dispatch_guard.h"
 #include "dravolin_settings.h"
 #include "files.h"
 #include "frm_main.h"
@@ -243,6 +244,48 @@ TEST_F(FrmMainTest, RefreshOfManyEntriesOfflineReachesTheEnd) {
     EXPECT_EQ(lines, 400u);
     EXPECT_NE(page.find("Stránka 400"), std::string::npos);
     EXPECT_EQ(form_->StatusText(2), "offline");
+    DeleteFileA(news::EntryFilePath(true).c_str());
+    DeleteFileA(news::DataFilePath(true).c_str());
+    DeleteSetting("Options", "net");
+}
+
+// A failure of any kind inside the refresh, also one that is no std::exception, never leaves it (on
+// the way from the program's entry or a window procedure it would end the program): the step is
+// skipped, the failure logged, and the refresh comes to its end. The first refresh, which start-up
+// runs outside every window procedure, is guarded the same way.
+TEST_F(FrmMainTest, AFailureOfAnyKindInTheRefreshIsLoggedAndTheRefreshEnds) {
+    const std::string log = folder_ + "\\errlog.txt";
+    DeleteFileA(log.c_str());
+    vbrt::SetFailureLogPath(log);
+    SaveSetting("Options", "net", "offline");
+    news::SetUserIdentitySource([] { return std::string("tester"); });
+    ASSERT_TRUE(news::WriteEntryFile(news::EntryFilePath(true), std::vector<news::WatchEntry>(2)));
+    // The identity fails once: the walk's reading of the entry file.
+    static int failures = 0;
+    failures = 1;
+    news::SetUserIdentitySource([]() -> std::string {
+        if (failures > 0) {
+            --failures;
+            throw 42;
+        }
+        return "tester";
+    });
+    EXPECT_NO_THROW(form_->Obnov("menu"));
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(form_->RefreshBusy());
+    EXPECT_NE(news::ReadWholeFile(log).find("refresh step: unknown failure\r\n"), std::string::npos);
+
+    // Start-up's first refresh fails at its first step (offline: the stored page is read again).
+    DeleteFileA(log.c_str());
+    failures = 1;
+    EXPECT_NO_THROW(form_->Form_Load());
+    EXPECT_EQ(failures, 0);
+    EXPECT_NE(news::ReadWholeFile(log).find("first refresh: unknown failure\r\n"), std::string::npos);
+    EXPECT_FALSE(form_->RefreshBusy());
+
+    news::SetUserIdentitySource([] { return std::string("tester"); });
+    vbrt::SetFailureLogPath("");
+    DeleteFileA(log.c_str());
     DeleteFileA(news::EntryFilePath(true).c_str());
     DeleteFileA(news::DataFilePath(true).c_str());
     DeleteSetting("Options", "net");

@@ -6,9 +6,19 @@ free port the same pages (another host for redirects); on 127.0.0.3 at the port 
 a web proxy that answers every request "OK via proxy:" and the body. Every request is
 recorded byte for byte: <dir>/last.txt holds the latest raw request, <dir>/count.txt the number of
 requests so far. <dir>/port names the high port and <dir>/post_ready is there once both listen.
+
+For https, on 127.0.0.1 at the port in <dir>/tls_port: the same pages over TLS with a certificate
+made at start for the name localhost only (<dir>/tls_cert.der, which the test may make trusted); at
+<dir>/other_tls_port the same with another such certificate, never trusted; at <dir>/silent_port a server that accepts and never answers the handshake, at
+<dir>/trickle_port one that answers it a byte at a time without end. Both count the connections
+they accepted and those the client closed (<dir>/<name>_accepted, <dir>/<name>_closed).
 Ends by itself after four minutes.
 """
 import os
+import socket
+import socketserver
+import ssl
+import subprocess
 import sys
 import threading
 import time
@@ -123,6 +133,16 @@ class Handler(loopback.HttpHandler):
         elif path == b"/away":
             # To another host, which floods its headers.
             self.reply(b"302 Found", b"", extra=b"Location: http://127.0.0.2:%d/endless-headers\r\n" % other_port())
+        elif path == b"/surplus":
+            # A whole body of 2 bytes and more bytes after it, in one piece.
+            self.send_and_close(b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabXYZ")
+        elif path == b"/partial":
+            self.send_and_close(b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4/10\r\n"
+                                b"Content-Length: 5\r\n\r\nhello")
+        elif path == b"/length-list":
+            self.send_and_close(b"HTTP/1.1 200 OK\r\nContent-Length: 5, 5\r\n\r\nhello")
+        elif path == b"/length-disagree":
+            self.send_and_close(b"HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nhello")
         elif path == b"/counted":
             with lock:
                 page_downloads += 1
@@ -145,6 +165,90 @@ def high_port():
 def other_port():
     return loopback.port_of(other)
 
+
+def make_certificate(name):
+    """A certificate and key for the name localhost, made anew for this run."""
+    cert, key = folder.file(name + "_cert.pem"), folder.file(name + "_key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost",
+                    "-addext", "extendedKeyUsage=serverAuth"], check=True, capture_output=True)
+    subprocess.run(["openssl", "x509", "-in", cert, "-outform", "DER", "-out", folder.file(name + "_cert.der")],
+                   check=True, capture_output=True)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+TLS = make_certificate("tls")
+OTHER_TLS = make_certificate("other_tls")
+
+
+class SecureHandler(Handler):
+    """The same pages over TLS."""
+    context = TLS
+
+    def setup(self):
+        self.request.settimeout(10)
+        try:
+            self.request = self.context.wrap_socket(self.request, server_side=True)
+            self.secured = True
+        except (ssl.SSLError, OSError):
+            self.secured = False  # the client refused the certificate, or went away
+        super().setup()
+
+    def handle(self):
+        if self.secured:
+            super().handle()
+
+
+class OtherSecureHandler(SecureHandler):
+    """The same pages, with a certificate of its own that no test trusts."""
+    context = OTHER_TLS
+
+
+class Counted(socketserver.BaseRequestHandler):
+    """Counts the connection, plays its part, and counts the client's close."""
+    name = ""
+
+    def handle(self):
+        folder.count(self.name + "_accepted")
+        self.request.settimeout(0.2)
+        end = time.time() + 60
+        while time.time() < end:
+            self.step()
+            try:
+                if self.request.recv(65536) == b"":
+                    folder.count(self.name + "_closed")
+                    return
+            except socket.timeout:
+                pass
+            except OSError:
+                folder.count(self.name + "_closed")
+                return
+
+    def step(self):
+        pass
+
+
+class SilentTls(Counted):
+    """Takes the client's hello and never answers it."""
+    name = "silent"
+
+
+class TrickleTls(Counted):
+    """Answers the hello with a handshake record of 16 KB, one byte every 0.2 seconds."""
+    name = "trickle"
+    started = False
+
+    def step(self):
+        self.request.sendall(b"\x02" if self.started else b"\x16\x03\x03\x40\x00")
+        self.started = True
+
+
+folder.write("tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SecureHandler))).encode())
+folder.write("other_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, OtherSecureHandler))).encode())
+folder.write("silent_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SilentTls))).encode())
+folder.write("trickle_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, TrickleTls))).encode())
 
 loopback.listen("127.0.0.1", 80, Handler)
 folder.write("post_ready", b"1")

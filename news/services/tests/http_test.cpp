@@ -3,6 +3,7 @@
 // recorded in the folder HTTP_TEST_LOG.
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "settings.h"
 #include "store.h"
 #include "testkit.h"
+#include "tls_client.h"
 
 namespace {
 
@@ -103,6 +105,28 @@ SIZE_T PeakMemory() {
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     return counters.PeakPagefileUsage;
 }
+
+std::string ServerFile(const std::string& name) { return ReadFile(Env("HTTP_TEST_LOG") + "\\" + name); }
+int ServerCount(const std::string& name) { return atoi(ServerFile(name).c_str()); }
+std::string Secure(const std::string& host, const char* portFile, const std::string& path) {
+    return "https://" + host + ":" + ServerFile(portFile) + path;
+}
+
+// The threads this process has now.
+int ThreadCount() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
+
+// The test server's certificate counts as a trusted root (the system's roots cannot be changed from
+// a test under Wine); its name is localhost.
+void TrustTheServersRoot() { dravolin::TrustRootForTests(ServerFile("tls_cert.der")); }
 
 bool WaitForPostServer() {
     const std::string ready = Env("HTTP_TEST_LOG") + "\\post_ready";
@@ -195,6 +219,90 @@ TEST_F(Http, OnlyAWholeHttpReplyIsAPage) {
     EXPECT_EQ(dravolin::HttpGet(Page("/chunked-whole"), 0, 0, 0), "hello world");
     for (const char* path : {"/no-status", "/chunked-cut", "/chunked-huge", "/chunked-negative"})
         EXPECT_EQ(dravolin::HttpGet(Page(path), 0, 0, 0), "") << path;
+}
+
+// A server that accepts the connection and then keeps silent in the TLS handshake, or answers it
+// a byte at a time without end, is held to the same limits as over plain http; when the download
+// returns, its connection is closed and its network thread gone.
+TEST_F(Http, HttpsIsHeldToTheSameLimitsAndLeavesNothingBehind) {
+    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
+    dravolin::HttpLimits limits = saved;
+    limits.waitMilliseconds = 1500;
+    limits.transferMilliseconds = 4000;
+    dravolin::SetHttpLimits(limits);
+    host.realWaits = false;
+    struct Case {
+        const char* server;
+        DWORD atLeast, below;
+    };
+    const Case cases[] = {
+        {"silent", 1400, 3500},   // the silence limit
+        {"trickle", 3900, 6500},  // the whole transfer's limit
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.server;
+        const int threads = ThreadCount();
+        const DWORD started = GetTickCount();
+        EXPECT_EQ(dravolin::HttpGet(Secure("127.0.0.1", (name + "_port").c_str(), "/"), 0, 0, 0), "") << name;
+        const DWORD took = GetTickCount() - started;
+        EXPECT_GE(took, c.atLeast) << name;
+        EXPECT_LT(took, c.below) << name;
+        EXPECT_LE(ThreadCount(), threads) << name << ": the network thread outlived the download";
+        ASSERT_EQ(ServerCount(name + "_accepted"), 1) << name;
+        // The server notices the close within its own polling (0.2 s).
+        for (int i = 0; i < 50 && ServerCount(name + "_closed") < 1; ++i) Sleep(20);
+        EXPECT_EQ(ServerCount(name + "_closed"), 1) << name << ": the connection outlived the download";
+    }
+    dravolin::SetHttpLimits(saved);
+}
+
+// Over https the pages come as over http, from a server whose certificate leads to a trusted root
+// and names the host asked for; any other is refused.
+TEST_F(Http, HttpsPagesComeOnlyFromATrustedServerOfThatName) {
+    host.realWaits = false;
+    TrustTheServersRoot();
+    const std::string page = Secure("localhost", "tls_port", "/short");
+    EXPECT_EQ(dravolin::HttpGet(page, 0, 0, 0), "Krátka stránka: ľščťžýáíé");
+    const std::string request = LastRequest();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /short HTTP/1.1");
+    EXPECT_NE(request.find("\r\nHost: localhost:" + ServerFile("tls_port") + "\r\n"), std::string::npos) << request;
+    // Every byte of a larger page, over several records.
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "tls_port", "/big"), 0, 0, 0).size(), 6144u);
+
+    const int requests = RequestCount();
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "other_tls_port", "/short"), 0, 0, 0), "")
+        << "a certificate no root vouches for";
+    EXPECT_EQ(dravolin::HttpGet(Secure("127.0.0.1", "tls_port", "/short"), 0, 0, 0), "")
+        << "a certificate for another name";
+    EXPECT_EQ(RequestCount(), requests) << "nothing was asked of either";
+}
+
+// One reply, one verdict, over http and https alike; the request target goes out as a browser
+// sends the address.
+TEST_F(Http, OneReplyOneVerdictOverHttpAndHttps) {
+    host.realWaits = false;
+    TrustTheServersRoot();
+    struct Case {
+        const char* path;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"/surplus", "ab"},       // the whole body; what follows it is dropped with the connection
+        {"/partial", ""},         // 206: a part of a page is no page
+        {"/length-list", "hello"},  // "5, 5"
+        {"/length-disagree", ""},   // "5, 6"
+    };
+    for (const bool secure : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string url = secure ? Secure("localhost", "tls_port", c.path) : Page(c.path);
+            EXPECT_EQ(dravolin::HttpGet(url, 0, 0, 0), c.page) << url;
+        }
+        const std::string odd = std::string("/t/enc\x9e \"{}|^`\\?q=\xe8&x=%41");
+        dravolin::HttpGet(secure ? Secure("localhost", "tls_port", odd) : Page(odd), 0, 0, 0);
+        const std::string request = LastRequest();
+        EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /t/enc%9E%20%22%7B%7D|%5E%60%5C?q=%E8&x=%41 HTTP/1.1")
+            << (secure ? "https" : "http");
+    }
 }
 
 TEST_F(Http, RedirectsAreFollowedByTheProgramAtMostFiveHopsAndOnlyToWebAddresses) {

@@ -61,7 +61,8 @@ TEST(Url, OnlyWebAndMailAddressesReachTheBrowserAsOneArgument) {
 TEST(HttpReply, OnlyA2xxReplyWithItsWholeAnnouncedBodyIsUsed) {
     EXPECT_TRUE(IsSuccessStatus(200));
     EXPECT_TRUE(IsSuccessStatus(299));
-    for (unsigned long status : {0ul, 199ul, 300ul, 302ul, 404ul, 500ul}) EXPECT_FALSE(IsSuccessStatus(status)) << status;
+    // A part of a page is no page: the program never asks for a range.
+    for (unsigned long status : {0ul, 199ul, 206ul, 300ul, 302ul, 404ul, 500ul}) EXPECT_FALSE(IsSuccessStatus(status)) << status;
 
     struct Case {
         std::optional<std::string_view> announced;
@@ -82,7 +83,13 @@ TEST(HttpReply, OnlyA2xxReplyWithItsWholeAnnouncedBodyIsUsed) {
         {"   ", 10, false},
         {"-1", 10, false},
         {"+10", 10, false},
-        {"10, 10", 10, false},  // two lengths folded into one header
+        {"10, 10", 10, true},  // the same length listed twice (two headers folded into one)
+        {"10,10,\t10 ", 10, true},
+        {"10, 10", 9, false},
+        {"10, 11", 11, false},  // lengths that disagree
+        {"10,", 10, false},
+        {",10", 10, false},
+        {"10,,10", 10, false},
         {"0x10", 100, false},
         {"1 0", 100, false},
         {std::string_view("1\0" "0", 3), 100, false},  // a NUL inside
@@ -264,9 +271,19 @@ TEST(ReplyReader, OnlyAWholeHttp1ReplyIsComplete) {
         {"length, kept open", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", S::Complete, "hello", false},
         {"length, LF only", "HTTP/1.0 200 OK\nContent-Length: 2\n\nab", S::Complete, "ab"},
         {"cut before its length", "HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\nxyz", S::Failed, ""},
-        {"more than its length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", S::Failed, ""},
+        // Bytes after a whole body are the connection's, not the page's: dropped with it, however
+        // they arrive.
+        {"more than its length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabXYZ", S::Complete, "ab"},
+        {"more than its length, kept open", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabXYZ", S::Complete, "ab",
+         false},
+        {"more than its chunks", cut + "2\r\nab\r\n0\r\n\r\nXYZ", S::Complete, "ab"},
+        {"more than no body", "HTTP/1.1 304 Not Modified\r\n\r\nXYZ", S::Complete, ""},
         {"length no number", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc", S::Failed, ""},
         {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabc", S::Failed, ""},
+        {"one length twice", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc", S::Complete,
+         "abc"},
+        {"a list of one length", "HTTP/1.1 200 OK\r\nContent-Length: 3, 3\r\n\r\nabc", S::Complete, "abc"},
+        {"a list of two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 3, 4\r\n\r\nabc", S::Failed, ""},
         {"until close", "HTTP/1.0 200 OK\r\n\r\nto the end", S::Complete, "to the end"},
         {"until close, never closed", "HTTP/1.0 200 OK\r\n\r\nto the end", S::Body, "", false},
         {"chunked", cut + "5;x=1\r\nhello\r\nA\r\n, world!!!\r\n0\r\nX-T: 1\r\n\r\n", S::Complete, "hello, world!!!"},
@@ -352,6 +369,26 @@ TEST(WebAddressRules, SplitAndRedirects) {
     EXPECT_EQ(s->port, 443);
     EXPECT_EQ(s->target, "/");
     EXPECT_EQ(SplitWebAddress("http://www.sme.sk?q")->target, "/?q");
+    // The request target goes out as a browser sends the address: bytes a request line cannot
+    // carry raw are percent-encoded, what is already encoded and the reserved characters stay.
+    struct Target {
+        const char* address;
+        const char* target;
+    };
+    const Target targets[] = {
+        {"http://h/t/enc\x9e?q=\xe8&r=\xff", "/t/enc%9E?q=%E8&r=%FF"},
+        {"https://h/t/enc\x9e?q=\xe8", "/t/enc%9E?q=%E8"},
+        {"http://h/a b?c d", "/a%20b?c%20d"},
+        {"http://h/\"<>{}^\\`", "/%22%3C%3E%7B%7D%5E%5C%60"},
+        {"http://h/a%20b%C5%zz%?x=%41&y=a/b;c:d@e!$'()*+,=~|[]", "/a%20b%C5%zz%?x=%41&y=a/b;c:d@e!$'()*+,=~|[]"},
+        {"http://h?\x80", "/?%80"},
+    };
+    for (const Target& t : targets) {
+        const auto split = SplitWebAddress(t.address);
+        ASSERT_TRUE(split) << t.address;
+        EXPECT_EQ(split->target, t.target) << t.address;
+    }
+    EXPECT_EQ(RequestTarget("/dv/\x9e \x01\x7f\r\n"), "/dv/%9E%20%01%7F%0D%0A");
     for (const char* bad : {"ftp://x/", "file:///C:/x", "http://", "http://:80/", "http://x:0/", "http://x:70000/",
                             "http://x:8a/", "mailto:a@b", "dravolin:zmaz:1", "http://a b/"})
         EXPECT_FALSE(SplitWebAddress(bad)) << bad;

@@ -32,21 +32,33 @@ bool IsDigits(std::string_view text) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
+}
+
+// Leading zeros make long texts of small numbers: compared without them.
+std::string_view Significant(std::string_view digits) {
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    return digits;
 }
 
 void CheckLength(std::optional<std::string_view> announced, size_t received) {
     const bool complete = BodyIsComplete(announced, received);
     if (!announced) return Check(complete);
-    const std::string_view value = TrimBlanks(*announced);
-    if (!IsDigits(value) || value.size() > 19) return Check(!complete);
-    // Leading zeros make long texts of small numbers: compare without them.
-    std::string_view significant = value;
-    while (significant.size() > 1 && significant.front() == '0') significant.remove_prefix(1);
+    // A list of elements that all name the same number of digits.
+    std::string_view rest = *announced, first;
+    for (bool more = true; more;) {
+        const size_t comma = rest.find(',');
+        const std::string_view value = TrimBlanks(rest.substr(0, comma));
+        if (!IsDigits(value) || value.size() > 19) return Check(!complete);
+        if (first.empty()) first = Significant(value);
+        else if (Significant(value) != first) return Check(!complete);
+        more = comma != std::string_view::npos;
+        if (more) rest.remove_prefix(comma + 1);
+    }
     const std::string count = std::to_string(received);
-    const bool reached = significant.size() != count.size() ? significant.size() < count.size() : significant <= count;
+    const bool reached = first.size() != count.size() ? first.size() < count.size() : first <= count;
     Check(complete == reached);
 }
 
@@ -167,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckAddress(parts[1]);
     CheckReply(parts[2], flags);
     CheckWebAddress(parts[1], parts[0]);
-    Check(IsSuccessStatus(200 + parts[1].size() % 100) && !IsSuccessStatus(300 + parts[1].size() % 700));
+    const unsigned long status = 200 + parts[1].size() % 100;
+    Check(IsSuccessStatus(status) == (status != 206) && !IsSuccessStatus(300 + parts[1].size() % 700));
     return 0;
 }

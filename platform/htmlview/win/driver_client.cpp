@@ -23,14 +23,6 @@ struct WindowDeleter {
     void operator()(HWND w) const { DestroyWindow(w); }
 };
 
-BOOL CALLBACK FindView(HWND child, LPARAM param) {
-    char name[32] = {};
-    GetClassNameA(child, name, sizeof name);
-    if (std::string(name) != kViewClassName) return TRUE;
-    *reinterpret_cast<HWND*>(param) = child;
-    return FALSE;
-}
-
 }  // namespace
 
 bool DriveView(HWND view, const std::string& request, std::string* answer, DWORD timeoutMs) {
@@ -70,7 +62,13 @@ bool DriveAndWait(HWND view, const std::string& request, std::string* answer, DW
 
 HWND FindViewWindow(HWND top) {
     HWND found = nullptr;
-    EnumChildWindows(top, FindView, reinterpret_cast<LPARAM>(&found));
+    vbrt::GuardedEnumChildWindows(top, [&found](HWND child) {
+        char name[32] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (std::string(name) != kViewClassName) return true;
+        found = child;
+        return false;
+    });
     return found;
 }
 

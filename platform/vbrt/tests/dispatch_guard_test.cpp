@@ -1,5 +1,6 @@
-// The dispatch guard: a window, dialog or subclass procedure that throws leaves the program
-// running, the message counted as handled, and one line in the failure log, which stays bounded.
+// The dispatch guard: a window, dialog, subclass, hook or timer procedure, an enumeration callback
+// or a thread that throws leaves the program running and one line in the failure log (a window's
+// message counted as handled), which stays bounded.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dispatch_guard.h"
@@ -59,6 +61,20 @@ LRESULT CALLBACK ThrowingSubclass(HWND window, UINT message, WPARAM wParam, LPAR
     Throw(message);
     return DefSubclassProc(window, message, wParam, lParam);
 }
+
+LRESULT CALLBACK ThrowingHook(int code, WPARAM, LPARAM) {
+    if (code == HCBT_CREATEWND) throw std::runtime_error("hook failed");
+    return 0;
+}
+
+int g_timerCalls = 0;
+VOID CALLBACK ThrowingTimer(HWND window, UINT, UINT_PTR id, DWORD) {
+    ++g_timerCalls;
+    KillTimer(window, id);
+    throw std::bad_alloc();
+}
+
+DWORD WINAPI ThrowingThread(void*) { throw std::length_error("thread failed"); }
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -163,6 +179,62 @@ TEST_F(DispatchGuard, DialogAndSubclassProceduresAreGuardedToo) {
     ASSERT_EQ(2u, lines.size()) << ReadAll(log_);
     EXPECT_NE(std::string::npos, lines[0].find(" #32770 message 0x8001: hostile length")) << lines[0];
     EXPECT_NE(std::string::npos, lines[1].find(" VbrtGuardTest message 0x8002: std::bad_alloc")) << lines[1];
+}
+
+// Everything else the system calls back, and threads: the failure stays on this side of the
+// system's frames.
+TEST_F(DispatchGuard, HooksTimersEnumerationsAndThreadsAreGuardedToo) {
+    // A hook that fails: the window is still made, as if the hook had not been there.
+    HHOOK hook = SetWindowsHookExA(WH_CBT, vbrt::GuardedHookProc<ThrowingHook>, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, window_, nullptr, nullptr, nullptr);
+    UnhookWindowsHookEx(hook);
+    EXPECT_NE(nullptr, child);
+    CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, window_, nullptr, nullptr, nullptr);
+
+    // A timer procedure that fails, through the message loop.
+    g_timerCalls = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, vbrt::GuardedTimerProc<ThrowingTimer>);
+    for (int i = 0; i < 200 && g_timerCalls == 0; ++i) {
+        vbrt::DoEvents();
+        Sleep(5);
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_timerCalls, 1);
+
+    // An enumeration whose callback fails stops there and hands the failure to its caller.
+    int visited = 0;
+    EXPECT_THROW(vbrt::GuardedEnumChildWindows(window_,
+                                               [&](HWND) -> bool {
+                                                   ++visited;
+                                                   throw std::runtime_error("enumeration failed");
+                                               }),
+                 std::runtime_error);
+    EXPECT_EQ(1, visited);
+    visited = 0;
+    vbrt::GuardedEnumChildWindows(window_, [&](HWND) { return ++visited < 5; });
+    EXPECT_EQ(2, visited) << "both children, without a failure";
+
+    // Threads: a Win32 entry ends with exit code 1, a std::thread body ends; the program goes on.
+    HANDLE thread = CreateThread(nullptr, 0, vbrt::GuardedThreadProc<ThrowingThread>, nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
+    DWORD code = 0;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    EXPECT_EQ(1u, code);
+    std::thread(vbrt::GuardedThreadBody("worker", [] { throw 42; })).join();
+    EXPECT_TRUE(vbrt::RunGuarded("step", [] {}));
+    EXPECT_FALSE(vbrt::RunGuarded("step", [] { throw std::bad_alloc(); }));
+
+    const std::string log = ReadAll(log_);
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(5u, lines.size()) << log;
+    EXPECT_NE(std::string::npos, lines[0].find(" hook procedure: hook failed\r")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find(" ? message 0x0113: std::bad_alloc\r")) << lines[1];
+    EXPECT_NE(std::string::npos, lines[2].find(" thread: thread failed\r")) << lines[2];
+    EXPECT_NE(std::string::npos, lines[3].find(" worker: unknown failure\r")) << lines[3];
+    EXPECT_NE(std::string::npos, lines[4].find(" step: std::bad_alloc\r")) << lines[4];
 }
 
 TEST_F(DispatchGuard, LogKeepsItsNewerPartWithinTheLimit) {
