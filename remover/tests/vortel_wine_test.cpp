@@ -129,7 +129,7 @@ void CreateLink(const std::string& path, const std::string& target) {
     RegCloseKey(link);
 }
 
-// Removes a link itself, not what it points at.
+// Removes a link itself, not what it points at (an ordinary key only when it is empty).
 void DeleteLink(const std::string& path) {
     HKEY link;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK, DELETE, &link) != ERROR_SUCCESS) return;
