@@ -1,25 +1,18 @@
 // Vortel: asks, removes Dravolin's settings key on Yes and tells the user what happened. It has no
 // window of its own, takes no command line and deletes no files.
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <string>
 #include <vector>
 
 #include "program_folder.h"
 #include "remover.h"
-#include "settings_key.h"
+#include "settings_key_win.h"
 
 namespace {
 
 int ShowMessageBox(const vortel::MessageBoxRequest& box) {
     return MessageBoxA(nullptr, box.text.c_str(), box.title.c_str(), box.flags);
-}
-
-// SHDeleteKeyA removes the key with every section and value beneath it in one call, on every
-// Windows family (RegDeleteKeyA leaves a key with subkeys alone on NT).
-bool DeleteDravolinSettings() {
-    return SHDeleteKeyA(HKEY_CURRENT_USER, vortel::kDravolinSettingsKey) == ERROR_SUCCESS;
 }
 
 std::string ProgramPath() {
@@ -37,7 +30,7 @@ std::string ProgramPath() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
-        const vortel::RemoverOperations operations{ShowMessageBox, DeleteDravolinSettings,
+        const vortel::RemoverOperations operations{ShowMessageBox, vortel::DeleteDravolinSettings,
                                                    [](const vortel::MessageBoxRequest& box) { ShowMessageBox(box); }};
         vortel::RunRemover(operations, vortel::FolderOf(ProgramPath()));
     } catch (...) {

@@ -20,17 +20,23 @@ struct MessageBoxRequest {
 // The platform's answer for the Yes button (IDYES).
 inline constexpr int kAnswerYes = 6;
 
+// What the attempt to delete the settings key came to.
+enum class Deletion {
+    Removed,          // the whole key is gone
+    NotRemoved,       // it was not there, or could not be deleted
+    DravolinRunning,  // nothing was deleted: Dravolin runs and would write its settings again
+};
+
 struct RemoverOperations {
     // Shows the question and returns the button pressed (IDYES, IDNO, IDCANCEL, 0 on failure).
     std::function<int(const MessageBoxRequest&)> ask;
-    // Deletes the whole settings key with all its sections and values in one operation; true
-    // only when that deletion itself succeeded.
-    std::function<bool()> deleteSettings;
+    // Deletes the whole settings key with all its sections and values, unless Dravolin runs.
+    std::function<Deletion()> deleteSettings;
     // Shows the closing message.
     std::function<void(const MessageBoxRequest&)> report;
 };
 
-enum class Outcome { Declined, Removed, NotRemoved };
+enum class Outcome { Declined, Removed, NotRemoved, DravolinRunning };
 
 // programFolder: the folder of Vortel's own file, named in the success message.
 Outcome RunRemover(const RemoverOperations& operations, const std::string& programFolder);

@@ -10,6 +10,7 @@
 
 namespace {
 
+using vortel::Deletion;
 using vortel::MessageBoxRequest;
 using vortel::Outcome;
 
@@ -21,11 +22,15 @@ const MessageBoxRequest kRemoved{"Teraz môžete zmazať súbory v adresári C:\
                                  "Dravolin bol odinštalovaný", 0x0};
 const MessageBoxRequest kNotInstalled{"Dravolin už (ešte) nie je nainštalovaný.", "Dravolin bol odinštalovaný",
                                       0x10};
+const MessageBoxRequest kDravolinRuns{
+    "Dravolin je spustený. Najprv ho ukončite (Koniec v ponuke jeho ikony v oblasti oznámení) a potom spustite "
+    "odinštalovanie znova.",
+    "Dravolin nebol odinštalovaný", 0x30};
 
 struct Case {
     const char* name;
     int answer;          // IDYES 6, IDNO 7, IDCANCEL 2; 0 when the box could not be shown
-    bool deleteSucceeds;
+    Deletion deletion;
     bool expectDelete;
     std::optional<MessageBoxRequest> expectReport;
     Outcome expectOutcome;
@@ -33,12 +38,13 @@ struct Case {
 
 TEST(RunRemover, AsksThenDeletesOnlyOnYesAndReportsTheDeletionsOwnResult) {
     const std::vector<Case> cases = {
-        {"yes, key deleted", 6, true, true, kRemoved, Outcome::Removed},
-        {"yes, key missing or not deletable", 6, false, true, kNotInstalled, Outcome::NotRemoved},
-        {"no", 7, true, false, std::nullopt, Outcome::Declined},
-        {"cancel or closed", 2, true, false, std::nullopt, Outcome::Declined},
-        {"box failed", 0, true, false, std::nullopt, Outcome::Declined},
-        {"ok is not yes", 1, true, false, std::nullopt, Outcome::Declined},
+        {"yes, key deleted", 6, Deletion::Removed, true, kRemoved, Outcome::Removed},
+        {"yes, key missing or not deletable", 6, Deletion::NotRemoved, true, kNotInstalled, Outcome::NotRemoved},
+        {"yes, Dravolin runs", 6, Deletion::DravolinRunning, true, kDravolinRuns, Outcome::DravolinRunning},
+        {"no", 7, Deletion::Removed, false, std::nullopt, Outcome::Declined},
+        {"cancel or closed", 2, Deletion::Removed, false, std::nullopt, Outcome::Declined},
+        {"box failed", 0, Deletion::Removed, false, std::nullopt, Outcome::Declined},
+        {"ok is not yes", 1, Deletion::Removed, false, std::nullopt, Outcome::Declined},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +57,7 @@ TEST(RunRemover, AsksThenDeletesOnlyOnYesAndReportsTheDeletionsOwnResult) {
             },
             [&] {
                 ++deletions;
-                return c.deleteSucceeds;
+                return c.deletion;
             },
             [&](const MessageBoxRequest& box) {
                 EXPECT_EQ(deletions, 1) << "reported before deleting";

@@ -1,6 +1,7 @@
 // Vortel.exe end to end: the real settings key of the prefix, the real message boxes, driven from
 // outside through window messages.
 #include <windows.h>
+#include <sddl.h>
 #include <shlwapi.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,12 @@
 #ifdef WITH_DRAVOLIN_SETTINGS
 #include "dravolin_settings.h"
 #endif
+#ifdef WITH_DRAVOLIN
+#include "e2e_support.h"
+#include "menu_ids.h"
+#endif
+
+extern "C" LONG NTAPI NtDeleteKey(HANDLE key);
 
 namespace {
 
@@ -19,12 +26,21 @@ const char kStore[] = "Software\\VB and VBA Program Settings";
 const char kDravolinKey[] = "Software\\VB and VBA Program Settings\\Dravolin";
 // Another application's key beside Dravolin's, which Vortel must leave alone.
 const char kNeighbourKey[] = "Software\\VB and VBA Program Settings\\VortelTestNeighbour";
+// Another application's key that a registry link inside Dravolin's key points at.
+const char kLinkedKey[] = "Software\\VB and VBA Program Settings\\VortelTestLinked";
 
 const char kQuestionTitle[] = "Odinštalovať Dravolin?";
 const char kQuestionText[] =
     "Naozaj zmazať register s nastaveniami Dravolin \r\nkalendár, e-mailové účty, a ďalšie nastavenia?";
 const char kReportTitle[] = "Dravolin bol odinštalovaný";
 const char kNotInstalled[] = "Dravolin už (ešte) nie je nainštalovaný.";
+const char kRunningTitle[] = "Dravolin nebol odinštalovaný";
+const char kRunning[] =
+    "Dravolin je spustený. Najprv ho ukončite (Koniec v ponuke jeho ikony v oblasti oznámení) a potom "
+    "spustite odinštalovanie znova.";
+
+// How long a step may take on a loaded machine (many Wine tests at once) before the test gives up.
+constexpr DWORD kPatience = 60000;
 
 using Settings = std::map<std::string, std::map<std::string, std::string>>;  // section -> name -> value
 
@@ -75,6 +91,50 @@ Settings ReadSettings(const std::string& appKey) {
     }
     RegCloseKey(app);
     return settings;
+}
+
+std::wstring Wide(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                    static_cast<int>(wide.size())));
+    return wide;
+}
+
+// The registry's own name of a key under HKEY_CURRENT_USER, which a link's target must be.
+std::wstring NativeUserKeyPath(const std::string& path) {
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    alignas(TOKEN_USER) BYTE user[256];
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+    CloseHandle(token);
+    wchar_t* sid = nullptr;
+    ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &sid);
+    std::wstring native = L"\\Registry\\User\\" + std::wstring(sid ? sid : L"") + L"\\" + Wide(path);
+    LocalFree(sid);
+    return native;
+}
+
+// Makes `path` a registry link to the key `target` (both under HKEY_CURRENT_USER), as any program
+// of the user can.
+void CreateLink(const std::string& path, const std::string& target) {
+    HKEY link;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path).c_str(), 0, nullptr, REG_OPTION_CREATE_LINK,
+                              KEY_CREATE_LINK | KEY_SET_VALUE, nullptr, &link, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring to = NativeUserKeyPath(target);
+    EXPECT_EQ(RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(to.data()),
+                             static_cast<DWORD>(to.size() * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(link);
+}
+
+// Removes a link itself, not what it points at (an ordinary key only when it is empty).
+void DeleteLink(const std::string& path) {
+    HKEY link;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK, DELETE, &link) != ERROR_SUCCESS) return;
+    NtDeleteKey(link);
+    RegCloseKey(link);
 }
 
 BOOL CALLBACK TakeBoxText(HWND child, LPARAM param) {
@@ -131,14 +191,12 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
         program_ = folder_ + "\\Vortel.exe";
         ASSERT_TRUE(CopyFileA((testkit::ProgramDir() + "Vortel.exe").c_str(), program_.c_str(), FALSE));
-        SHDeleteKeyA(HKEY_CURRENT_USER, kDravolinKey);
-        SHDeleteKeyA(HKEY_CURRENT_USER, kNeighbourKey);
+        RemoveKeys();
         WriteSettings(kNeighbourKey, {{"Options", {{"kept", "1"}}}});
     }
 
     void TearDown() override {
-        SHDeleteKeyA(HKEY_CURRENT_USER, kDravolinKey);
-        SHDeleteKeyA(HKEY_CURRENT_USER, kNeighbourKey);
+        RemoveKeys();
         DeleteFileA(program_.c_str());
         RemoveDirectoryA(folder_.c_str());
     }
@@ -148,7 +206,7 @@ protected:
     // Returns the report box after a Yes.
     HWND RunAndAnswer(testkit::ChildProcess& vortel, int button, const Settings& before) {
         EXPECT_TRUE(vortel.started());
-        HWND question = testkit::WaitForWindow(kQuestionTitle, 20000, vortel.id());
+        HWND question = testkit::WaitForWindow(kQuestionTitle, kPatience, vortel.id());
         if (!question) {
             ADD_FAILURE() << "no question box";
             return nullptr;
@@ -165,7 +223,7 @@ protected:
         else
             PostMessageA(question, WM_CLOSE, 0, 0);
         if (button != IDYES) return nullptr;
-        HWND report = testkit::WaitForWindow(kReportTitle, 20000, vortel.id());
+        HWND report = testkit::WaitForWindow(kReportTitle, kPatience, vortel.id());
         EXPECT_NE(report, nullptr) << "no report after Yes";
         return report;
     }
@@ -176,11 +234,21 @@ protected:
         EXPECT_EQ(GetDlgItem(report, IDYES), nullptr);
         Press(report, IDOK);
         DWORD code = 1;
-        EXPECT_TRUE(vortel.Wait(20000, &code));
+        EXPECT_TRUE(vortel.Wait(kPatience, &code));
         EXPECT_EQ(code, 0u);
     }
 
     std::string folder_, program_;
+
+    // The links a test may leave go first, as themselves: removing the keys through them would
+    // empty the keys they point at.
+    static void RemoveKeys() {
+        DeleteLink(std::string(kDravolinKey) + "\\Zaloha");
+        DeleteLink(kDravolinKey);
+        SHDeleteKeyA(HKEY_CURRENT_USER, kDravolinKey);
+        SHDeleteKeyA(HKEY_CURRENT_USER, kNeighbourKey);
+        SHDeleteKeyA(HKEY_CURRENT_USER, kLinkedKey);
+    }
 };
 
 TEST_F(VortelTest, YesDeletesTheWholeKeyAndASecondRunFindsNothing) {
@@ -222,9 +290,61 @@ TEST_F(VortelTest, NoCancelAndClosingLeaveEverythingAndShowNothingMore) {
         RunAndAnswer(vortel, answer.button, kSeed);
         // A report box would keep the program running.
         DWORD code = 1;
-        EXPECT_TRUE(vortel.Wait(20000, &code));
+        EXPECT_TRUE(vortel.Wait(kPatience, &code));
         EXPECT_EQ(code, 0u);
         EXPECT_EQ(ReadSettings(kDravolinKey), kSeed);
+    }
+}
+
+// Vortel walks the tree itself: every level of a deep tree goes, and so do keys whose names the
+// windows-1250 code page cannot spell.
+TEST_F(VortelTest, DeepAndOddlyNamedKeysGoWithTheRest) {
+    WriteSettings(kDravolinKey, kSeed);
+    std::wstring deep = Wide(kDravolinKey);
+    for (int level = 0; level < 60; ++level) deep += L"\\" + std::to_wstring(level);
+    for (const std::wstring& path : {deep, Wide(kDravolinKey) + L"\\\u65e5\u672c \u0416", Wide(kDravolinKey) + L"\\ .."}) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"\u0416", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 2 * sizeof(wchar_t));
+        RegCloseKey(key);
+    }
+    testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+    HWND report = RunAndAnswer(vortel, IDYES, ReadSettings(kDravolinKey));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
+    CloseReportAndExpectEnd(vortel, report);
+    EXPECT_FALSE(KeyExists(kDravolinKey));
+    EXPECT_EQ(ReadSettings(kNeighbourKey), (Settings{{"Options", {{"kept", "1"}}}}));
+}
+
+// A registry link in Dravolin's key (or the key itself a link) is removed as a link: the key it
+// points at, another application's, stays whole.
+TEST_F(VortelTest, LinksAreRemovedAsLinksNeverFollowed) {
+    const Settings linked = {{"Options", {{"heslo", "tajné"}}}, {"Zoznam", {{"1", "a"}, {"2", "b"}}}};
+    const struct {
+        const char* name;
+        const char* link;  // below Dravolin's key; "" for the key itself
+    } cases[] = {{"a section linked", "\\Zaloha"}, {"the key itself linked", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(kLinkedKey, linked);
+        if (*c.link) WriteSettings(kDravolinKey, kSeed);
+        CreateLink(kDravolinKey + std::string(c.link), kLinkedKey);
+        const Settings before = ReadSettings(kDravolinKey);
+        ASSERT_FALSE(before.empty());
+        {
+            testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+            HWND report = RunAndAnswer(vortel, IDYES, before);
+            ASSERT_NE(report, nullptr);
+            EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
+            CloseReportAndExpectEnd(vortel, report);
+        }
+        EXPECT_FALSE(KeyExists(kDravolinKey));
+        EXPECT_EQ(ReadSettings(kLinkedKey), linked);
+        EXPECT_EQ(ReadSettings(kNeighbourKey), (Settings{{"Options", {{"kept", "1"}}}}));
+        RemoveKeys();
+        WriteSettings(kNeighbourKey, {{"Options", {{"kept", "1"}}}});
     }
 }
 
@@ -249,6 +369,53 @@ TEST_F(VortelTest, RemovesWhatDravolinsSettingsStoreWrites) {
     EXPECT_FALSE(KeyExists(kDravolinKey));
     EXPECT_EQ(dravolin::GetSetting("Options", "net", "auto"), "auto");
     EXPECT_TRUE(dravolin::GetAllSettings("Kalendar").empty());
+}
+#endif
+
+#ifdef WITH_DRAVOLIN
+// A running Dravolin writes its settings again (its window's place when it ends), so a removal
+// then would not last: Vortel tells the user to end it first and removes nothing. Once it has
+// ended, the removal goes through and stays.
+TEST_F(VortelTest, RemovesNothingWhileDravolinRuns) {
+    e2e::ResetSettings(false);  // offline, with a user name: Dravolin starts without asking anything
+    e2e::Installation dravolin("vortel_dravolin", e2e::WindowsPath(DRAVOLIN_DIR), {"Dravolin.exe", "dv.bin"});
+    ASSERT_TRUE(dravolin.ok);
+    testkit::ChildProcess running("\"" + dravolin.Exe() + "\"", dravolin.Folder());
+    ASSERT_TRUE(running.started());
+    HWND window = e2e::WaitForClassWindow("DravolinNews", running.id(), kPatience);
+    ASSERT_NE(window, nullptr);
+
+    {
+        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+        HWND question = testkit::WaitForWindow(kQuestionTitle, kPatience, vortel.id());
+        ASSERT_NE(question, nullptr);
+        Press(question, IDYES);
+        HWND report = nullptr;
+        ASSERT_TRUE(e2e::WaitUntil([&] {
+            report = testkit::WaitForWindow(kRunningTitle, 0, vortel.id());
+            if (!report) report = testkit::WaitForWindow(kReportTitle, 0, vortel.id());
+            return report != nullptr;
+        }, kPatience));
+        EXPECT_EQ(testkit::WindowText(report), kRunningTitle);
+        EXPECT_EQ(BoxText(report), kRunning);
+        EXPECT_TRUE(HasIcon(report));
+        testkit::SaveScreenshot(report, testkit::ProgramDir() + "vortel_dravolin_runs.bmp");
+        CloseReportAndExpectEnd(vortel, report);
+    }
+    EXPECT_EQ(dravolin::GetSetting("Options", "UserName"), "tester") << "nothing removed";
+    EXPECT_FALSE(running.Wait(0)) << "Dravolin is left running";
+
+    PostMessageA(window, WM_COMMAND, dravolin::menus::kExit, 0);
+    ASSERT_TRUE(running.Wait(kPatience));
+    ASSERT_TRUE(KeyExists(kDravolinKey));
+    {
+        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+        HWND report = RunAndAnswer(vortel, IDYES, ReadSettings(kDravolinKey));
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
+        CloseReportAndExpectEnd(vortel, report);
+    }
+    EXPECT_FALSE(KeyExists(kDravolinKey));
 }
 #endif
 

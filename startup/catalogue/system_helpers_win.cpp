@@ -124,12 +124,12 @@ std::string FileCopyrightText(const std::string& fileName) {
 }
 
 std::string SpecialFolderPath(HWND owner, int folder) {
-    LPITEMIDLIST items = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(owner, folder, &items)) || !items) return std::string();
-    char path[MAX_PATH] = {};
-    BOOL ok = SHGetPathFromIDListA(items, path);
-    CoTaskMemFree(items);
-    return ok ? std::string(path) : std::string();
+    // The path straight from the shell's folder table: the way through an item list
+    // (SHGetSpecialFolderLocation) faults inside the shell when the user's value names a folder in
+    // a form its item parser does not expect, and any program of the user can write that value.
+    char path[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathA(owner, folder, nullptr, SHGFP_TYPE_CURRENT, path))) return std::string();
+    return std::string(path, strnlen(path, MAX_PATH));
 }
 
 HRESULT ResolveShortcut(const std::string& shortcutFile, std::string& targetPath, std::string& arguments) {

@@ -608,6 +608,30 @@ TEST(Tolvaro, EntriesNamingOneFileShareItsIconAndTheNextRefreshSeesNewFiles) {
     EXPECT_TRUE(window.process().Wait(10000));
 }
 
+// The user's startup folder value set to a folder in the host's own form, on which the shell's
+// item parser faults: the program starts, every tab is rebuilt, and the common folder's shortcuts
+// are still listed.
+TEST(Tolvaro, AHostileStartupFolderValueEndsNeitherTheStartNorATab) {
+    fixture::Paths files;
+    const std::string common = SpecialFolderPath(nullptr, 24);
+    files.AddFolder(common);
+    files.AddShortcut(common + "\\Tolvaro E2E Common.lnk", Sample(), "");
+    fixture::Value hostile(HKEY_CURRENT_USER, kCV + "Explorer\\User Shell Folders", "Startup", REG_EXPAND_SZ,
+                           std::string("/tmp", 5));
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    EXPECT_GE(window.TopLevelRow("Tolvaro E2E Common"), 0);
+    for (int tab : {tolvaro::kTabRegistry, tolvaro::kTabIni, tolvaro::kTabServices, tolvaro::kTabDrivers,
+                    tolvaro::kTabFolders}) {
+        window.ClickTab(tab);
+        EXPECT_EQ(window.TabIndex(), tab);
+    }
+    EXPECT_GE(window.TopLevelRow("Tolvaro E2E Common"), 0);
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
 TEST(Tolvaro, OnA9xSystemTheServicesTabStaysEmptyAndTheDriversTabIsFilled) {
     Fixtures fixtures;
     const std::string appKey = "Software\\Wine\\AppDefaults\\Tolvaro.exe";

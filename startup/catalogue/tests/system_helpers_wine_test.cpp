@@ -165,6 +165,33 @@ TEST(SpecialFolders, StartupFoldersHavePaths) {
     EXPECT_EQ(SpecialFolderPath(nullptr, 0x7FFF), "");
 }
 
+// Any program of the user can write the startup folders' values. One that names no folder is no
+// folder (no path, no entries); one in the host's own form ("/tmp", an existing folder) is the
+// path the shell gives, though the shell's item parser faults on it. Neither ends the program.
+TEST(SpecialFolders, HostileFolderValuesEndNothing) {
+    const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    const struct {
+        HKEY root;
+        const char* name;
+        int folder;
+        TStartupKind kind;
+        const char* value;
+        const char* path;
+    } cases[] = {
+        {HKEY_CURRENT_USER, "Startup", 7, skUserStartup, "/desktop=rt,640x480 rtmark x", ""},
+        {HKEY_CURRENT_USER, "Startup", 7, skUserStartup, "/tmp", "/tmp"},
+        {HKEY_LOCAL_MACHINE, "Common Startup", 24, skCommonStartup, "/tmp", "/tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        fixture::Value hostile(c.root, shellFolders, c.name, REG_EXPAND_SZ, c.value + "\0"s);
+        EXPECT_EQ(SpecialFolderPath(GetDesktopWindow(), c.folder), c.path);
+        TStartup catalogue;
+        catalogue.Refresh();
+        if (!*c.path) EXPECT_EQ(catalogue.Count(c.kind), 0);
+    }
+}
+
 TEST(ResolveShortcut, TargetAndArgumentsOrTheFailureCode) {
     fixture::Paths paths;
     const std::string dir = fixture::TempDir();
