@@ -749,10 +749,11 @@ TEST(Pop3Framer, OverLongLinesAndBareLineEnds) {
          {{true, "+OK " + std::string(kLine - 4, 's') + "\r\nbody\r\n"}}},
         {"bare LF before and in the greeting", "\n\n+OK ready\n+OK\r\n", {false, false},
          {{false, "+OK ready\n"}, {false, "+OK\r\n"}}},
-        // Lines before it in the same piece, a blank one among them: the long line is handed out
-        // once, cut, and the reply after it follows.
+        // Lines before it in the same piece, a blank one among them, and its end a few bytes into
+        // the next piece (of 2 * kLine): the long line is handed out once, cut, and the reply
+        // after it follows.
         {"single line over the limit after other lines",
-         "+OK first\r\n\r\n+OK " + std::string(2 * kLine + 3000, 'a') + "\r\n+OK next\r\n",
+         "+OK first\r\n\r\n+OK " + std::string(2 * kLine - 14, 'a') + "\r\n+OK next\r\n",
          {false, false, false},
          {{false, "+OK first\r\n"}, {false, "+OK " + std::string(kLine - 4, 'a')}, {false, "+OK next\r\n"}}},
     };
@@ -772,6 +773,7 @@ TEST(Pop3Framer, OverLongLinesAndBareLineEnds) {
             for (size_t at = 0; at < c.bytes.size(); at += piece) {
                 framer.Feed(std::string_view(c.bytes).substr(at, piece));
                 while (auto reply = framer.Next()) {
+                    ASSERT_LT(got.size(), c.replies.size()) << "a reply more than sent, at " << at;
                     got.push_back({reply->multiLine, reply->text});
                     ++expectIndex;
                     expectNext();
