@@ -105,7 +105,9 @@ TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
     for (const htmlview::Node* input : doc->getElementsByTagName("INPUT")) EXPECT_FALSE(input->checked());
     const std::vector<std::string> names = FieldNames(html);
     ASSERT_EQ(3u, names.size());
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(0u, names[n - 1].find(Box(n == 1 ? kMail1 : n == 2 ? kMail2 : kMail3, n))) << names[n - 1];
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(0u, names[n - 1].find(Box(n == 1 ? kMail1 : n == 2 ? kMail2 : kMail3, n))) << names[n - 1];
+    }
     std::string text;
     htmlview::DriveView(view, "get\ttext", &text);
     EXPECT_NE(std::string::npos, text.find("Subject: <a href=dravolin:vzdyonline>klik</a><input type=checkbox checked"));
