@@ -18,7 +18,6 @@
 #include "pop3_dialogue.h"
 #include "sounds.h"
 #include "tcp_client.h"
-#include "url.h"
 #include "webmail_check.h"
 
 namespace news::mail {

@@ -11,9 +11,10 @@ namespace news::mail {
 // The mailbox's block lines: address is the entry's e-mail address (login = the part before its
 // first "@"), password the unscrambled stored password, server the entry's POP3 server ("http://"
 // and one trailing "/" are removed in place) or "webmail". deleteList holds the mails the user
-// ticked for deletion ("@login@server@size@number" CR LF each); this mailbox's lines are deleted
-// (when number and size still match) and removed from it. Returns after the dialogue ended or
-// timed out (`Options` `timeout`).
+// ticked for deletion (their box names, "@login@server@size@number@id" CR LF each); this
+// mailbox's lines are deleted (only while the server's mail at that number still has that size
+// and id) and removed from it. Returns after the dialogue ended or timed out (`Options` `timeout`).
+// The lines and their boxes are kept as the mailbox's last check (LastMailLines).
 std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
                        std::string& deleteList);
 
