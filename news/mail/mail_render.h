@@ -16,9 +16,9 @@ namespace news::mail {
 std::string NormalisedMailServer(std::string_view server);
 
 // "@" login "@" server "@" size "@" number "@" id: the name of a mail's check box, which is also
-// the line of the deletion list for that mail. The id (see MailId in pop3_reply.h) says which mail
-// the box was written for, so that the deletion can make sure the server's mail at that number is
-// still that one.
+// the line of the deletion list for that mail. The id (UidlMailId or HeaderMailId, pop3_reply.h)
+// says which mail the box was written for, so that the deletion can make sure the server's mail
+// at that number is still that one.
 std::string MailBoxName(std::string_view login, std::string_view server, int32_t size, int32_t number,
                         std::string_view id);
 struct MailBoxFields {

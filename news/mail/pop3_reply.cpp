@@ -1,5 +1,7 @@
 #include "pop3_reply.h"
 
+#include <utility>
+
 #include "cp1250.h"
 
 namespace news::mail {
@@ -25,33 +27,36 @@ std::optional<int32_t> ParseDigits(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-std::optional<ListEntry> ParseListReply(std::string_view reply) {
+namespace {
+// "+OK" (any case) SP number SP: the number and the rest of the line without its end.
+std::optional<std::pair<int32_t, std::string_view>> NumberedOk(std::string_view reply) {
     std::string_view line = WithoutLineEnd(reply);
     if (line.size() < 4 || !text1250::EqualsNoCase(line.substr(0, 4), "+ok ")) return std::nullopt;
     line.remove_prefix(4);
-    size_t blank = line.find(' ');
+    const size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return std::nullopt;
-    auto number = ParseDigits(line.substr(0, blank));
-    line.remove_prefix(blank + 1);
-    blank = line.find(' ');
-    auto size = ParseDigits(line.substr(0, blank));
-    if (!number || !size) return std::nullopt;
-    return ListEntry{*number, *size};
+    const auto number = ParseDigits(line.substr(0, blank));
+    if (!number) return std::nullopt;
+    return std::make_pair(*number, line.substr(blank + 1));
+}
+}  // namespace
+
+std::optional<ListEntry> ParseListReply(std::string_view reply) {
+    const auto numbered = NumberedOk(reply);
+    if (!numbered) return std::nullopt;
+    const auto size = ParseDigits(numbered->second.substr(0, numbered->second.find(' ')));
+    if (!size) return std::nullopt;
+    return ListEntry{numbered->first, *size};
 }
 
 std::optional<UidlEntry> ParseUidlReply(std::string_view reply) {
-    std::string_view line = WithoutLineEnd(reply);
-    if (line.size() < 4 || !text1250::EqualsNoCase(line.substr(0, 4), "+ok ")) return std::nullopt;
-    line.remove_prefix(4);
-    size_t blank = line.find(' ');
-    if (blank == std::string_view::npos) return std::nullopt;
-    auto number = ParseDigits(line.substr(0, blank));
-    std::string_view uid = line.substr(blank + 1);
-    uid = uid.substr(0, uid.find(' '));
-    if (!number || uid.empty() || uid.size() > 70) return std::nullopt;
+    const auto numbered = NumberedOk(reply);
+    if (!numbered) return std::nullopt;
+    const std::string_view uid = numbered->second.substr(0, numbered->second.find(' '));
+    if (uid.empty() || uid.size() > 70) return std::nullopt;
     for (char c : uid)
         if (c < '!' || c > '~') return std::nullopt;
-    return UidlEntry{*number, std::string(uid)};
+    return UidlEntry{numbered->first, std::string(uid)};
 }
 
 namespace {
