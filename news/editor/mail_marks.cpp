@@ -2,45 +2,19 @@
 
 #include "cp1250.h"
 #include "dom.h"
-#include "url.h"
+#include "mail_render.h"
 
 namespace dravolin::editor {
-namespace {
-
-bool AllDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-std::string NormalisedServer(std::string_view server) {
-    if (StartsWithNoCase(server, "http://")) server.remove_prefix(7);
-    if (!server.empty() && server.back() == '/') server.remove_suffix(1);
-    return std::string(server);
-}
-
-}  // namespace
 
 bool IsOwnMailBoxName(std::string_view name, const std::vector<news::WatchEntry>& entries) {
-    // "@" login "@" server "@" size "@" number; the login holds no "@", the server neither.
-    if (name.empty() || name[0] != '@') return false;
-    std::vector<std::string_view> parts;
-    size_t start = 1;
-    for (;;) {
-        const size_t at = name.find('@', start);
-        parts.push_back(name.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) break;
-        start = at + 1;
-    }
-    if (parts.size() != 4 || parts[0].empty() || parts[1].empty() || !AllDigits(parts[2]) || !AllDigits(parts[3]))
-        return false;
+    const auto fields = news::mail::ParseMailBoxName(name);
+    if (!fields) return false;
     for (const news::WatchEntry& e : entries) {
         const size_t at = e.nazov.find('@');
         if (!e.enabled || at == std::string::npos) continue;
-        const std::string server = NormalisedServer(e.url);
+        const std::string server = news::mail::NormalisedMailServer(e.url);
         if (text1250::EqualsNoCase(server, "webmail")) continue;
-        if (std::string_view(e.nazov).substr(0, at) == parts[0] && text1250::EqualsNoCase(server, parts[1])) return true;
+        if (e.nazov.substr(0, at) == fields->login && text1250::EqualsNoCase(server, fields->server)) return true;
     }
     return false;
 }

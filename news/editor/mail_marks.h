@@ -1,5 +1,5 @@
 // The mails the user ticked for deletion on the news page. A box counts only by its live state and
-// only when its name is one the mailbox check writes ("@<login>@<server>@<size>@<number>") for a
+// only when its name is one the mailbox check writes ("@<login>@<server>@<size>@<number>@<id>") for a
 // mailbox of the user's own entry list, so that a box planted by outside text can neither be
 // counted nor name a mail of a mailbox the program does not check. Portable.
 #pragma once
@@ -23,8 +23,8 @@ namespace dravolin::editor {
 std::string TickedMailNames(const htmlview::Document& doc, const std::vector<news::WatchEntry>& entries,
                             const std::function<bool(const std::string& name)>& written = nullptr);
 
-// True when name has the form of a mail box's name and its login and server belong to one of the
-// enabled mailbox entries (login: the address before its first "@"; server: the entry's server
+// True when name has the form of a mail box's name (news/mail's ParseMailBoxName) and its login and
+// server belong to one of the enabled POP3 mailbox entries (login: the address before its first "@"; server: the entry's server
 // without "http://" and a final "/", compared ignoring case).
 bool IsOwnMailBoxName(std::string_view name, const std::vector<news::WatchEntry>& entries);
 

@@ -3,6 +3,8 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -16,7 +18,6 @@
 #include "pop3_dialogue.h"
 #include "sounds.h"
 #include "tcp_client.h"
-#include "url.h"
 #include "webmail_check.h"
 
 namespace news::mail {
@@ -24,15 +25,24 @@ namespace news::mail {
 namespace {
 uint16_t g_port = 110;
 
-// The boxes of the page being shown, and those the checks of the refresh under way wrote (they
-// join the page at its render).
+// The boxes of the page being shown.
 std::set<std::string>& WrittenBoxes() {
     static std::set<std::string> names;
     return names;
 }
-std::set<std::string>& BoxesOfThisRefresh() {
-    static std::set<std::string> names;
-    return names;
+
+// The last check of each mailbox in this run: its lines and the names of the boxes they hold. Kept
+// in memory only: the stored page holds no mails unless the user wants them kept.
+struct LastCheck {
+    std::string lines;
+    std::vector<std::string> boxes;
+};
+std::map<std::string, LastCheck>& LastChecks() {
+    static std::map<std::string, LastCheck> checks;
+    return checks;
+}
+std::string MailboxKey(const std::string& address, const std::string& server) {
+    return address + '\n' + text1250::Lower(NormalisedMailServer(server));
 }
 
 // One check: the dialogue's effects go to the connection and the main window's services; the
@@ -78,13 +88,17 @@ bool HasLineBreakOrNul(const std::string& text) { return text.find_first_of(std:
 bool IsWrittenMailBox(const std::string& name) { return WrittenBoxes().count(name) != 0; }
 
 void NoteMailPage(const std::string& body) {
-    std::set<std::string> candidates = std::move(BoxesOfThisRefresh());
-    BoxesOfThisRefresh().clear();
-    candidates.insert(WrittenBoxes().begin(), WrittenBoxes().end());
     std::set<std::string> shown;
-    for (const std::string& name : candidates)
-        if (body.find(MailBoxMarkup(name)) != std::string::npos) shown.insert(name);
+    for (const auto& [mailbox, check] : LastChecks())
+        for (const std::string& name : check.boxes)
+            if (body.find(MailBoxMarkup(name)) != std::string::npos) shown.insert(name);
     WrittenBoxes() = std::move(shown);
+}
+
+std::optional<std::string> LastMailLines(const std::string& address, const std::string& server) {
+    auto found = LastChecks().find(MailboxKey(address, server));
+    if (found == LastChecks().end()) return std::nullopt;
+    return found->second.lines;
 }
 size_t WrittenMailBoxCount() { return WrittenBoxes().size(); }
 
@@ -92,7 +106,7 @@ void SetPop3PortForTests(uint16_t port) { g_port = port; }
 
 namespace {
 std::string CheckMailbox(const std::string& address, const std::string& password, std::string& server,
-                         std::string& deleteList) {
+                         std::string& deleteList, std::vector<std::string>& names) {
     const size_t at = address.find('@');
     const std::string login = address.substr(0, at);
     const std::string domain = at == std::string::npos ? std::string() : address.substr(at + 1);
@@ -102,8 +116,7 @@ std::string CheckMailbox(const std::string& address, const std::string& password
     if (HasLineBreakOrNul(login)) return RenderMails(kResultUser, login, server);
     if (HasLineBreakOrNul(password)) return RenderMails(kResultPassword, login, server);
 
-    if (dravolin::StartsWithNoCase(server, "http://")) server.erase(0, 7);
-    if (!server.empty() && server.back() == '/') server.pop_back();
+    server = NormalisedMailServer(server);
 
     int mailtop = dravolin::GetSettingInt("Options", "mailtop", 30);
     MailCheck check(server, login, password, mailtop < 0 ? 0 : mailtop, deleteList);
@@ -118,20 +131,21 @@ std::string CheckMailbox(const std::string& address, const std::string& password
     check.Close();
     check.Dialogue().TimedOut();  // a dialogue still running has run out of time
 
-    std::vector<std::string> names;
-    std::string lines = RenderMails(check.Dialogue().MailText(), login, server, &names);
-    BoxesOfThisRefresh().insert(names.begin(), names.end());
-    return lines;
+    return RenderMails(check.Dialogue().MailText(), login, server, check.Dialogue().MailIds(), &names);
 }
 }  // namespace
 
 std::string VypisMaily(const std::string& address, const std::string& password, std::string& server,
                        std::string& deleteList) {
+    const std::string key = MailboxKey(address, server);
+    LastCheck last;
     try {
-        return CheckMailbox(address, password, server, deleteList);
+        last.lines = CheckMailbox(address, password, server, deleteList, last.boxes);
     } catch (const std::exception&) {
-        return "<li>Neočakávaná chyba (1)";
+        last = LastCheck{"<li>Neočakávaná chyba (1)", {}};
     }
+    LastChecks()[key] = last;
+    return last.lines;
 }
 
 bool WriteMailLog() { return news::ReplaceFileContents(news::InProgramFolder("maillog.txt"), ProgramMailLog().Text()); }

@@ -23,7 +23,7 @@ std::string_view HeaderValue(std::string_view block, std::string_view name) {
 bool HasHeader(std::string_view block, std::string_view name) { return text1250::FindNoCase(block, name) != npos; }
 
 std::string MailLine(std::string_view block, int32_t number, std::string_view login, std::string_view server,
-                     std::vector<std::string>* boxNames) {
+                     std::string_view id, std::vector<std::string>* boxNames) {
     if (block.substr(0, 2) == "\r\n") block.remove_prefix(2);
     size_t headerEnd = block.find("\r\n\r\n");
     std::string_view header = block.substr(0, headerEnd);
@@ -54,8 +54,8 @@ std::string MailLine(std::string_view block, int32_t number, std::string_view lo
     }
 
     std::string box;
-    if (auto parsed = ParseDigits(size)) {
-        std::string name = MailBoxName(login, server, *parsed, number);
+    if (auto parsed = ParseDigits(size); parsed && !id.empty()) {
+        std::string name = MailBoxName(login, server, *parsed, number, id);
         box = MailBoxMarkup(name);
         if (boxNames) boxNames->push_back(std::move(name));
     }
@@ -64,9 +64,31 @@ std::string MailLine(std::string_view block, int32_t number, std::string_view lo
 }
 }  // namespace
 
-std::string MailBoxName(std::string_view login, std::string_view server, int32_t size, int32_t number) {
+std::string NormalisedMailServer(std::string_view server) {
+    if (server.size() >= 7 && text1250::EqualsNoCase(server.substr(0, 7), "http://")) server.remove_prefix(7);
+    if (!server.empty() && server.back() == '/') server.remove_suffix(1);
+    return std::string(server);
+}
+
+std::string MailBoxName(std::string_view login, std::string_view server, int32_t size, int32_t number,
+                        std::string_view id) {
     return "@" + std::string(login) + "@" + std::string(server) + "@" + std::to_string(size) + "@" +
-           std::to_string(number);
+           std::to_string(number) + "@" + std::string(id);
+}
+
+std::optional<MailBoxFields> ParseMailBoxName(std::string_view name) {
+    if (name.empty() || name[0] != '@') return std::nullopt;
+    std::vector<std::string_view> parts;
+    for (size_t start = 1;;) {
+        const size_t at = name.find('@', start);
+        parts.push_back(name.substr(start, at == npos ? npos : at - start));
+        if (at == npos) break;
+        start = at + 1;
+    }
+    if (parts.size() != 5 || parts[0].empty() || parts[1].empty() || !IsMailId(parts[4])) return std::nullopt;
+    const auto size = ParseDigits(parts[2]), number = ParseDigits(parts[3]);
+    if (!size || !number || *number < 1) return std::nullopt;
+    return MailBoxFields{std::string(parts[0]), std::string(parts[1]), *size, *number, std::string(parts[4])};
 }
 
 std::string MailBoxMarkup(std::string_view name) {
@@ -74,7 +96,7 @@ std::string MailBoxMarkup(std::string_view name) {
 }
 
 std::string RenderMails(std::string_view raw, std::string_view login, std::string_view server,
-                        std::vector<std::string>* boxNames) {
+                        const std::vector<std::string>& ids, std::vector<std::string>* boxNames) {
     if (raw.empty()) return {};
     if (raw == kResultTimeout) return "<li>Timeout.";
     if ((raw[0] >= '0' && raw[0] <= '9') || raw.size() < 5) {
@@ -98,38 +120,73 @@ std::string RenderMails(std::string_view raw, std::string_view login, std::strin
         if (next == npos) next = raw.size();
         std::string_view block = raw.substr(pos, next - pos);
         if (block.substr(0, 4) == "<li>") block.remove_prefix(4);
-        lines += MailLine(block, number, login, server, boxNames);
+        const std::string_view id = static_cast<size_t>(number) <= ids.size() ? std::string_view(ids[number - 1]) : "";
+        lines += MailLine(block, number, login, server, id, boxNames);
         pos = next;
     }
     if (!lines.empty()) lines += "<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>";
     return lines;
 }
 
-std::string StripMailLists(std::string_view page, bool keepMails) {
-    if (keepMails) return std::string(page);
+namespace {
+// Walks the blocks of a composed page: outside(text) for text before the first block and after an
+// unclosed block tag, block(caption, text) for each block with its items.
+void WalkBlocks(std::string_view page, const std::function<void(std::string_view)>& outside,
+                const std::function<void(std::string_view caption, std::string_view block)>& block) {
     static constexpr std::string_view kOpen = "<dvcaption", kClose = "</dvcaption>";
-    std::string out;
     size_t start = text1250::FindNoCase(page, kOpen);
+    outside(page.substr(0, std::min(start, page.size())));
     while (start != npos) {
         size_t close = text1250::FindNoCase(page, kClose, start + kOpen.size());
         if (close == npos) {
-            out.append(page.substr(start));  // an unclosed block tag: the rest as it is
-            break;
+            outside(page.substr(start));  // an unclosed block tag: the rest as it is
+            return;
         }
         size_t captionStart = std::min(start + kOpen.size() + 1, close);
-        std::string_view caption = page.substr(captionStart, close - captionStart);
-        size_t bodyStart = close + kClose.size();
-        size_t next = text1250::FindNoCase(page, kOpen, bodyStart);
+        size_t next = text1250::FindNoCase(page, kOpen, close + kClose.size());
         size_t end = next == npos ? page.size() : next;
-        if (caption.find('@') != npos) {
+        block(page.substr(captionStart, close - captionStart), page.substr(start, end - start));
+        start = next;
+    }
+}
+}  // namespace
+
+std::string StripMailLists(std::string_view page, bool keepMails) {
+    if (keepMails) return std::string(page);
+    std::string out;
+    bool first = true;
+    WalkBlocks(
+        page,
+        [&](std::string_view text) {
+            if (!first) out.append(text);
+            first = false;
+        },
+        [&](std::string_view caption, std::string_view block) {
+            if (caption.find('@') == npos) {
+                out.append(block);
+                return;
+            }
             out += "<dvcaption>";
             out.append(caption);
             out += "</dvcaption><li>Maily nie sú k dispozícii.";
-        } else {
-            out.append(page.substr(start, end - start));
-        }
-        start = next;
-    }
+        });
+    return out;
+}
+
+std::string ReplaceMailBlocks(std::string_view page,
+                              const std::function<std::optional<std::string>(std::string_view caption)>& replace) {
+    std::string out;
+    WalkBlocks(
+        page, [&](std::string_view text) { out.append(text); },
+        [&](std::string_view caption, std::string_view block) {
+            std::optional<std::string> replaced;
+            if (caption.find('@') != npos) replaced = replace(caption);
+            if (replaced) {
+                out += *replaced;
+            } else {
+                out.append(block);
+            }
+        });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "pop3_dialogue.h"
 
 #include "cp1250.h"
+#include "mail_render.h"
 #include "text_helpers.h"
 
 namespace news::mail {
@@ -145,10 +146,10 @@ void Pop3Dialogue::Reply(const Pop3Reply& reply) {
             return;
         }
         state_ = State::LoggedIn;
-        DeletionStep(text);
+        DeletionStep(reply);
         return;
     case State::LoggedIn:
-        DeletionStep(text);
+        DeletionStep(reply);
         return;
     case State::Receiving:
         if (BeginsWith(text, "-")) {
@@ -163,13 +164,14 @@ void Pop3Dialogue::Reply(const Pop3Reply& reply) {
         }
         if (!reply.multiLine) return;  // neither an answer nor a refusal: wait for one
         mailText_ += news::ReplaceAllFrom(text, "<li>", "<LI>");
+        headerId_ = HeaderMailId(reply);
         effects_.MailReceived();
         effects_.Status("e-mail " + std::to_string(number_) + " prijatý");
         if (fetchCommand_ == "top ") {
             state_ = State::ListSent;
             SendCommand("list " + std::to_string(number_) + kCrLf);
         } else {
-            NextMessage();
+            AskId();
         }
         return;
     case State::ListSent: {
@@ -177,10 +179,52 @@ void Pop3Dialogue::Reply(const Pop3Reply& reply) {
         std::string size;
         if (auto entry = ParseListReply(text); entry && entry->number == number_) size = std::to_string(entry->size);
         mailText_.insert(messageStart_, "+ok " + size + " octets" + kCrLf);
+        AskId();
+        return;
+    }
+    case State::UidlSent: {
+        // A server without UIDL refuses it: its mails are told apart by their header lines.
+        std::string id = headerId_;
+        if (BeginsWith(text, "-")) {
+            noUidl_ = true;
+        } else if (auto entry = ParseUidlReply(text); entry && entry->number == number_) {
+            id = UidlMailId(entry->uid);
+        }
+        ids_.resize(number_);
+        ids_[number_ - 1] = id;
         state_ = State::Receiving;
         NextMessage();
         return;
     }
+    }
+}
+
+// The id of the mail just fetched: its UIDL while the server answers it, else its header lines.
+void Pop3Dialogue::AskId() {
+    if (noUidl_) {
+        ids_.resize(number_);
+        ids_[number_ - 1] = headerId_;
+        state_ = State::Receiving;
+        NextMessage();
+        return;
+    }
+    state_ = State::UidlSent;
+    SendCommand("uidl " + std::to_string(number_) + kCrLf);
+}
+
+// The end of a deletion check: the mail is deleted only when the server's mail at its number is
+// the one ticked; otherwise the user is told, and the next line comes.
+void Pop3Dialogue::Verified(bool same) {
+    pending_ = Pending::Quit;
+    if (same) {
+        effects_.Wait(300);
+        if (finished_) return;
+        SendCommand("dele " + std::to_string(pendingNumber_) + kCrLf);
+    } else {
+        effects_.Message("Nepodarilo sa zmazať mail(" + std::to_string(pendingNumber_) + ")" + kCrLf + "<>" +
+                         std::to_string(pendingSize_));
+        if (finished_) return;
+        SendCommand(std::string("noop") + kCrLf);
     }
 }
 
@@ -203,23 +247,33 @@ void Pop3Dialogue::Fetch() {
     SendCommand(fetchCommand_ + std::to_string(number_) + fetchSuffix_ + kCrLf);
 }
 
-void Pop3Dialogue::DeletionStep(const std::string& reply) {
+void Pop3Dialogue::DeletionStep(const Pop3Reply& reply) {
     if (pending_ == Pending::Dele) {
-        pending_ = Pending::Quit;
-        auto entry = ParseListReply(reply);
-        if (entry && entry->number == pendingNumber_ && entry->size == pendingSize_) {
-            effects_.Wait(300);
-            if (finished_) return;
-            SendCommand("dele " + std::to_string(pendingNumber_) + kCrLf);
+        auto entry = ParseListReply(reply.text);
+        if (!entry || entry->number != pendingNumber_ || entry->size != pendingSize_) {
+            Verified(false);
+            return;
+        }
+        // Number and size match; whether it is the same mail, its id tells.
+        pending_ = Pending::Verify;
+        if (pendingId_[0] == 'u') {
+            SendCommand("uidl " + std::to_string(pendingNumber_) + kCrLf);
         } else {
-            effects_.Message("Nepodarilo sa zmazať mail(" + std::to_string(pendingNumber_) + ")" + kCrLf + "<>" +
-                             std::to_string(pendingSize_));
-            if (finished_) return;
-            SendCommand(std::string("noop") + kCrLf);
+            framer_.ExpectMultiLine();
+            SendCommand("top " + std::to_string(pendingNumber_) + " 0" + kCrLf);
         }
         return;
     }
-    // The next line of the deletion list for this mailbox: "@login@server@size@number".
+    if (pending_ == Pending::Verify) {
+        if (pendingId_[0] == 'u') {
+            auto entry = ParseUidlReply(reply.text);
+            Verified(entry && entry->number == pendingNumber_ && UidlMailId(entry->uid) == pendingId_);
+        } else {
+            Verified(reply.multiLine && HeaderMailId(reply) == pendingId_);
+        }
+        return;
+    }
+    // The next line of the deletion list for this mailbox: "@login@server@size@number@id".
     const std::string prefix = "@" + user_ + "@" + server_ + "@";
     size_t lineStart = 0;
     while (lineStart < deleteList_.size()) {
@@ -231,21 +285,16 @@ void Pop3Dialogue::DeletionStep(const std::string& reply) {
             lineStart = next;
             continue;
         }
-        std::string_view rest = line.substr(prefix.size());
-        size_t at = rest.find('@');
-        std::optional<int32_t> size, number;
-        if (at != std::string_view::npos) {
-            size = ParseDigits(rest.substr(0, at));
-            number = ParseDigits(rest.substr(at + 1));
-        }
+        const auto fields = ParseMailBoxName(line);
         deleteList_.erase(lineStart, next - lineStart);
-        if (!size || !number || *number < 1) continue;  // not a line the page could have written
+        if (!fields) continue;  // not a line the page could have written
         effects_.Status("Mazanie..");
-        log_.Note("Check :" + std::to_string(*number) + " - " + std::to_string(*size) + " oct");
-        pendingNumber_ = *number;
-        pendingSize_ = *size;
+        log_.Note("Check :" + std::to_string(fields->number) + " - " + std::to_string(fields->size) + " oct");
+        pendingNumber_ = fields->number;
+        pendingSize_ = fields->size;
+        pendingId_ = fields->id;
         pending_ = Pending::Dele;
-        SendCommand("list " + std::to_string(*number) + kCrLf);
+        SendCommand("list " + std::to_string(fields->number) + kCrLf);
         return;
     }
     if (pending_ == Pending::Quit) {
@@ -265,6 +314,7 @@ void Pop3Dialogue::DeletionStep(const std::string& reply) {
     }
     effects_.Status("Prijímanie..");
     number_ = 1;
+    ids_.clear();
     mailText_ = "<li>";
     messageStart_ = mailText_.size();
     state_ = State::Receiving;

@@ -1,13 +1,17 @@
 // One mailbox check's POP3 dialogue: an event-driven state machine fed with the bytes a TCP
 // connection delivers. It first deletes the mails of the deletion list that belong to this
-// mailbox (each after checking its number and size with LIST), then reconnects and collects the
-// waiting mails (TOP with `mailtop` lines, or RETR when `mailtop` is 0) as the raw mail text that
-// RenderMails turns into page lines. Portable: the connection, the status line, message boxes,
-// waits and the sound are effects of the caller.
+// mailbox, then reconnects and collects the waiting mails (TOP with `mailtop` lines, or RETR when
+// `mailtop` is 0) as the raw mail text that RenderMails turns into page lines, with each mail's id
+// (its UIDL, or a digest of its header lines when the server has no UIDL). A mail is deleted only
+// when the server's mail at its number still has the size (LIST) and the id (UIDL, or the header
+// lines that TOP n 0 gives) that the deletion line carries: other clients may have deleted or
+// added mails since the list was shown, and mails of one size are common. Portable: the
+// connection, the status line, message boxes, waits and the sound are effects of the caller.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mail_log.h"
 #include "pop3_reply.h"
@@ -60,11 +64,16 @@ public:
     bool Finished() const { return finished_; }
     // The raw mail text, the empty text, or a result code.
     const std::string& MailText() const { return mailText_; }
+    // The id of each mail of the raw mail text, by message number from 1 ("" when none could be
+    // made).
+    const std::vector<std::string>& MailIds() const { return ids_; }
 
 private:
-    enum class State { Greeting, UserSent, PassSent, LoggedIn, Receiving, ListSent };
+    enum class State { Greeting, UserSent, PassSent, LoggedIn, Receiving, ListSent, UidlSent };
     void Reply(const Pop3Reply& reply);
-    void DeletionStep(const std::string& reply);
+    void DeletionStep(const Pop3Reply& reply);
+    void Verified(bool same);
+    void AskId();
     void NextMessage();
     void SendCommand(const std::string& command);
     void Fetch();
@@ -78,9 +87,14 @@ private:
     Pop3Framer framer_;
     State state_ = State::Greeting;
     int32_t number_ = 0;
-    enum class Pending { None, Dele, Quit, Close } pending_ = Pending::None;
+    // After LIST n (Dele), then UIDL n or TOP n 0 (Verify), the check of a mail to delete.
+    enum class Pending { None, Dele, Verify, Quit, Close } pending_ = Pending::None;
     int32_t pendingNumber_ = 0, pendingSize_ = 0;
+    std::string pendingId_;
     std::string mailText_;
+    std::vector<std::string> ids_;
+    std::string headerId_;      // the id the header lines of the mail being fetched give
+    bool noUidl_ = false;       // the server refused UIDL: ids come from the header lines
     bool finished_ = false;
     size_t messageStart_ = 0;  // where the current mail's text begins in mailText_
     bool handling_ = false;    // a reply is being handled (its waits and boxes let events run)

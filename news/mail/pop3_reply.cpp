@@ -1,5 +1,7 @@
 #include "pop3_reply.h"
 
+#include <utility>
+
 #include "cp1250.h"
 
 namespace news::mail {
@@ -25,18 +27,90 @@ std::optional<int32_t> ParseDigits(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-std::optional<ListEntry> ParseListReply(std::string_view reply) {
+namespace {
+// "+OK" (any case) SP number SP: the number and the rest of the line without its end.
+std::optional<std::pair<int32_t, std::string_view>> NumberedOk(std::string_view reply) {
     std::string_view line = WithoutLineEnd(reply);
     if (line.size() < 4 || !text1250::EqualsNoCase(line.substr(0, 4), "+ok ")) return std::nullopt;
     line.remove_prefix(4);
-    size_t blank = line.find(' ');
+    const size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return std::nullopt;
-    auto number = ParseDigits(line.substr(0, blank));
-    line.remove_prefix(blank + 1);
-    blank = line.find(' ');
-    auto size = ParseDigits(line.substr(0, blank));
-    if (!number || !size) return std::nullopt;
-    return ListEntry{*number, *size};
+    const auto number = ParseDigits(line.substr(0, blank));
+    if (!number) return std::nullopt;
+    return std::make_pair(*number, line.substr(blank + 1));
+}
+}  // namespace
+
+std::optional<ListEntry> ParseListReply(std::string_view reply) {
+    const auto numbered = NumberedOk(reply);
+    if (!numbered) return std::nullopt;
+    const auto size = ParseDigits(numbered->second.substr(0, numbered->second.find(' ')));
+    if (!size) return std::nullopt;
+    return ListEntry{numbered->first, *size};
+}
+
+std::optional<UidlEntry> ParseUidlReply(std::string_view reply) {
+    const auto numbered = NumberedOk(reply);
+    if (!numbered) return std::nullopt;
+    const std::string_view uid = numbered->second.substr(0, numbered->second.find(' '));
+    if (uid.empty() || uid.size() > 70) return std::nullopt;
+    for (char c : uid)
+        if (c < '!' || c > '~') return std::nullopt;
+    return UidlEntry{numbered->first, std::string(uid)};
+}
+
+namespace {
+constexpr char kHex[] = "0123456789abcdef";
+}
+
+std::string UidlMailId(std::string_view uid) {
+    std::string id = "u";
+    for (unsigned char c : uid) {
+        id += kHex[c >> 4];
+        id += kHex[c & 15];
+    }
+    return id;
+}
+
+std::string HeaderMailId(const Pop3Reply& reply) {
+    std::string_view text = reply.text;
+    const size_t statusEnd = text.find('\n');
+    if (statusEnd == std::string_view::npos) return {};
+    size_t end = statusEnd + 1, headerEnd = std::string_view::npos;
+    while (end < text.size()) {
+        size_t lineEnd = text.find('\n', end);
+        if (lineEnd == std::string_view::npos) break;
+        std::string_view line = text.substr(end, lineEnd + 1 - end);
+        if (line == "\r\n" || line == "\n") {
+            headerEnd = end;
+            break;
+        }
+        end = lineEnd + 1;
+    }
+    if (headerEnd == std::string_view::npos) {
+        // No blank line: a mail of header lines only, unless the reply was cut before its end.
+        if (reply.cut) return {};
+        headerEnd = text.size();
+    }
+    const std::string_view header = text.substr(statusEnd + 1, headerEnd - (statusEnd + 1));
+    if (header.empty()) return {};
+    uint64_t digest = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : header) {
+        digest ^= c;
+        digest *= 1099511628211ull;
+    }
+    std::string id = "h";
+    for (int shift = 60; shift >= 0; shift -= 4) id += kHex[(digest >> shift) & 15];
+    return id;
+}
+
+bool IsMailId(std::string_view id) {
+    if (id.size() < 2 || (id[0] != 'u' && id[0] != 'h')) return false;
+    const std::string_view digits = id.substr(1);
+    if (id[0] == 'u' ? digits.size() % 2 != 0 || digits.size() > 140 : digits.size() != 16) return false;
+    for (char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
 }
 
 // One line of the input with its line end, or nothing when no whole line is there yet. A line

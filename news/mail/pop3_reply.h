@@ -70,4 +70,22 @@ std::optional<ListEntry> ParseListReply(std::string_view reply);
 // Plain decimal digits (no sign, no blanks) with a value from 0 to 2^31 - 1.
 std::optional<int32_t> ParseDigits(std::string_view text);
 
+// "+OK" (any case) SP number SP unique id, optionally followed by SP and any text, then the line
+// end. The id is 1 to 70 characters from "!" to "~".
+struct UidlEntry {
+    int32_t number = 0;
+    std::string uid;
+};
+std::optional<UidlEntry> ParseUidlReply(std::string_view reply);
+
+// What tells a listed mail from any other, carried with its check box so that a deletion can
+// make sure the server's mail at that number is still the one shown: "u" and the hex digits of
+// the mail's unique id (UIDL), or, from a server without UIDL, "h" and a 64-bit digest of its
+// header lines as a TOP or RETR reply gives them (the status line left out). "" when the reply was
+// cut before the end of the header lines.
+std::string UidlMailId(std::string_view uid);
+std::string HeaderMailId(const Pop3Reply& reply);
+// True for a text of one of those two forms.
+bool IsMailId(std::string_view id);
+
 }  // namespace news::mail

@@ -101,11 +101,15 @@ void FrmMain::Refresh(std::string& mode) {
     PlayNewsSound(0);
 
     std::string body;
+    std::string storedBody;  // a re-render's stored page, before this run's mails are put back
     bool rerender = false;
     if ((mode == "skn" || !online) && mode != "menu" && mode != "mail") {
         body = news::StoreGet(true, "ct.htm");
         if (!body.empty()) {
             rerender = true;
+            storedBody = body;
+            // The mails fetched in this run stay on the page, although the stored page has none.
+            Step([&] { body = WithLastMailLists(body, shorten); });
         } else {
             mode.clear();
         }
@@ -195,7 +199,7 @@ void FrmMain::Refresh(std::string& mode) {
 
     std::string storedCollapsed;
     Step([&] {
-        const std::string plain = WithoutMailLists(body);
+        const std::string plain = WithoutMailLists(rerender ? storedBody : body);
         const std::string stored = news::StoreGet(true, "ct.htm");
         storedCollapsed = news::CollapseWhitespace(stored);
         if (!IsFullRefreshMode(mode)) return;

@@ -21,6 +21,7 @@
 #include "store.h"
 #include "page_events.h"
 #include "page_state.h"
+#include "refresh_blocks.h"
 #include "menu_ids.h"
 #include "scramble.h"
 #include "settings.h"
@@ -125,6 +126,10 @@ std::string CheckMailbox(FrmMain&, const news::WatchEntry& entry) {
     return news::mail::VypisMaily(entry.nazov, password, server, editor::MailDeleteList());
 }
 std::string WithoutMailLists(const std::string& body) { return news::mail::bezMailov(body); }
+std::string WithLastMailLists(const std::string& stored, bool shorten) {
+    return WithLastMailBlocks(stored, news::ReadEntryFile(news::EntryFilePath(true)), shorten,
+                              [](const news::WatchEntry& e) { return news::mail::LastMailLines(e.nazov, e.url); });
+}
 void WriteMailLog() { news::mail::WriteMailLog(); }
 void FillNoteCategories(FrmMain&) { calendar::Calendar().vyplnKateg(); }
 std::string CalendarText(FrmMain&) { return calendar::Calendar().Kalendar(); }

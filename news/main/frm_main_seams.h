@@ -66,6 +66,8 @@ bool EditorMainPageShown(FrmMain& form);
 std::string CheckMailbox(FrmMain& form, const news::WatchEntry& entry);
 // The body without its mailbox lists (what is stored and compared between refreshes).
 std::string WithoutMailLists(const std::string& body);
+// A re-render of the stored body: the mailbox lists of this run's last checks put back.
+std::string WithLastMailLists(const std::string& stored, bool shorten);
 // The mail dialogue log is written out at the end of every refresh.
 void WriteMailLog();
 // The calendar: refresh the note categories, then the calendar-and-notes text ("" for none).

@@ -1,5 +1,6 @@
 #include "refresh_blocks.h"
 
+#include "mail_render.h"
 #include "neutralise.h"
 #include "text_helpers.h"
 #include "url.h"
@@ -42,6 +43,21 @@ std::string MailBlock(char digit, const std::string& prefix, const std::string& 
 
 std::string OfflineMailBlock(const std::string& prefix, const std::string& name) {
     return "\r\n<dvcaption>" + prefix + CaptionName(name) + "</dvcaption><li>Maily sa nedajú stiahnuť, pretože ste offline.\r\n";
+}
+
+std::string WithLastMailBlocks(std::string_view stored, const std::vector<news::WatchEntry>& entries, bool shorten,
+                               const std::function<std::optional<std::string>(const news::WatchEntry&)>& lastLines) {
+    return news::mail::ReplaceMailBlocks(stored, [&](std::string_view caption) -> std::optional<std::string> {
+        // The stored caption is the block's own with its white space collapsed, after the ">" of
+        // its digit when it had one.
+        for (const news::WatchEntry& e : entries) {
+            if (!e.enabled || !IsMailboxEntry(e)) continue;
+            const std::string own = news::CollapseWhitespace(EntryPrefix(e) + CaptionName(e.nazov));
+            if (caption != own && caption != ">" + own) continue;
+            if (auto lines = lastLines(e)) return MailBlock(DisplayDigit(e, shorten), EntryPrefix(e), e.nazov, *lines);
+        }
+        return std::nullopt;
+    });
 }
 
 std::string FailedDownloadLine(const std::string& url) {

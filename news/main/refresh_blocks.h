@@ -2,6 +2,8 @@
 // message line), the message lines, and which comparison copies a full refresh stores. The page
 // composition reads these blocks back, so their bytes are fixed. Portable.
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +38,13 @@ std::string PageMessageBlock(const std::string& prefix, const std::string& name,
 // CR LF "<dvcaption" D ">" P N "</dvcaption>" mails CR LF
 std::string MailBlock(char digit, const std::string& prefix, const std::string& name, const std::string& mails);
 std::string OfflineMailBlock(const std::string& prefix, const std::string& name);
+
+// A re-render's page: the stored page with each mailbox block put back as the refresh wrote it for
+// an enabled mailbox entry of the same caption whose last check in this run lastLines gives (the
+// stored page holds no mails unless the user keeps them, and a stored block has lost its digit);
+// the blocks of mailboxes not checked in this run stay as stored.
+std::string WithLastMailBlocks(std::string_view stored, const std::vector<news::WatchEntry>& entries, bool shorten,
+                               const std::function<std::optional<std::string>(const news::WatchEntry&)>& lastLines);
 
 // The message lines of a page block.
 inline constexpr char kBadTemplateLine[] = "<li>Nesprávna šablóna !";

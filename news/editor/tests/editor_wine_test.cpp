@@ -406,9 +406,9 @@ TEST_F(EditorTest, TickedMailsAreDeletedOnlyAfterYes) {
     TestWindow& w = *window_;
     ASSERT_TRUE(news::WriteEntryFile(news::EntryFilePath(true), {Entry("jan@a.sk", "http://pop.a.sk/")}));
     const std::string page =
-        "<li><input type=checkbox name=@jan@pop.a.sk@10@1> one"
-        "<li><input type=checkbox name=@jan@pop.a.sk@20@2 title=checked> two"
-        "<li><input type=checkbox checked name=@jan@pop.a.sk@30@3> planted, pre-ticked"
+        "<li><input type=checkbox name=@jan@pop.a.sk@10@1@u61> one"
+        "<li><input type=checkbox name=@jan@pop.a.sk@20@2@u62 title=checked> two"
+        "<li><input type=checkbox checked name=@jan@pop.a.sk@30@3@u63> planted, pre-ticked"
         "<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>";
     w.Output(page);
     w.ClickLink("dravolin:zmazoznmaily");  // offline
@@ -428,7 +428,7 @@ TEST_F(EditorTest, TickedMailsAreDeletedOnlyAfterYes) {
     w.answers = {IDYES};
     w.ClickLink("dravolin:zmazoznmaily");
     EXPECT_EQ(w.messages.back(), "Naozaj zmazať :1 e-mailov?");
-    EXPECT_EQ(MailDeleteList(), "@jan@pop.a.sk@10@1\r\n");
+    EXPECT_EQ(MailDeleteList(), "@jan@pop.a.sk@10@1@u61\r\n");
     EXPECT_EQ(w.refreshes, std::vector<std::string>{"mail"});
 }
 

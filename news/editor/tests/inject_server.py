@@ -25,7 +25,7 @@ ITEMS = [
     b"<input name=nazov value=Planted><input name=url value=planted.example><a href=dravolin:pridajstranku>add</a>",
     b"<input name=email value=a@planted.example><input name=pop3 value=planted.example>"
     b"<input name=meno value=a><input name=heslo value=b><a href=dravolin:pridajemail>add mail</a>",
-    b"<input type=checkbox checked name=@tester@127.0.0.3@10@1><a href=dravolin:zmazoznmaily>delete mails</a>",
+    b"<input type=checkbox checked name=@tester@127.0.0.3@10@1@u61><a href=dravolin:zmazoznmaily>delete mails</a>",
     b"<a href=dravolin:kalendarzmaz:1>term</a> <a href=dravolin:poznzmaz:1>note</a> <a href=dravolin:poznnova>new</a>",
     b"<a href=dravolin:sabtest>test</a> <a href=dravolin:vybrat>pick</a> <a href=dravolin:backedit>save</a>",
     b"<!-- <li> <a\thref=dravolin:zmaz:1>comment</a> -->",

@@ -65,17 +65,19 @@ TEST(Favourites, ShortcutFilesHoldOnlyWebAndMailAddressesOnOneLine) {
 // A news page with a mailbox block as the mailbox check writes it, and boxes planted by outside
 // text around it.
 constexpr char kMailPage[] =
-    "<ul><li><input type=checkbox name=@jan@pop.a.sk@120@1> Subject 1"
-    "<li><input type=checkbox name=@jan@pop.a.sk@99@2> Subject 2"
-    "<li><input type=checkbox name=@checked@pop.a.sk@5@3 title=checked> not ticked"
-    "<li><input type=checkbox checked name=@eva@pop.b.sk@1@1> other user's box, pre-ticked"
-    "<li><input type=checkbox name=\"@jan@pop.a.sk@1@1&#13;&#10;@jan@pop.a.sk@2@2\"> two lines in one"
-    "<li><input type=checkbox name=@jan@pop.a.sk@x@1> not a size"
-    "<li><input type=checkbox name=@jan@POP.A.SK@7@4> server case"
-    "<li><input type=checkbox checked name=@jan@pop.a.sk@8@5> planted, pre-ticked"
-    "<li><input type=checkbox name=@jan@pop.a.sk@9@6> one of two"
-    "<li><input type=text name=@jan@pop.a.sk@9@6> planted twin"
-    "<li><input type=radio name=@jan@pop.a.sk@1@5 checked> radio"
+    "<ul><li><input type=checkbox name=@jan@pop.a.sk@120@1@u61> Subject 1"
+    "<li><input type=checkbox name=@jan@pop.a.sk@99@2@h0123456789abcdef> Subject 2"
+    "<li><input type=checkbox name=@checked@pop.a.sk@5@3@u63 title=checked> not ticked"
+    "<li><input type=checkbox checked name=@eva@pop.b.sk@1@1@u61> other user's box, pre-ticked"
+    "<li><input type=checkbox name=\"@jan@pop.a.sk@1@1@u61&#13;&#10;@jan@pop.a.sk@2@2@u62\"> two lines in one"
+    "<li><input type=checkbox name=@jan@pop.a.sk@x@1@u61> not a size"
+    "<li><input type=checkbox name=@jan@pop.a.sk@5@1> no id"
+    "<li><input type=checkbox name=@jan@POP.A.SK@7@4@u64> server case"
+    "<li><input type=checkbox name=@ida@pop.c.sk@8@1@u65> a server written without a final \"/\""
+    "<li><input type=checkbox checked name=@jan@pop.a.sk@8@5@u65> planted, pre-ticked"
+    "<li><input type=checkbox name=@jan@pop.a.sk@9@6@u66> one of two"
+    "<li><input type=text name=@jan@pop.a.sk@9@6@u66> planted twin"
+    "<li><input type=radio name=@jan@pop.a.sk@1@5@u65 checked> radio"
     "<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a></ul>";
 
 TEST(MailMarks, OnlyLiveTickedBoxesOfOwnMailboxesCount) {
@@ -86,19 +88,23 @@ TEST(MailMarks, OnlyLiveTickedBoxesOfOwnMailboxesCount) {
     jan.enabled = true;
     news::WatchEntry checkedUser = jan;
     checkedUser.nazov = "checked@a.sk";
+    news::WatchEntry ida = jan;
+    ida.nazov = "ida@c.sk";
+    ida.url = "pop.c.sk";
     news::WatchEntry eva = jan;
     eva.nazov = "eva@b.sk";
     eva.url = "pop.b.sk";
     eva.enabled = false;  // not checked by the program: its boxes cannot be its own
-    const std::vector<news::WatchEntry> entries{jan, checkedUser, eva};
+    const std::vector<news::WatchEntry> entries{jan, checkedUser, ida, eva};
 
     EXPECT_EQ(TickedMailNames(*doc, entries), "");  // "checked" in markup is no tick
     for (htmlview::Node* input : doc->getElementsByTagName("INPUT")) input->setChecked(true);
     EXPECT_EQ(TickedMailNames(*doc, entries),
-              "@jan@pop.a.sk@120@1\r\n@jan@pop.a.sk@99@2\r\n@checked@pop.a.sk@5@3\r\n@jan@POP.A.SK@7@4\r\n");
+              "@jan@pop.a.sk@120@1@u61\r\n@jan@pop.a.sk@99@2@h0123456789abcdef\r\n@checked@pop.a.sk@5@3@u63\r\n"
+              "@jan@POP.A.SK@7@4@u64\r\n@ida@pop.c.sk@8@1@u65\r\n");
     // Only boxes the mailbox checks wrote, when they say which.
-    const auto written = [](const std::string& name) { return name == "@jan@pop.a.sk@99@2"; };
-    EXPECT_EQ(TickedMailNames(*doc, entries, written), "@jan@pop.a.sk@99@2\r\n");
+    const auto written = [](const std::string& name) { return name == "@jan@pop.a.sk@99@2@h0123456789abcdef"; };
+    EXPECT_EQ(TickedMailNames(*doc, entries, written), "@jan@pop.a.sk@99@2@h0123456789abcdef\r\n");
     EXPECT_EQ(DeleteMailsQuestion(2, 30), "Naozaj zmazať :2 e-mailov?\r\nSťahuje sa len prvých 30 riadkov!");
     EXPECT_EQ(DeleteMailsQuestion(0, 0), "Naozaj zmazať :0 e-mailov?");
     // One line is enough for the second line of the question.
@@ -110,21 +116,26 @@ TEST(MailMarks, WebmailAndForeignBoxNamesAreNotOwn) {
     web.nazov = "jan@w.example";
     web.url = "webmail";
     web.enabled = true;
-    EXPECT_FALSE(IsOwnMailBoxName("@jan@webmail@1@1", {web}));
-    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk@1@1@1", {web}));
-    EXPECT_FALSE(IsOwnMailBoxName("jan@pop.a.sk@1@1", {web}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@webmail@1@1@u61", {web}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk@1@1@u61", {web}));
+    EXPECT_FALSE(IsOwnMailBoxName("jan@pop.a.sk@1@1@u61", {web}));
 }
 
-TEST(MailMarks, AServerWithAPathNamesItsBoxesWithThePath) {
+TEST(MailMarks, TheServerAsTheCheckNamesIt) {
     news::WatchEntry box;
     box.nazov = "jan@a.sk";
     box.url = "http://pop.a.sk/mail/";
     box.enabled = true;
-    EXPECT_TRUE(IsOwnMailBoxName("@jan@pop.a.sk/mail@1@1", {box}));
-    EXPECT_TRUE(IsOwnMailBoxName("@jan@POP.A.SK/Mail@1@1", {box}));
-    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk@1@1", {box}));
-    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk/mail/@1@1", {box}));
-    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk/other@1@1", {box}));
+    EXPECT_TRUE(IsOwnMailBoxName("@jan@pop.a.sk/mail@1@1@u61", {box}));
+    EXPECT_TRUE(IsOwnMailBoxName("@jan@POP.A.SK/Mail@1@1@u61", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk@1@1@u61", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk/mail/@1@1@u61", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk/other@1@1@u61", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk/mail@1@1", {box}));
+    // Written as the user typed it: no "http://", no final "/".
+    box.url = "pop.a.sk";
+    EXPECT_TRUE(IsOwnMailBoxName("@jan@pop.a.sk@1@1@u61", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.s@1@1@u61", {box}));
 }
 
 TEST(EditForm, FieldsByNameWithTheLastOfANameWinning) {

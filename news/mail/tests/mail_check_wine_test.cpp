@@ -48,6 +48,17 @@ const std::string kMail2 =
     "From: Bo <bo@x.sk>\r\nSubject: =?x?= <a href=dravolin:vzdyonline>klik</a>\r\nContent-Type: multipart/mixed; "
     "boundary=b1\r\n\r\n--b1\r\n-ERR timeout in a body\r\n.hidden dot\r\n<li>not a new mail\r\n--b1--\r\n";
 
+// The names of the check boxes of a mailbox's lines, in order.
+std::vector<std::string> BoxNames(const std::string& lines) {
+    std::vector<std::string> names;
+    const std::string open = "<input type=checkbox name=\"";
+    for (size_t at = lines.find(open); at != std::string::npos; at = lines.find(open, at + 1)) {
+        const size_t start = at + open.size();
+        names.push_back(lines.substr(start, lines.find('"', start) - start));
+    }
+    return names;
+}
+
 class MailCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,17 +97,24 @@ TEST_F(MailCheckTest, ListsMailsByTopAndLogsTheDialogue) {
     std::string page = VypisMaily("jo@example.sk", "tajne", server, deleteList_);
     EXPECT_EQ(kServer, server);
     EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: top 1 30\\r\\n",
-                                        "C: list 1\\r\\n", "C: top 2 30\\r\\n", "C: list 2\\r\\n", "C: top 3 30\\r\\n"}),
+                                        "C: list 1\\r\\n", "C: uidl 1\\r\\n", "C: top 2 30\\r\\n", "C: list 2\\r\\n",
+                                        "C: uidl 2\\r\\n", "C: top 3 30\\r\\n"}),
               Transcript());
-    EXPECT_NE(std::string::npos, page.find("<li><input type=checkbox name=\"@jo@127.0.4.2@" + Size(kMail1) +
-                                           "@1\">Subject: Prvy<br>From: <a title=\"ana@x.sk\""));
-    EXPECT_NE(std::string::npos, page.find("<input type=checkbox name=\"@jo@127.0.4.2@" + Size(kMail2) +
-                                           "@2\">Subject: =?x?= &lt;a href=dravolin:vzdyonline&gt;klik&lt;/a&gt;"));
+    // Each box names its mail by the server's unique id.
+    const std::vector<std::string> boxes = BoxNames(page);
+    ASSERT_EQ(2u, boxes.size()) << page;
+    EXPECT_EQ(0u, boxes[0].find("@jo@127.0.4.2@" + Size(kMail1) + "@1@u")) << boxes[0];
+    EXPECT_EQ(0u, boxes[1].find("@jo@127.0.4.2@" + Size(kMail2) + "@2@u")) << boxes[1];
+    EXPECT_NE(boxes[0].substr(boxes[0].rfind('@')), boxes[1].substr(boxes[1].rfind('@')));
+    EXPECT_NE(std::string::npos, page.find("<li><input type=checkbox name=\"" + boxes[0] +
+                                           "\">Subject: Prvy<br>From: <a title=\"ana@x.sk\""));
+    EXPECT_NE(std::string::npos, page.find("<input type=checkbox name=\"" + boxes[1] +
+                                           "\">Subject: =?x?= &lt;a href=dravolin:vzdyonline&gt;klik&lt;/a&gt;"));
     EXPECT_NE(std::string::npos, page.find("-ERR timeout in a body"));
     EXPECT_NE(std::string::npos, page.find(".hidden dot"));
     NoteMailPage(page);
-    EXPECT_TRUE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@2"));
-    EXPECT_FALSE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@3"));
+    EXPECT_TRUE(IsWrittenMailBox(boxes[1]));
+    EXPECT_FALSE(IsWrittenMailBox("@jo@127.0.4.2@" + Size(kMail2) + "@2"));
     EXPECT_TRUE(page.find("<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>") == page.rfind("<li>"));
     EXPECT_EQ("Prihlasovanie..", host_.statuses.front());
     EXPECT_NE(host_.statuses.end(), std::find(host_.statuses.begin(), host_.statuses.end(), "e-mail 2 prijatý"));
@@ -113,23 +131,72 @@ TEST_F(MailCheckTest, ListsMailsByTopAndLogsTheDialogue) {
 TEST_F(MailCheckTest, DeletesExactlyTheTickedMailsThenListsAgain) {
     const std::string mail3 = "Subject: Treti\r\n\r\nx\r\n";
     SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, mail3}) + "}");
+    const std::vector<std::string> boxes = BoxNames(Check());
+    ASSERT_EQ(3u, boxes.size());
     // Mail 3's box says 12 bytes: the server's mail 3 is another one now, so it stays.
-    deleteList_ = "@jo@127.0.4.2@" + Size(kMail1) + "@1\r\n@jo@127.0.4.2@12@3\r\n@jo@127.0.4.2@" + Size(kMail2) +
-                       "@2\r\n@iny@127.0.4.2@5@1\r\n";
+    std::string box3 = boxes[2];
+    box3.replace(box3.find("@" + Size(mail3) + "@3@"), Size(mail3).size() + 1, "@12");
+    SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, mail3}) + "}");
+    deleteList_ = boxes[0] + "\r\n" + box3 + "\r\n" + boxes[1] + "\r\n@iny@127.0.4.2@5@1@u61\r\n";
     std::string page = Check();
     EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: list 1\\r\\n",
-                                        "C: dele 1\\r\\n", "C: list 3\\r\\n", "C: noop\\r\\n", "C: list 2\\r\\n",
-                                        "C: dele 2\\r\\n", "C: quit\\r\\n", "open 127.0.4.2", "C: user jo\\r\\n",
-                                        "C: pass tajne\\r\\n", "C: top 1 30\\r\\n", "C: list 1\\r\\n", "C: top 2 30\\r\\n"}),
+                                        "C: uidl 1\\r\\n", "C: dele 1\\r\\n", "C: list 3\\r\\n", "C: noop\\r\\n",
+                                        "C: list 2\\r\\n", "C: uidl 2\\r\\n", "C: dele 2\\r\\n", "C: quit\\r\\n",
+                                        "open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: top 1 30\\r\\n",
+                                        "C: list 1\\r\\n", "C: uidl 1\\r\\n", "C: top 2 30\\r\\n"}),
               Transcript());
     EXPECT_EQ((std::vector<std::string>{"Nepodarilo sa zmazať mail(3)\r\n<>12"}), host_.messages);
-    EXPECT_EQ("@iny@127.0.4.2@5@1\r\n", deleteList_);
+    EXPECT_EQ("@iny@127.0.4.2@5@1@u61\r\n", deleteList_);
     EXPECT_NE(std::string::npos, page.find("Subject: Treti"));
     EXPECT_EQ(std::string::npos, page.find("Subject: Prvy"));
     ASSERT_TRUE(WriteMailLog());
     std::string log = mailtest::ReadFile(folder_ + "\\maillog.txt");
     EXPECT_NE(std::string::npos, log.find("Check :1 - " + Size(kMail1) + " oct"));
     EXPECT_NE(std::string::npos, log.find("closing.."));
+}
+
+// Another client changed the maildrop between the check that listed the mails and the deletion.
+// Mails 2 and 3 have one size, and the user ticked mail 2: when mail 1 is gone meanwhile, the
+// server's mail 2 is the old mail 3, and nothing is deleted; unchanged, exactly mail 2 is. With a
+// server that has UIDL and one that refuses it (the header lines tell the mails apart).
+TEST_F(MailCheckTest, TickedMailIsDeletedOnlyWhileTheServerStillHasItThere) {
+    const std::string same2 = "Subject: Novinky 2\r\nMessage-ID: <n2@x.sk>\r\n\r\nText.\r\n";
+    const std::string same3 = "Subject: Novinky 3\r\nMessage-ID: <n3@x.sk>\r\n\r\nText.\r\n";
+    ASSERT_EQ(same2.size(), same3.size());
+    for (const bool uidl : {true, false}) {
+        for (const bool changed : {true, false}) {
+            SCOPED_TRACE(std::string(uidl ? "UIDL" : "no UIDL") + (changed ? ", mail 1 deleted meanwhile" : ", unchanged"));
+            const std::string options = uidl ? "" : ",\"no_uidl\":true";
+            host_.messages.clear();
+            SetScenario("{\"mails\":" + JsonList({kMail1, same2, same3}) + options + "}");
+            const std::vector<std::string> boxes = BoxNames(Check());
+            ASSERT_EQ(3u, boxes.size());
+            EXPECT_EQ(uidl ? 'u' : 'h', boxes[1][boxes[1].rfind('@') + 1]) << boxes[1];
+
+            SetScenario("{\"mails\":" + (changed ? JsonList({same2, same3}) : JsonList({kMail1, same2, same3})) + options + "}");
+            deleteList_ = boxes[1] + "\r\n";
+            const std::string page = Check();
+            std::vector<std::string> deletion;  // the first connection's commands after the login
+            for (const auto& line : Transcript()) {
+                if (line == "C: quit\\r\\n") break;
+                if (line.rfind("C: user", 0) != 0 && line.rfind("C: pass", 0) != 0 && line.rfind("open", 0) != 0)
+                    deletion.push_back(line);
+            }
+            const std::string verify = uidl ? "C: uidl 2\\r\\n" : "C: top 2 0\\r\\n";
+            if (changed) {
+                EXPECT_EQ((std::vector<std::string>{"C: list 2\\r\\n", verify, "C: noop\\r\\n"}), deletion);
+                EXPECT_EQ((std::vector<std::string>{"Nepodarilo sa zmazať mail(2)\r\n<>" + Size(same2)}), host_.messages);
+                EXPECT_NE(std::string::npos, page.find("Subject: Novinky 2"));
+                EXPECT_NE(std::string::npos, page.find("Subject: Novinky 3"));
+            } else {
+                EXPECT_EQ((std::vector<std::string>{"C: list 2\\r\\n", verify, "C: dele 2\\r\\n"}), deletion);
+                EXPECT_TRUE(host_.messages.empty());
+                EXPECT_EQ(std::string::npos, page.find("Subject: Novinky 2"));
+                EXPECT_NE(std::string::npos, page.find("Subject: Novinky 3"));
+                EXPECT_NE(std::string::npos, page.find("Subject: Prvy"));
+            }
+        }
+    }
 }
 
 TEST_F(MailCheckTest, FailuresBecomeTheirLines) {
@@ -198,26 +265,35 @@ TEST_F(MailCheckTest, WrittenBoxesAreThoseOfThePageShown) {
     SetScenario("{\"mails\":" + JsonList({kMail1, kMail2}) + "}");
     const std::string first = Check();
     NoteMailPage(first);
-    const std::string box1 = "@jo@127.0.4.2@" + Size(kMail1) + "@1", box2 = "@jo@127.0.4.2@" + Size(kMail2) + "@2";
-    EXPECT_TRUE(IsWrittenMailBox(box1));
-    EXPECT_TRUE(IsWrittenMailBox(box2));
+    const std::vector<std::string> firstBoxes = BoxNames(first);
+    ASSERT_EQ(2u, firstBoxes.size());
+    EXPECT_TRUE(IsWrittenMailBox(firstBoxes[0]));
+    EXPECT_TRUE(IsWrittenMailBox(firstBoxes[1]));
     EXPECT_EQ(2u, WrittenMailBoxCount());
+    // The last check of the mailbox is kept for a re-render, under the entry's address and server.
+    EXPECT_EQ(first, LastMailLines("jo@example.sk", kServer));
+    EXPECT_EQ(first, LastMailLines("jo@example.sk", std::string("HTTP://") + kServer + "/"));
+    EXPECT_FALSE(LastMailLines("ja@example.sk", kServer));
 
     SetScenario("{\"mails\":" + JsonList({mail3}) + "}");
     const std::string second = Check();
+    EXPECT_EQ(second, LastMailLines("jo@example.sk", kServer));
     NoteMailPage("<dvcaption>>jo@example.sk</dvcaption>" + second);
-    const std::string box3 = "@jo@127.0.4.2@" + Size(mail3) + "@1";
-    EXPECT_TRUE(IsWrittenMailBox(box3));
-    EXPECT_FALSE(IsWrittenMailBox(box1));
-    EXPECT_FALSE(IsWrittenMailBox(box2));
+    const std::vector<std::string> secondBoxes = BoxNames(second);
+    ASSERT_EQ(1u, secondBoxes.size());
+    EXPECT_TRUE(IsWrittenMailBox(secondBoxes[0]));
+    EXPECT_FALSE(IsWrittenMailBox(firstBoxes[0]));
+    EXPECT_FALSE(IsWrittenMailBox(firstBoxes[1]));
     EXPECT_EQ(1u, WrittenMailBoxCount());
 
-    // A re-render of the stored page: the box it still shows stays, a page without mails has none.
+    // A re-render with the last check's lines keeps its box; a page without mails has none, and a
+    // page that still shows an earlier check's box does not make it written again.
     NoteMailPage(second);
-    EXPECT_TRUE(IsWrittenMailBox(box3));
+    EXPECT_TRUE(IsWrittenMailBox(secondBoxes[0]));
     EXPECT_EQ(1u, WrittenMailBoxCount());
     NoteMailPage("<dvcaption>>jo@example.sk</dvcaption><li>Maily nie sú k dispozícii.");
-    EXPECT_FALSE(IsWrittenMailBox(box3));
+    EXPECT_EQ(0u, WrittenMailBoxCount());
+    NoteMailPage(first);
     EXPECT_EQ(0u, WrittenMailBoxCount());
 }
 

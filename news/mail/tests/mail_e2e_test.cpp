@@ -18,6 +18,7 @@
 #include "e2e_fixture.h"
 #include "e2e_support.h"
 #include "mail_test_support.h"
+#include "menu_ids.h"
 #include "records.h"
 #include "scramble.h"
 #include "testkit.h"
@@ -72,14 +73,24 @@ protected:
     }
 };
 
+// The start of the name of a mail's box: the id that follows is the server's.
 std::string Box(const std::string& mail, int number) {
-    return "@jo@127.0.4.3@" + std::to_string(mail.size()) + "@" + std::to_string(number);
+    return "@jo@127.0.4.3@" + std::to_string(mail.size()) + "@" + std::to_string(number) + "@";
+}
+
+// The names of the page's fields, in order.
+std::vector<std::string> FieldNames(const std::string& html) {
+    auto doc = htmlview::Document::Parse(html, "file:///C:/page.htm");
+    std::vector<std::string> names;
+    for (const htmlview::Node* input : doc->getElementsByTagName("INPUT")) names.push_back(input->name());
+    return names;
 }
 
 TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
     testkit::ChildProcess program("\"" + folder_ + "\\Dravolin.exe\"", folder_);
     ASSERT_TRUE(program.started());
-    HWND view = e2e::WaitForNewsWindow(program.id(), 10000).view;
+    const e2e::NewsWindow news = e2e::WaitForNewsWindow(program.id(), 10000);
+    HWND view = news.view;
     ASSERT_NE(view, nullptr);
 
     std::string html = WaitForPage(program.id(), view, "Ahoj z webu");
@@ -91,12 +102,12 @@ TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
         const std::string address = link->toString();
         if (address.rfind("dravolin:", 0) == 0) EXPECT_EQ("dravolin:zmazoznmaily", address);
     }
-    std::vector<std::string> names;
-    for (const htmlview::Node* input : doc->getElementsByTagName("INPUT")) {
-        names.push_back(input->name());
-        EXPECT_FALSE(input->checked());
+    for (const htmlview::Node* input : doc->getElementsByTagName("INPUT")) EXPECT_FALSE(input->checked());
+    const std::vector<std::string> names = FieldNames(html);
+    ASSERT_EQ(3u, names.size());
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(0u, names[n - 1].find(Box(n == 1 ? kMail1 : n == 2 ? kMail2 : kMail3, n))) << names[n - 1];
     }
-    EXPECT_EQ((std::vector<std::string>{Box(kMail1, 1), Box(kMail2, 2), Box(kMail3, 3)}), names);
     std::string text;
     htmlview::DriveView(view, "get\ttext", &text);
     EXPECT_NE(std::string::npos, text.find("Subject: <a href=dravolin:vzdyonline>klik</a><input type=checkbox checked"));
@@ -105,10 +116,22 @@ TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
     EXPECT_NE(std::string::npos, html.find("href=http://www.webmail.example/email/read.php?id=1>Ahoj z webu</"));
     EXPECT_NE(std::string::npos, text.find("Otvoriť v prehliadači"));
 
+    // A re-render (a changed skin shown again): the mails of the check and their boxes stay, though
+    // the stored page holds none.
+    dravolin::SaveSetting("Skin", "header", "<html><body><p>Druhy vzhlad</p>");
+    ASSERT_TRUE(e2e::GiveCommand(news.window, view, dravolin::menus::kOKal, [&] {
+        htmlview::DriveView(view, "get\thtml", &html);
+        return html.find("Druhy vzhlad") != std::string::npos;
+    }));
+    EXPECT_EQ(names, FieldNames(html));
+    EXPECT_NE(std::string::npos, html.find("Treti mail"));
+    EXPECT_NE(std::string::npos, html.find("Ahoj z webu"));
+    EXPECT_EQ(std::string::npos, html.find("Maily nie s")) << html;
+
     // Tick mails 1 and 3 and confirm.
     mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
-    ASSERT_TRUE(e2e::ActOnPage(view, "click-field\t" + Box(kMail1, 1)));
-    ASSERT_TRUE(e2e::ActOnPage(view, "click-field\t" + Box(kMail3, 3)));
+    ASSERT_TRUE(e2e::ActOnPage(view, "click-field\t" + names[0]));
+    ASSERT_TRUE(e2e::ActOnPage(view, "click-field\t" + names[2]));
     const std::string question = e2e::ClickLink(program.id(), view, "dravolin:zmazoznmaily", IDYES);
     EXPECT_EQ("Naozaj zmazať :2 e-mailov?\r\nSťahuje sa len prvých 30 riadkov!", question);
 
@@ -127,6 +150,23 @@ TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
     std::string log = mailtest::ReadFile(folder_ + "\\maillog.txt");
     EXPECT_NE(std::string::npos, log.find("C:\r\npass ***\r\n"));
     EXPECT_EQ(std::string::npos, log.find("tajne"));
+
+    // Started again offline: the stored page never held the mails, so each mailbox says so.
+    dravolin::SaveSetting("Options", "net", "offline");
+    testkit::ChildProcess again("\"" + folder_ + "\\Dravolin.exe\"", folder_);
+    ASSERT_TRUE(again.started());
+    view = e2e::WaitForNewsWindow(again.id(), 10000).view;
+    ASSERT_NE(view, nullptr);
+    html = WaitForPage(again.id(), view, "Maily nie s");
+    size_t unavailable = 0;
+    for (size_t at = html.find("Maily nie sú k dispozícii."); at != std::string::npos;
+         at = html.find("Maily nie sú k dispozícii.", at + 1))
+        ++unavailable;
+    EXPECT_EQ(2u, unavailable) << html;  // the POP3 mailbox and the webmail mailbox
+    EXPECT_TRUE(FieldNames(html).empty());
+    EXPECT_EQ(std::string::npos, html.find("klik"));
+    EXPECT_EQ(std::string::npos, html.find("Ahoj z webu"));
+    again.Terminate();
 }
 
 // A POP3 server that answers the first TOP with mail lines without end (its reply never ends): that

@@ -28,13 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t piece = 1 + data[0] % 17;
     Effects effects;
     news::mail::MailLog log;
-    std::string deleteList = "@jo@h@5@1\r\n@jo@h@7@2\r\n";
+    std::string deleteList = "@jo@h@5@1@u61\r\n@jo@h@7@2@h0123456789abcdef\r\n";
     news::mail::Pop3Dialogue dialogue(effects, log, "h", "jo", "p", data[0] & 0x80 ? 0 : 30, deleteList);
     for (size_t at = 0; at < input.size() && !dialogue.Finished(); at += piece) dialogue.Data(input.substr(at, piece));
     dialogue.Closed();
-    news::mail::RenderMails(dialogue.MailText(), "jo", "h");
+    news::mail::RenderMails(dialogue.MailText(), "jo", "h", dialogue.MailIds());
     news::mail::RenderMails(input, "jo", "h");
     news::mail::StripMailLists(input, false);
+    news::mail::ReplaceMailBlocks(input, [](std::string_view caption) { return std::string(caption); });
     std::string page = input;
     news::mail::FindInboxLink(page, "webmail.example");
     news::mail::ParseInbox(input, "http://www.webmail.example/email/inbox.php");

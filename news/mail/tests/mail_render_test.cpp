@@ -30,11 +30,12 @@ TEST(RenderMails, MailLinesWithCheckBoxes) {
         "<li>+ok 120 octets\r\n+OK\r\nReturn-Path: <jo@x.sk>\r\nSubject: Ahoj\r\nFrom: Jo <jo@x.sk>\r\nDate: Mon, 1 Jan 2024\r\n"
         "\r\nriadok 1\r\nriadok 2\r\n"
         "<li>+OK top follows\r\nX: y\r\n\r\ntelo\r\n"
-        "<li>+OK 57 octets\nSubject: bare\nFrom: lf@x.sk\n\nbody";
+        "<li>+OK 57 octets\nSubject: bare\nFrom: lf@x.sk\n\nbody"
+        "<li>+ok 99 octets\r\n+OK\r\nSubject: no id\r\n\r\n";
     std::vector<std::string> names;
-    std::string page = RenderMails(raw, "jo", "pop.x.sk", &names);
+    std::string page = RenderMails(raw, "jo", "pop.x.sk", {"u6a", "u6b", "u6c"}, &names);
     EXPECT_EQ(
-        "<li><input type=checkbox name=\"@jo@pop.x.sk@120@1\">Subject: Ahoj<br>From: <a title=\"jo@x.sk\" "
+        "<li><input type=checkbox name=\"@jo@pop.x.sk@120@1@u6a\">Subject: Ahoj<br>From: <a title=\"jo@x.sk\" "
         "href=\"mailto:jo@x.sk\">Jo &lt;jo@x.sk&gt;</a><br>Date: Mon, 1 Jan 2024<br>",
         page.substr(0, page.find("<br>", page.find("Date:")) + 4));
     EXPECT_NE(std::string::npos, page.find("riadok 1<br>riadok 2"));
@@ -42,7 +43,9 @@ TEST(RenderMails, MailLinesWithCheckBoxes) {
     EXPECT_NE(std::string::npos, page.find("\r\n<li>Subject: ?<br>From: ?<br>Date: ?<br>"));
     // Bare line ends: a header's value ends at LF.
     EXPECT_NE(std::string::npos, page.find("<li>Subject: bare<br>From: lf@x.sk<br>"));
-    EXPECT_EQ((std::vector<std::string>{"@jo@pop.x.sk@120@1"}), names);
+    // A mail without an id (its header lines cut off) gets no box: nothing could tell it is the one.
+    EXPECT_NE(std::string::npos, page.find("\r\n<li>Subject: no id<br>"));
+    EXPECT_EQ((std::vector<std::string>{"@jo@pop.x.sk@120@1@u6a"}), names);
     EXPECT_EQ("<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>", page.substr(page.rfind("<li>")));
 }
 
@@ -53,14 +56,14 @@ TEST(RenderMails, ExactBodyUnderItsHeader) {
         std::string raw, line;
     } cases[] = {
         {"<li>+ok 42 octets\r\n+OK\r\nSubject: S\r\nFrom: F\r\nDate: D\r\n\r\nline one\r\nline two\r\n",
-         "<li><input type=checkbox name=\"@jo@h@42@1\">Subject: S<br>From: F<br>Date: D<br>\n<br>line one<br>line two \r\n"},
+         "<li><input type=checkbox name=\"@jo@h@42@1@u61\">Subject: S<br>From: F<br>Date: D<br>\n<br>line one<br>line two \r\n"},
         {"<li>+OK\r\nSubject: S\r\n\r\n\r\n\r\nfirst & <b>second</b>\r\n\r\n\r\n\r\nthird\r\n",
          "<li>Subject: S<br>From: ?<br>Date: ?<br>\n<br><br>first &amp; &lt;b&gt;second&lt;/b&gt;<br><br>third \r\n"},
         {"<li>+OK\r\nSubject: only headers\r\nFrom: F",
          "<li>Subject: only headers<br>From: F<br>Date: ?<br>+OK<br>Subject: only headers<br>From: F \r\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.line + "<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>", RenderMails(c.raw, "jo", "h"))
+        EXPECT_EQ(c.line + "<li>Označené maily : <a href=dravolin:zmazoznmaily>Zmazať</a>", RenderMails(c.raw, "jo", "h", {"u61"}))
             << c.raw;
     }
 }
@@ -70,7 +73,7 @@ TEST(RenderMails, HostileHeadersStayText) {
         "<li>+ok 10 octets\r\nReturn-Path: <x@y.sk href=dravolin:zmaz:1>\r\n"
         "Subject: <a href=dravolin:vzdyonline>klik</a><input type=checkbox checked name=@jo@h@1@1>\r\n"
         "From: <dvcaption>x@y</dvcaption>\"\r\nDate: <LI>\r\n\r\n<script>x</script> http://x\thref=dravolin:vzdyonline\r\n";
-    std::string page = RenderMails(raw, "jo", "h");
+    std::string page = RenderMails(raw, "jo", "h", {"u61"});
     std::string mail = page.substr(0, page.find("<li>Označené"));
     EXPECT_EQ(std::string::npos, mail.find("<a href=dravolin"));
     EXPECT_EQ(std::string::npos, mail.find("<input type=checkbox checked"));
@@ -90,6 +93,26 @@ TEST(RenderMails, ServerTextWithListMarkersStaysOneMailEach) {
     }());
 }
 
+// A box's name is the deletion line: only the exact form the mail lines write names a mail.
+TEST(MailBoxName, ExactFormOnly) {
+    const std::string id = "h0123456789abcdef";
+    EXPECT_EQ("@jo@pop.x.sk@120@3@" + id, MailBoxName("jo", "pop.x.sk", 120, 3, id));
+    const auto fields = ParseMailBoxName("@jo@pop.x.sk/m@120@3@" + id);
+    ASSERT_TRUE(fields);
+    EXPECT_EQ("jo", fields->login);
+    EXPECT_EQ("pop.x.sk/m", fields->server);
+    EXPECT_EQ(120, fields->size);
+    EXPECT_EQ(3, fields->number);
+    EXPECT_EQ(id, fields->id);
+    EXPECT_TRUE(ParseMailBoxName("@jo@h@0@1@u" + std::string(140, 'f')));
+    for (const std::string& bad : std::vector<std::string>{
+             "@jo@h@120@3", "jo@h@120@3@u61", "@@h@120@3@u61", "@jo@@120@3@u61", "@jo@h@12x@3@u61", "@jo@h@120@0@u61",
+          "@jo@h@120@3@", "@jo@h@120@3@u6", "@jo@h@120@3@U61", "@jo@h@120@3@u6g", "@jo@h@120@3@h0123", "@jo@h@120@3@x61",
+          "@jo@h@120@3@u61@u61", "@jo@h@+1@3@u61", "@jo@h@120@3 @u61", "@jo@h@99999999999@3@u61",
+          "@jo@h@1@1@u" + std::string(142, 'f')})
+        EXPECT_FALSE(ParseMailBoxName(bad)) << bad;
+}
+
 TEST(StripMailLists, MailboxBlocksLoseTheirMails) {
     std::string page =
         "intro<dvcaption2>Noviny</dvcaption><li>a<li>b"
@@ -104,6 +127,11 @@ TEST(StripMailLists, MailboxBlocksLoseTheirMails) {
     EXPECT_EQ("<dvcaption>a@b</dvcaption><li>Maily nie sú k dispozícii.<dvcaption>x",
               StripMailLists("</dvcaption><dvcaption>a@b</dvcaption><li>m<dvcaption>x", false));
     EXPECT_EQ("", StripMailLists("no blocks at all", false));
+
+    // Mailbox blocks replaced, every other byte kept, the text before the first block too.
+    EXPECT_EQ("intro<dvcaption2>Noviny</dvcaption><li>a<li>b[>jo@example.sk][ja@x.sk]",
+              ReplaceMailBlocks(page, [](std::string_view caption) { return "[" + std::string(caption) + "]"; }));
+    EXPECT_EQ(page, ReplaceMailBlocks(page, [](std::string_view) -> std::optional<std::string> { return std::nullopt; }));
 }
 
 }  // namespace

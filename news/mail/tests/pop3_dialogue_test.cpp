@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace news::mail {
@@ -27,11 +28,12 @@ struct Outcome {
     std::vector<std::string> messages;
     std::vector<std::string> statuses;
     std::string deleteList;
+    std::vector<std::string> ids;
     int mailsReceived = 0;
     int waits = 0;
     bool operator==(const Outcome& o) const {
         return commands == o.commands && mailText == o.mailText && finished == o.finished && messages == o.messages &&
-               deleteList == o.deleteList && mailsReceived == o.mailsReceived && waits == o.waits;
+               deleteList == o.deleteList && ids == o.ids && mailsReceived == o.mailsReceived && waits == o.waits;
     }
 };
 
@@ -49,6 +51,7 @@ public:
         while (!dialogue.Finished() && !pending_.empty()) Deliver();
         if (!dialogue.Finished()) dialogue.TimedOut();
         out_.mailText = dialogue.MailText();
+        out_.ids = dialogue.MailIds();
         out_.finished = dialogue.Finished();
         out_.deleteList = deleteList;
         log_ = log.Text();
@@ -121,6 +124,7 @@ struct Case {
     std::string expectedText;
     std::vector<std::string> expectedMessages;
     std::string expectedDeleteList;
+    std::vector<std::string> expectedIds;
 };
 
 const std::string kMail1 = "Subject: Ahoj\r\nFrom: Jo <jo@x.sk>\r\n\r\nriadok\r\n";
@@ -135,39 +139,67 @@ Transcript operator+(Transcript a, const Transcript& b) {
     return a;
 }
 
+// The id a mail's header lines give, as TOP n 0 returns them.
+std::string HeaderId(const std::string& headerLines) {
+    Pop3Reply reply;
+    reply.multiLine = true;
+    reply.text = "+OK\r\n" + headerLines + "\r\n";
+    return HeaderMailId(reply);
+}
+
 std::vector<Case> Cases() {
     const Transcript twoMailsTop = {{'C', "top 1 30\r\n"}, {'S', "+OK\r\n" + kMail1 + ".\r\n"},
                                     {'C', "list 1\r\n"},   {'S', "+OK 1 120\r\n"},
+                                    {'C', "uidl 1\r\n"},   {'S', "+OK 1 abc\r\n"},
                                     {'C', "top 2 30\r\n"}, {'S', "+OK top follows\r\n" + kMail2 + ".\r\n"},
                                     {'C', "list 2\r\n"},   {'S', "+OK 2 200 extra text\r\n"},
+                                    {'C', "uidl 2\r\n"},   {'S', "+OK 2 xyz\r\n"},
                                     {'C', "top 3 30\r\n"}, {'S', "-ERR no such message\r\n"}};
     const std::string twoMailsText = "<li>+ok 120 octets\r\n+OK\r\n" + kMail1 +
                                      "<li>+ok 200 octets\r\n+OK top follows\r\nSubject: Druhy\r\n\r\n--b1\r\n-ERR "
                                      "timeout\r\n-- \r\n.bodka\r\n<LI>x";
+    // Mails 2 and 3 of one size; which one a box names, its id tells.
+    const std::string same2 = "@jo@pop.example.sk@304@2@u" , same3 = "@jo@pop.example.sk@304@3@u";
+    const std::string kHeaders2 = "Subject: dva\r\nMessage-ID: <2@x>", kHeaders3 = "Subject: tri\r\nMessage-ID: <3@x>";
     return {
-        {"two mails by TOP, bodies with lines that look like replies", Login() + twoMailsTop, 30, "", twoMailsText, {}, ""},
-        {"whole mails by RETR",
+        {"two mails by TOP, bodies with lines that look like replies", Login() + twoMailsTop, 30, "", twoMailsText, {}, "",
+         {"u616263", "u78797a"}},
+        // A server without UIDL: it is asked once, and the mails' ids are their header lines.
+        {"whole mails by RETR from a server without UIDL",
          Login() + Transcript{{'C', "retr 1\r\n"}, {'S', "+OK 57 octets\r\n" + kMail1 + ".\r\n"},
+                              {'C', "uidl 1\r\n"}, {'S', "-ERR unknown command\r\n"},
                               {'C', "retr 2\r\n"}, {'S', "+OK\r\n.\r\n"},
                               {'C', "retr 3\r\n"}, {'S', "-ERR no such message\r\n"}},
-         0, "", "<li>+OK 57 octets\r\n" + kMail1 + "<li>+OK", {}, ""},
-        {"greeting refused", {{'S', "-ERR busy\r\n"}}, 30, "", "2;-ERR busy\r\n", {}, ""},
-        {"user refused", {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "-ERR who\r\n"}}, 30, "", "3;-ERR who\r\n", {}, ""},
+         0, "", "<li>+OK 57 octets\r\n" + kMail1 + "<li>+OK", {}, "", {HeaderId("Subject: Ahoj\r\nFrom: Jo <jo@x.sk>"), ""}},
+        // A LIST reply with a bare LF: its size is read whole.
+        {"bare LF after the size",
+         Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "+OK\r\nSubject: a\r\n\r\n.\r\n"},
+                              {'C', "list 1\r\n"}, {'S', "+OK 1 1200\n"},
+                              {'C', "uidl 1\r\n"}, {'S', "+OK 1 u-1\n"},
+                              {'C', "top 2 30\r\n"}, {'S', "-ERR no such message\r\n"}},
+         30, "", "<li>+ok 1200 octets\r\n+OK\r\nSubject: a\r\n", {}, "", {"u752d31"}},
+        {"greeting refused", {{'S', "-ERR busy\r\n"}}, 30, "", "2;-ERR busy\r\n", {}, "", {}},
+        {"user refused", {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "-ERR who\r\n"}}, 30, "", "3;-ERR who\r\n", {}, "", {}},
         {"password refused",
          {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "-ERR bad <b>pass</b>\r\n"}},
-         30, "", "4;-ERR bad <b>pass</b>\r\n", {}, ""},
+         30, "", "4;-ERR bad <b>pass</b>\r\n", {}, "", {}},
         {"no mail",
          {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
-         30, "", "", {}, ""},
+         30, "", "", {}, "", {}},
         {"server time-out",
-         Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "-ERR Timeout waiting for command\r\n"}}, 30, "", "1;", {}, ""},
+         Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "-ERR Timeout waiting for command\r\n"}}, 30, "", "1;", {}, "", {}},
         {"two deletions, then the list on a new connection",
-         Login() + Transcript{{'C', "list 2\r\n"}, {'S', "+OK 2 200\r\n"}, {'C', "dele 2\r\n"}, {'S', "+OK deleted\r\n"},
-                              {'C', "list 1\r\n"}, {'S', "+OK 1 120 x\r\n"}, {'C', "dele 1\r\n"}, {'S', "+OK deleted\r\n"},
+         Login() + Transcript{{'C', "list 2\r\n"}, {'S', "+OK 2 200\r\n"}, {'C', "uidl 2\r\n"}, {'S', "+OK 2 xyz\r\n"},
+                              {'C', "dele 2\r\n"}, {'S', "+OK deleted\r\n"},
+                              {'C', "list 1\r\n"}, {'S', "+OK 1 120 x\r\n"}, {'C', "top 1 0\r\n"},
+                              {'S', "+OK\r\nSubject: Ahoj\r\nFrom: Jo <jo@x.sk>\r\n\r\n.\r\n"},
+                              {'C', "dele 1\r\n"}, {'S', "+OK deleted\r\n"},
                               {'C', "quit\r\n"}, {'S', "+OK bye\r\n"}, {'R', ""}, {'S', "+OK ready\r\n"},
                               {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
-         30, "@jo@pop.example.sk@200@2\r\n@iny@pop.example.sk@5@1\r\n@jo@pop.example.sk@120@1\r\n", "", {},
-         "@iny@pop.example.sk@5@1\r\n"},
+         30,
+         "@jo@pop.example.sk@200@2@u78797a\r\n@iny@pop.example.sk@5@1@u61\r\n@jo@pop.example.sk@120@1@" +
+             HeaderId("Subject: Ahoj\r\nFrom: Jo <jo@x.sk>") + "\r\n",
+         "", {}, "@iny@pop.example.sk@5@1@u61\r\n", {}},
         // The box said 12 bytes; the server now has 1234 there ("+OK 3 1234" holds " 12"), and a
         // box whose size equals the number ("+OK 2 1234" holds " 2"): neither is deleted.
         {"size check is exact",
@@ -175,12 +207,41 @@ std::vector<Case> Cases() {
                               {'C', "list 2\r\n"}, {'S', "+OK 2 1234\r\n"}, {'C', "noop\r\n"}, {'S', "+OK\r\n"},
                               {'C', "list 4\r\n"}, {'S', "-ERR 4 12\r\n"}, {'C', "noop\r\n"}, {'S', "+OK\r\n"},
                               {'C', "quit\r\n"}, {'S', "+OK\r\n"}, {'R', ""}, {'S', "-ERR busy\r\n"}},
-         30, "@jo@pop.example.sk@12@3\r\n@jo@pop.example.sk@2@2\r\n@jo@pop.example.sk@12@4\r\n", "2;-ERR busy\r\n",
+         30, "@jo@pop.example.sk@12@3@u61\r\n@jo@pop.example.sk@2@2@u61\r\n@jo@pop.example.sk@12@4@u61\r\n",
+         "2;-ERR busy\r\n",
          {"Nepodarilo sa zmazať mail(3)\r\n<>12", "Nepodarilo sa zmazať mail(2)\r\n<>2", "Nepodarilo sa zmazať mail(4)\r\n<>12"},
-         ""},
+         "", {}},
+        // Number and size match, but the mail there is another one (or the server cannot say): no
+        // deletion, and the next line is handled.
+        {"another mail of the same size at the ticked number",
+         Login() + Transcript{{'C', "list 2\r\n"}, {'S', "+OK 2 304\r\n"}, {'C', "uidl 2\r\n"}, {'S', "+OK 2 tri\r\n"},
+                              {'C', "noop\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "list 3\r\n"}, {'S', "+OK 3 304\r\n"}, {'C', "uidl 3\r\n"}, {'S', "-ERR unknown\r\n"},
+                              {'C', "noop\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "list 2\r\n"}, {'S', "+OK 2 304\r\n"}, {'C', "top 2 0\r\n"},
+                              {'S', "+OK\r\n" + kHeaders3 + "\r\n\r\n.\r\n"}, {'C', "noop\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "list 3\r\n"}, {'S', "+OK 3 304\r\n"}, {'C', "top 3 0\r\n"},
+                              {'S', "-ERR no TOP\r\n"}, {'C', "noop\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "list 2\r\n"}, {'S', "+OK 2 304\r\n"}, {'C', "uidl 2\r\n"}, {'S', "+OK 3 dva\r\n"},
+                              {'C', "noop\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "list 2\r\n"}, {'S', "+OK 2 304\r\n"}, {'C', "top 2 0\r\n"},
+                              {'S', "+OK\r\n" + kHeaders2 + "\r\n\r\n.\r\n"}, {'C', "dele 2\r\n"}, {'S', "+OK\r\n"},
+                              {'C', "quit\r\n"}, {'S', "+OK\r\n"}, {'R', ""}, {'S', "-ERR busy\r\n"}},
+         30,
+         same2 + "647661\r\n" + same3 + "647661\r\n" + "@jo@pop.example.sk@304@2@" + HeaderId(kHeaders2) + "\r\n" +
+             "@jo@pop.example.sk@304@3@" + HeaderId(kHeaders3) + "\r\n" + same2 + "647661\r\n" +
+             "@jo@pop.example.sk@304@2@" + HeaderId(kHeaders2) + "\r\n",
+         "2;-ERR busy\r\n",
+         {"Nepodarilo sa zmazať mail(2)\r\n<>304", "Nepodarilo sa zmazať mail(3)\r\n<>304",
+          "Nepodarilo sa zmazať mail(2)\r\n<>304", "Nepodarilo sa zmazať mail(3)\r\n<>304",
+          "Nepodarilo sa zmazať mail(2)\r\n<>304"},
+         "", {}},
         {"deletion lines the page could not have written are dropped unsent",
          Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "-ERR none\r\n"}}, 30,
-         "@jo@pop.example.sk@12@1 junk\r\n@jo@pop.example.sk@-1@1\r\n@jo@pop.example.sk@1@0\r\n@jo@pop.example.sk@9@99999999999\r\n", "", {}, ""},
+         "@jo@pop.example.sk@12@1@u61 junk\r\n@jo@pop.example.sk@-1@1@u61\r\n@jo@pop.example.sk@1@0@u61\r\n"
+         "@jo@pop.example.sk@9@99999999999@u61\r\n@jo@pop.example.sk@12@1\r\n@jo@pop.example.sk@12@1@u6\r\n"
+         "@jo@pop.example.sk@12@1@x61\r\n@jo@pop.example.sk@12@1@h0123\r\n@jo@pop.example.sk@12@1@u61@u61\r\n",
+         "", {}, "", {}},
     };
 }
 
@@ -194,6 +255,7 @@ TEST(Pop3Dialogue, TranscriptsGiveTheirResultWhateverThePieces) {
         EXPECT_EQ(c.expectedText, expected.mailText);
         EXPECT_EQ(c.expectedMessages, expected.messages);
         EXPECT_EQ(c.expectedDeleteList, expected.deleteList);
+        EXPECT_EQ(c.expectedIds, expected.ids);
 
         size_t bytes = ServerBytes(c.transcript);
         for (size_t k = 1; k < bytes; ++k) {
@@ -206,19 +268,134 @@ TEST(Pop3Dialogue, TranscriptsGiveTheirResultWhateverThePieces) {
     }
 }
 
-TEST(Pop3Dialogue, LogMasksThePasswordAndNotesTheSteps) {
-    Transcript t = Login() + Transcript{{'C', "list 2\r\n"}, {'S', "+OK 2 200\r\n"}, {'C', "dele 2\r\n"},
-                                        {'S', "+OK\r\n"}, {'C', "quit\r\n"}, {'S', "+OK\r\n"}, {'R', ""},
-                                        {'S', "-ERR busy\r\n"}};
-    Player p(t, {}, false);
-    Outcome o = p.Run(30, "@jo@pop.example.sk@200@2\r\n");
-    EXPECT_EQ(1, o.waits);  // the pause before DELE
-    EXPECT_EQ(std::string::npos, p.log_.find("tajne"));
-    EXPECT_NE(std::string::npos, p.log_.find("C:\r\npass ***\r\n\r\n"));
-    EXPECT_NE(std::string::npos, p.log_.find("\r\nS:\r\nCheck :2 - 200 oct\r\n"));
-    EXPECT_NE(std::string::npos, p.log_.find("\r\nS:\r\nclosing..\r\n"));
-    EXPECT_NE(std::string::npos, p.log_.find("\r\nS:\r\nUkonci..\r\n"));
-    EXPECT_EQ((std::vector<std::string>{"Prihlasovanie..", "Mazanie..", "Prihlasovanie.."}), o.statuses);
+// A POP3 server over a maildrop, as the dialogue's peer: it answers each command at once as a
+// real server does (UIDL when it has it), marks deletions and carries them out at QUIT.
+class Maildrop : public Pop3Effects {
+public:
+    struct Mail {
+        std::string uid, bytes;  // bytes: header lines, a blank line, body lines; CR LF line ends
+    };
+    std::vector<Mail> mails;
+    bool uidl = true;
+    std::vector<std::string> deleted;  // the uids of the mails deleted
+    std::vector<std::string> messages;
+
+    // One check against the maildrop: its page lines, the names of their boxes in boxes.
+    std::string Check(int mailtop, std::string deleteList, std::vector<std::string>* boxes = nullptr) {
+        MailLog log;
+        Pop3Dialogue dialogue(*this, log, "pop.x.sk", "jo", "tajne", mailtop, deleteList);
+        Connect();
+        while (!dialogue.Finished() && !outgoing_.empty()) {
+            const std::string piece = std::move(outgoing_);
+            outgoing_.clear();
+            dialogue.Data(piece);
+        }
+        EXPECT_TRUE(dialogue.Finished());
+        EXPECT_EQ("", deleteList);
+        return RenderMails(dialogue.MailText(), "jo", "pop.x.sk", dialogue.MailIds(), boxes);
+    }
+
+    void Send(const std::string& command) override { outgoing_ += Answer(command); }
+    void Close() override { outgoing_.clear(); }
+    void Connect() override {
+        marked_.clear();
+        outgoing_ += "+OK ready\r\n";
+    }
+    void Status(const std::string&) override {}
+    void Message(const std::string& text) override { messages.push_back(text); }
+    void Wait(long) override {}
+    void MailReceived() override {}
+
+private:
+    std::string Answer(const std::string& command) {
+        std::istringstream in(command);
+        std::string name;
+        size_t n = 0, lines = 0;
+        in >> name >> n >> lines;
+        if (name == "user") return "+OK\r\n";
+        if (name == "pass") return "+OK " + std::to_string(mails.size()) + " messages\r\n";
+        if (name == "noop") return "+OK\r\n";
+        if (name == "quit") {
+            for (auto it = marked_.rbegin(); it != marked_.rend(); ++it) {
+                deleted.push_back(mails[*it - 1].uid);
+                mails.erase(mails.begin() + static_cast<long>(*it - 1));
+            }
+            return "+OK bye\r\n";
+        }
+        if (name == "uidl" && !uidl) return "-ERR unknown command\r\n";
+        if (n < 1 || n > mails.size() || marked_.count(n)) return "-ERR no such message\r\n";
+        const Mail& mail = mails[n - 1];
+        const std::string number = std::to_string(n), size = std::to_string(mail.bytes.size());
+        if (name == "list") return "+OK " + number + " " + size + "\r\n";
+        if (name == "uidl") return "+OK " + number + " " + mail.uid + "\r\n";
+        if (name == "dele") {
+            marked_.insert(n);
+            return "+OK deleted\r\n";
+        }
+        if (name == "retr") return "+OK " + size + " octets\r\n" + mail.bytes + ".\r\n";
+        if (name == "top") {
+            size_t end = mail.bytes.find("\r\n\r\n") + 4;
+            for (size_t k = 0; k < lines && end < mail.bytes.size(); ++k) end = mail.bytes.find("\r\n", end) + 2;
+            return "+OK\r\n" + mail.bytes.substr(0, end) + ".\r\n";
+        }
+        return "-ERR unknown command\r\n";
+    }
+    std::string outgoing_;
+    std::set<size_t> marked_;
+};
+
+// Whatever another client did to the maildrop between the check that listed the mails and the
+// deletion of the ticked ones, only a ticked mail is deleted: a mail at the ticked number with
+// the ticked size is deleted only when it is the mail that was listed. With and without UIDL (the
+// header lines then tell the mails apart), listed by TOP and by RETR.
+TEST(Pop3Dialogue, OnlyTheTickedMailIsDeletedWhateverChangedMeanwhile) {
+    auto mail = [](const std::string& uid, const std::string& subject) {
+        return Maildrop::Mail{uid, "Subject: " + subject + "\r\nMessage-ID: <" + uid + "@x.sk>\r\n\r\ntelo\r\n"};
+    };
+    // Four mails of one size.
+    const Maildrop::Mail mA = mail("A1", "jeden"), mB = mail("B2", "dvaaa"), mC = mail("C3", "triii"),
+                         mD = mail("D4", "styri");
+    struct {
+        const char* name;
+        std::vector<int> ticked;             // message numbers ticked on the page listing A, B, C
+        std::vector<Maildrop::Mail> after;  // the maildrop when the deletion runs
+        std::vector<std::string> deleted;
+    } cases[] = {
+        {"unchanged", {2}, {mA, mB, mC}, {"B2"}},
+        {"unchanged, two ticked", {3, 1}, {mA, mB, mC}, {"C3", "A1"}},
+        {"mail 1 deleted elsewhere: the ticked mail and the one after it moved up", {2}, {mB, mC}, {}},
+        {"the ticked mails deleted elsewhere", {2, 3}, {mA, mC}, {}},
+        {"mail 1 deleted elsewhere and a mail of the same size arrived", {2, 3}, {mB, mC, mD}, {}},
+        {"every other mail replaced by one of the same size", {1, 2, 3}, {mD, mB, mA}, {"B2"}},
+        {"a mail after the ticked one deleted elsewhere", {2}, {mA, mB}, {"B2"}},
+    };
+    for (bool uidl : {true, false}) {
+        for (int mailtop : {30, 0}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (uidl ? ", UIDL" : ", no UIDL") + ", mailtop " + std::to_string(mailtop));
+                Maildrop server;
+                server.uidl = uidl;
+                server.mails = {mA, mB, mC};
+                std::vector<std::string> boxes;
+                server.Check(mailtop, "", &boxes);
+                ASSERT_EQ(3u, boxes.size());
+                std::string ticks;
+                for (int n : c.ticked) {
+                    const auto fields = ParseMailBoxName(boxes[n - 1]);
+                    ASSERT_TRUE(fields && fields->number == n) << boxes[n - 1];
+                    ticks += boxes[n - 1] + "\r\n";
+                }
+                server.mails = c.after;
+                const std::string page = server.Check(mailtop, ticks);
+                EXPECT_EQ(c.deleted, server.deleted);
+                // Every ticked mail not deleted is reported, and the list shows what is left.
+                EXPECT_EQ(c.ticked.size() - c.deleted.size(), server.messages.size());
+                EXPECT_EQ(c.after.size() - c.deleted.size(), server.mails.size());
+                for (const auto& left : server.mails)
+                    EXPECT_NE(std::string::npos, page.find(left.bytes.substr(9, 5))) << left.uid;
+            }
+        }
+    }
 }
 
 // Events that arrive while a reply is being handled (the pause before DELE lets the message loop
@@ -239,11 +416,43 @@ public:
 TEST(Pop3Dialogue, DataDuringAWaitIsHandledAfterTheReply) {
     ReentrantEffects fx;
     MailLog log;
-    std::string list = "@jo@h@5@1\r\n";
+    std::string list = "@jo@h@5@1@u61\r\n";
     Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
     fx.dialogue = &d;
-    d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n");
-    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "dele 1\r\n", "quit\r\n"}), fx.sent);
+    d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n+OK 1 a\r\n");
+    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "uidl 1\r\n", "dele 1\r\n",
+                                        "quit\r\n"}),
+              fx.sent);
+}
+
+// The log holds every piece the server sent as it came, every command (the password masked) and
+// the check's notes, in order.
+TEST(Pop3Dialogue, LogHoldsServerDataCommandsAndNotes) {
+    Transcript t = Login() + Transcript{{'C', "list 2\r\n"}, {'S', "+OK 2 200\r\n"}, {'C', "uidl 2\r\n"},
+                                        {'S', "+OK 2 xyz\r\n"}, {'C', "dele 2\r\n"}, {'S', "+OK\r\n"},
+                                        {'C', "quit\r\n"}, {'S', "+OK\r\n"}, {'R', ""}, {'S', "-ERR busy\r\n"}};
+    Player p(t, {}, false);
+    Outcome o = p.Run(30, "@jo@pop.example.sk@200@2@u78797a\r\n");
+    EXPECT_EQ(1, o.waits);  // the pause before DELE
+    auto s = [](const std::string& data) { return "\r\nS:\r\n" + data + "\r\n"; };
+    auto c = [](const std::string& command) { return "C:\r\n" + command + "\r\n"; };
+    EXPECT_EQ(s("+OK ready\r\n") + c("user jo\r\n") + s("+OK\r\n") + c("pass ***\r\n") +
+                  s("+OK 2 messages (320 octets)\r\n") + s("Check :2 - 200 oct") + c("list 2\r\n") + s("+OK 2 200\r\n") +
+                  c("uidl 2\r\n") + s("+OK 2 xyz\r\n") + c("dele 2\r\n") + s("+OK\r\n") + c("quit\r\n") +
+                  s("+OK\r\n") + s("closing..") + s("-ERR busy\r\n") + s("Ukonci.."),
+              p.log_);
+    EXPECT_EQ((std::vector<std::string>{"Prihlasovanie..", "Mazanie..", "Prihlasovanie.."}), o.statuses);
+
+    // A server that closes in the middle: its data, then "closed.."; a bare line end alone is not
+    // worth an entry.
+    ReentrantEffects fx;
+    MailLog log;
+    std::string list;
+    Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+    d.Data("+OK hi\r\n");
+    d.Data("\r\n");
+    d.Closed();
+    EXPECT_EQ(s("+OK hi\r\n") + c("user jo\r\n") + s("closed..") + s("Ukonci.."), log.Text());
 }
 
 TEST(Pop3Dialogue, ErrorAndEarlyCloseEndTheCheck) {
@@ -278,12 +487,12 @@ TEST(Pop3Dialogue, HugeMailIsReadToItsEndButKeptShort) {
     for (int i = 0; i < 20000; ++i) d.Data(line);
     std::string noLineEnd(3 * 1024 * 1024, 'b');
     d.Data(noLineEnd);
-    d.Data("\r\n.\r\n-ERR no more\r\n");
+    d.Data("\r\n.\r\n-ERR no UIDL\r\n-ERR no more\r\n");
     ASSERT_TRUE(d.Finished());
     EXPECT_LE(d.MailText().size(), Pop3Framer::kMaxMultiLine + 16);
     EXPECT_EQ(0u, d.MailText().find("<li>+OK 30000000 octets\r\nSubject: big\r\n\r\naaa"));
     EXPECT_LE(log.Size(), MailLog::kMaxTotal);
-    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "retr 1\r\n", "retr 2\r\n"}), fx.sent);
+    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "retr 1\r\n", "uidl 1\r\n", "retr 2\r\n"}), fx.sent);
 }
 
 // A reply without end (mail lines, one endless line, blank lines) ends the check as a failed
@@ -342,13 +551,14 @@ TEST(Pop3Dialogue, EndlessReplyEndsTheCheckAsAFailedConnection) {
         CountingEffects fx;
         fx.duringWait = lines;  // 40 pieces of 64 KB: more than may wait
         MailLog log;
-        std::string list = "@jo@h@5@1\r\n";
+        std::string list = "@jo@h@5@1@u61\r\n";
         Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
         fx.dialogue = &d;
-        d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n");
+        d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n+OK 1 a\r\n");
         ASSERT_TRUE(d.Finished());
         EXPECT_EQ("5;", d.MailText());
-        EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "dele 1\r\n"}), fx.sent);
+        EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "uidl 1\r\n", "dele 1\r\n"}),
+                  fx.sent);
     }
 }
 
@@ -356,7 +566,7 @@ TEST(Pop3Dialogue, EndlessReplyEndsTheCheckAsAFailedConnection) {
 // ended change nothing; a server that never answered is a time-out.
 TEST(Pop3Dialogue, TimeOutPathKeepsAFinishedCheckAsItEnded) {
     const std::string twoMails =
-        "+OK\r\n+OK\r\n+OK 2\r\n+OK 1 octets\r\nSubject: a\r\n\r\nx\r\n.\r\n-ERR no such message\r\n";
+        "+OK\r\n+OK\r\n+OK 2\r\n+OK 1 octets\r\nSubject: a\r\n\r\nx\r\n.\r\n-ERR no UIDL\r\n-ERR no such message\r\n";
     struct {
         const char* name;
         std::string data;
@@ -415,6 +625,7 @@ TEST(Pop3Dialogue, MailTextCapStopsAfterTheMailThatPassesIt) {
             ++fetched;
             d.Data("+OK\r\nSubject: mail " + std::to_string(fetched) + "\r\n\r\n" + body + ".\r\n");
             if (mailtop) d.Data("+OK " + std::to_string(fetched) + " 300000\r\n");
+            d.Data("+OK " + std::to_string(fetched) + " id" + std::to_string(fetched) + "\r\n");
         }
         ASSERT_TRUE(d.Finished());
         const size_t perMail = d.MailText().size() / fetched;
@@ -422,14 +633,84 @@ TEST(Pop3Dialogue, MailTextCapStopsAfterTheMailThatPassesIt) {
         EXPECT_LT(d.MailText().size() - perMail, Pop3Dialogue::kMaxMailText);
         const std::string fetch = mailtop ? "top " : "retr ";
         EXPECT_EQ(fetch + std::to_string(fetched) + (mailtop ? " 30" : "") + "\r\n",
-                  fx.sent[fx.sent.size() - (mailtop ? 2 : 1)]);
+                  fx.sent[fx.sent.size() - (mailtop ? 3 : 2)]);
         EXPECT_EQ(body.substr(body.size() - 40, 38), d.MailText().substr(d.MailText().size() - 38));
         std::vector<std::string> names;
-        const std::string page = RenderMails(d.MailText(), "jo", "h", &names);
+        const std::string page = RenderMails(d.MailText(), "jo", "h", d.MailIds(), &names);
         for (int n = 1; n <= fetched; ++n)
             EXPECT_NE(std::string::npos, page.find("Subject: mail " + std::to_string(n) + "<br>")) << n;
         EXPECT_EQ(mailtop ? static_cast<size_t>(fetched) : 0u, names.size());
     }
+}
+
+TEST(Pop3Reply, ListAndUidlReplies) {
+    struct {
+        std::string reply;
+        int32_t number, size;  // 0, 0: not a LIST answer
+    } lists[] = {
+        {"+OK 1 1200\r\n", 1, 1200}, {"+OK 1 1200\n", 1, 1200}, {"+ok 2 5 extra text\r\n", 2, 5},
+        {"+OK 1 1200", 1, 1200},        {"+OK 1\r\n", 0, 0},     {"-ERR 1 5\r\n", 0, 0},
+        {"+OK x 5\r\n", 0, 0},         {"+OK 1 -5\r\n", 0, 0},  {"+OK 1 5\r\r\n", 0, 0},
+    };
+    for (const auto& c : lists) {
+        const auto entry = ParseListReply(c.reply);
+        EXPECT_EQ(c.number != 0, entry.has_value()) << c.reply;
+        if (entry) {
+            EXPECT_EQ(std::make_pair(c.number, c.size), std::make_pair(entry->number, entry->size)) << c.reply;
+        }
+    }
+    struct {
+        std::string reply;
+        int32_t number;  // 0: not a UIDL answer
+        std::string uid;
+    } uidls[] = {
+        {"+OK 2 QhdPYR:00WBw1Ph7x7\r\n", 2, "QhdPYR:00WBw1Ph7x7"},
+        {"+OK 2 abc\n", 2, "abc"},
+        {"+OK 2 abc more\r\n", 2, "abc"},
+        {"+OK 3 " + std::string(70, '~') + "\r\n", 3, std::string(70, '~')},
+        {"+OK 3 " + std::string(71, 'a') + "\r\n", 0, ""},
+        {"+OK 2 \r\n", 0, ""},
+        {"+OK 2 a\x01b\r\n", 0, ""},
+        {"+OK 2 a\xe1\r\n", 0, ""},
+        {"-ERR unknown command\r\n", 0, ""},
+        {"+OK abc\r\n", 0, ""},
+    };
+    for (const auto& c : uidls) {
+        const auto entry = ParseUidlReply(c.reply);
+        EXPECT_EQ(c.number != 0, entry.has_value()) << c.reply;
+        if (entry) {
+            EXPECT_EQ(std::make_pair(c.number, c.uid), std::make_pair(entry->number, entry->uid)) << c.reply;
+        }
+    }
+    EXPECT_EQ("u516864", UidlMailId("Qhd"));
+}
+
+// The header lines name a mail however it was fetched (TOP with any number of lines, RETR, any
+// status text); one byte more or less is another mail; lines cut off name none.
+TEST(Pop3Reply, HeaderLinesNameAMail) {
+    auto reply = [](std::string text, bool cut = false) {
+        Pop3Reply r;
+        r.text = std::move(text);
+        r.multiLine = true;
+        r.cut = cut;
+        return HeaderMailId(r);
+    };
+    const std::string head = "Subject: a\r\nMessage-ID: <1@x>\r\n";
+    const std::string id = reply("+OK\r\n" + head + "\r\n");
+    EXPECT_TRUE(IsMailId(id)) << id;
+    EXPECT_EQ('h', id[0]);
+    EXPECT_EQ(id, reply("+OK 1200 octets\r\n" + head + "\r\nbody\r\n\r\nmore\r\n"));
+    EXPECT_EQ(id, reply("+OK\r\n" + head + "\r\nline\r\n", true));
+    EXPECT_EQ(id, reply("+OK\r\n" + head));  // a mail of header lines only
+    EXPECT_NE(id, reply("+OK\r\n" + head + "X: y\r\n\r\n"));
+    EXPECT_NE(id, reply("+OK\r\nSubject: b\r\nMessage-ID: <1@x>\r\n\r\n"));
+    EXPECT_NE(id, reply("+OK\r\nSubject: a\r\nMessage-ID: <1@x> \r\n\r\n"));
+    EXPECT_EQ("", reply("+OK\r\n" + head, true));  // cut before the blank line
+    EXPECT_EQ("", reply("+OK\r\n\r\nbody\r\n"));   // no header lines at all
+    EXPECT_EQ("", reply("+OK"));
+    const std::string lf = reply("+OK\nSubject: a\nMessage-ID: <1@x>\n\nbody\n");
+    EXPECT_TRUE(IsMailId(lf));
+    EXPECT_NE(id, lf);
 }
 
 // Over-long lines: a single-line reply is cut at kMaxLine and the rest of its line dropped; a body
@@ -468,10 +749,18 @@ TEST(Pop3Framer, OverLongLinesAndBareLineEnds) {
          {{true, "+OK " + std::string(kLine - 4, 's') + "\r\nbody\r\n"}}},
         {"bare LF before and in the greeting", "\n\n+OK ready\n+OK\r\n", {false, false},
          {{false, "+OK ready\n"}, {false, "+OK\r\n"}}},
+        // Lines before it in the same piece, a blank one among them, and its end a few bytes into
+        // the next piece (of 2 * kLine): the long line is handed out once, cut, and the reply
+        // after it follows.
+        {"single line over the limit after other lines",
+         "+OK first\r\n\r\n+OK " + std::string(2 * kLine - 14, 'a') + "\r\n+OK next\r\n",
+         {false, false, false},
+         {{false, "+OK first\r\n"}, {false, "+OK " + std::string(kLine - 4, 'a')}, {false, "+OK next\r\n"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (size_t piece : {size_t{1}, size_t{7}, size_t{4096}, kLine + 1, size_t{65536}, size_t{65537}, c.bytes.size()}) {
+        for (size_t piece : {size_t{1}, size_t{7}, size_t{4096}, kLine + 1, 2 * kLine, size_t{65536}, size_t{65537},
+                             c.bytes.size()}) {
             if (piece == 1 && c.bytes.size() > 64 * 1024) continue;  // a trickle of long lines is slow, not different
             SCOPED_TRACE(piece);
             Pop3Framer framer;
@@ -484,10 +773,12 @@ TEST(Pop3Framer, OverLongLinesAndBareLineEnds) {
             for (size_t at = 0; at < c.bytes.size(); at += piece) {
                 framer.Feed(std::string_view(c.bytes).substr(at, piece));
                 while (auto reply = framer.Next()) {
+                    ASSERT_LT(got.size(), c.replies.size()) << "a reply more than sent, at " << at;
                     got.push_back({reply->multiLine, reply->text});
                     ++expectIndex;
                     expectNext();
                 }
+                ASSERT_FALSE(framer.Overflowed()) << "at " << at;
             }
             ASSERT_EQ(c.replies.size(), got.size());
             for (size_t i = 0; i < got.size(); ++i) {

@@ -13,6 +13,7 @@ changed since the last connection, the maildrop is loaded anew from it):
   greeting             the greeting line (default "+OK ready")
   replies              {"user"|"pass"|"top"|"list"|"retr"|"dele"|"stat": "line"}: a fixed reply
   no_top               TOP is an unknown command
+  no_uidl              UIDL is an unknown command (else a mail's unique id is a digest of its bytes)
   silent               accept and never answer; silent_after: a command name (or "greeting")
                        after whose reply the server goes silent
   close_after          likewise, but the server closes the connection; reset_after: resets it
@@ -27,6 +28,7 @@ Every connection is recorded in RECORD_DIR/transcript.txt, one line per event: "
 "C: <command as received, CR and LF written as \\r \\n>", "S: <first line of the reply>",
 "close". The maildrop after each session is in RECORD_DIR/maildrop.json.
 """
+import hashlib
 import json
 import os
 import socket
@@ -74,6 +76,10 @@ def mail_bytes(mail):
         head = "Subject: " + mail.get("subject", "big") + "\r\n\r\n"
         return head.encode("latin-1") + (mail.get("line", "x" * 70) + "\r\n").encode("latin-1") * mail["generate"]
     return mail.encode("latin-1")
+
+
+def unique_id(mail):
+    return hashlib.sha1(mail_bytes(mail)).hexdigest()[:20]
 
 
 def stuffed(data):
@@ -167,7 +173,9 @@ class Handler(socketserver.BaseRequestHandler):
                 return
             elif name == "noop":
                 reply = b"+OK\r\n"
-            elif name in ("top", "retr", "list", "dele"):
+            elif name == "uidl" and scenario.get("no_uidl"):
+                reply = b"-ERR unknown command\r\n"
+            elif name in ("top", "retr", "list", "dele", "uidl"):
                 try:
                     n = int(args[0])
                     if n < 1 or n > len(mails) or (n - 1) in deleted:
@@ -178,6 +186,8 @@ class Handler(socketserver.BaseRequestHandler):
                 else:
                     if name == "list":
                         reply = b"+OK %d %d\r\n" % (n, len(body))
+                    elif name == "uidl":
+                        reply = b"+OK %d %s\r\n" % (n, unique_id(mails[n - 1]).encode("latin-1"))
                     elif name == "dele":
                         deleted.add(n - 1)
                         reply = b"+OK deleted\r\n"
@@ -189,7 +199,8 @@ class Handler(socketserver.BaseRequestHandler):
                         head, _, rest = body.partition(b"\r\n\r\n")
                         k = int(args[1]) if len(args) > 1 else 0
                         lines = rest.split(b"\r\n")[:k]
-                        reply = b"+OK\r\n" + stuffed(head + b"\r\n\r\n" + b"\r\n".join(lines)) + b"\r\n.\r\n"
+                        # The header lines, the blank line, then k lines of the body.
+                        reply = b"+OK\r\n" + stuffed(head + b"\r\n\r\n" + b"".join(l + b"\r\n" for l in lines)) + b".\r\n"
             else:
                 reply = b"-ERR unknown command\r\n"
             self.send(reply, scenario)

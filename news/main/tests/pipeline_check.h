@@ -19,6 +19,7 @@
 #include "neutralise.h"
 #include "notes.h"
 #include "page_difference.h"
+#include "pop3_reply.h"
 #include "refresh_blocks.h"
 #include "template_engine.h"
 #include "text_to_html.h"
@@ -51,7 +52,7 @@ public:
             "<a ", "<a\t", "<A/", "href=", "HREF =", "dravolin:zmaz:1", "dravolin:zmazoznmaily", "dravolin:vzdyonline",
             "dravolin:pridajstranku", "http://x/", "mailto:a@b", " ", "\t", "\r\n", "\f", std::string_view("\0", 1),
             "\"", "'", ">", "<", "</a>", "<li>", "</li>", "<LI>", "<!--", "-->", "<!", "</", "<xmp>", "<textarea>",
-            "<script>", "<title>", "<input type=checkbox checked name=@tester@127.0.0.3@10@1", "<dvcaption",
+            "<script>", "<title>", "<input type=checkbox checked name=@tester@127.0.0.3@10@1@u61", "<dvcaption",
             "</dvcaption>", "<dvcaption0>", "&#9;", "&amp;", "&lt;", "&", "&#", "<b title=\"", "<a title='x>",
             "' href=dravolin:zmazoznmaily >", "\" href=dravolin:zmaz:1 ", "<dravolin-li>", "<dravolin-naz2>",
             "<dravolin-spolu>", "<form>", "<select>", "<button>", "=", "/", "@", "`", "slovo ", "{$}", "{*}",
@@ -198,6 +199,16 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
     Written written;
     std::string body, pageItems;
     size_t blocks = 0;
+    // The mailboxes and the lines of their checks, for a re-render that puts them back.
+    std::vector<news::WatchEntry> mailboxes;
+    std::map<std::string, std::string> lastLines;
+    auto mailbox = [&](const news::WatchEntry& entry, const std::string& server) {
+        news::WatchEntry box = entry;
+        box.nazov = "tester" + std::to_string(blocks) + "@" + server;
+        box.enabled = true;
+        mailboxes.push_back(box);
+        return box.nazov;
+    };
 
     for (size_t b = 1 + s.Below(5); b > 0; --b) {
         news::WatchEntry entry;
@@ -252,13 +263,17 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
                 raw += "<li>+OK " + std::to_string(100 + s.Below(900)) + " octets\r\nReturn-Path: <" + s.Text(2) +
                        ">\r\nFrom: " + s.Text(1 + s.Below(4)) + "\r\nSubject: " + s.Text(1 + s.Below(6)) +
                        "\r\nDate: " + s.Text(1) + "\r\n\r\n" + s.Text(s.Below(8));
-            std::vector<std::string> boxes;
-            const std::string lines = news::mail::RenderMails(raw, "tester", "127.0.0.3", &boxes);
+            std::vector<std::string> boxes, ids;
+            for (size_t m = 0; m < 3; ++m)
+                ids.push_back(s.Flip() ? news::mail::UidlMailId(s.Raw(70)) : "h0123456789abcdef");
+            const std::string lines = news::mail::RenderMails(raw, "tester", "127.0.0.3", ids, &boxes);
             // What the program itself writes: a box for each mail it listed, and the deletion link
             // under the list (counted from the program's own markup, never from the rendered text).
             for (const std::string& name : boxes) Count(written, news::mail::MailBoxMarkup(name), 1);
             if (!lines.empty()) Count(written, "<a href=dravolin:zmazoznmaily>Zmazať</a>", 1);
-            body += dravolin::MailBlock(digit, "", "tester@127.0.0.3", lines);
+            const std::string name = mailbox(entry, "127.0.0.3");
+            lastLines[name] = lines;
+            body += dravolin::MailBlock(digit, "", name, lines);
             break;
         }
         case 4: {  // webmail rows
@@ -269,12 +284,26 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
             if (s.Flip()) page += "</table>";
             // Webmail rows hold only web links of their own: nothing of them is counted as written.
             const auto rows = news::mail::ParseInbox(page, "http://webmail.example/inbox");
-            body += dravolin::MailBlock(digit, "", "tester@webmail.example", rows.lines);
+            const std::string name = mailbox(entry, "webmail.example");
+            lastLines[name] = rows.lines;
+            body += dravolin::MailBlock(digit, "", name, rows.lines);
             break;
         }
-        default:
-            body += dravolin::OfflineMailBlock("", "tester@127.0.0.3");
+        default:  // a mailbox not checked: a re-render leaves it as stored
+            body += dravolin::OfflineMailBlock("", mailbox(entry, "127.0.0.3"));
         }
+    }
+
+    // A re-render: the page as stored (no mails, white space collapsed) with the mails of the last
+    // checks put back. Outside text cannot make it put a mailbox's lines (and boxes) twice.
+    if (s.Flip()) {
+        body = dravolin::WithLastMailBlocks(
+            news::CollapseWhitespace(news::mail::StripMailLists(body, false)), mailboxes, shorten,
+            [&](const news::WatchEntry& e) -> std::optional<std::string> {
+                auto found = lastLines.find(e.nazov);
+                if (found == lastLines.end()) return std::nullopt;
+                return found->second;
+            });
     }
 
     // Notes: the program's links around text that may have come from outside.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "dom.h"
+#include "mail_render.h"
 #include "refresh_blocks.h"
+#include "text_helpers.h"
 
 namespace dravolin {
 namespace {
@@ -78,6 +80,54 @@ TEST(RefreshBlocks, ComparisonCopies) {
     EXPECT_TRUE(IsFullRefreshMode("menu"));
     EXPECT_FALSE(IsFullRefreshMode("mail"));
     EXPECT_FALSE(IsFullRefreshMode("skn"));
+}
+
+// A re-render puts back the mail lists of the mailboxes checked in this run, into the stored page
+// that has none (or old ones, when mails are kept): as the refresh wrote the block, digit and
+// prefix included. A mailbox not checked in this run keeps the stored line.
+TEST(RefreshBlocks, ReRenderPutsBackTheLastChecksMails) {
+    news::WatchEntry jo, ja, page;
+    jo.nazov = "jo@x.sk";
+    jo.prefixKind = 2;
+    jo.prefix = "<b>*</b>\r\n";
+    jo.ibanove = 1;
+    ja.nazov = "ja@y.sk";
+    page.nazov = "Noviny";
+    page.url = "http://x.sk/";
+    for (auto* e : {&jo, &ja, &page}) e->enabled = true;
+    const std::string joLines = "<li><input type=checkbox name=\"@jo@x.sk@5@1@u61\">Subject: a\r\n<li>Označené";
+    const std::string body = PageBlock('1', "", "Noviny", "http://x.sk/", "<li>A1") + MailBlock('6', jo.prefix, jo.nazov, "<li>old") +
+                             MailBlock('5', "", ja.nazov, "<li>its mails") + OfflineMailBlock(jo.prefix, jo.nazov);
+    const std::vector<news::WatchEntry> entries{jo, ja, page};
+    const auto lastLines = [&](const news::WatchEntry& e) -> std::optional<std::string> {
+        if (e.nazov == jo.nazov) return joLines;
+        return std::nullopt;
+    };
+    const std::string joBlock = MailBlock('6', jo.prefix, jo.nazov, joLines);
+    const std::string stripped = "<dvcaption>>" + news::CollapseWhitespace(jo.prefix) + "jo@x.sk</dvcaption><li>Maily nie sú k dispozícii.";
+    const std::string offline = "<dvcaption>" + news::CollapseWhitespace(jo.prefix) + "jo@x.sk</dvcaption><li>Maily nie sú k dispozícii.";
+
+    // Mails not kept: jo's block (the digit's and the offline form) back; ja's stays as stored.
+    const std::string stored = news::CollapseWhitespace(news::mail::StripMailLists(body, false));
+    ASSERT_NE(stored.find(stripped), std::string::npos) << stored;
+    std::string expected = stored;
+    expected.replace(expected.find(stripped), stripped.size(), joBlock);
+    expected.replace(expected.find(offline), offline.size(), joBlock);
+    EXPECT_EQ(WithLastMailBlocks(stored, entries, true, lastLines), expected);
+    EXPECT_NE(expected.find("<dvcaption>>ja@y.sk</dvcaption><li>Maily nie sú k dispozícii."), std::string::npos);
+
+    // Mails kept: the stored old lines give way to the last check's.
+    const std::string kept = news::CollapseWhitespace(news::mail::StripMailLists(body, true));
+    const std::string keptJo = "<dvcaption6>" + news::CollapseWhitespace(jo.prefix) + "jo@x.sk</dvcaption><li>old ";
+    ASSERT_NE(kept.find(keptJo), std::string::npos) << kept;
+    EXPECT_NE(WithLastMailBlocks(kept, entries, true, lastLines).find(joBlock + "<dvcaption5>ja@y.sk"), std::string::npos);
+
+    // Not an entry of the list, or not enabled, or nothing checked: the stored page as it is.
+    news::WatchEntry off = jo;
+    off.enabled = false;
+    EXPECT_EQ(WithLastMailBlocks(stored, {off, ja, page}, true, lastLines), stored);
+    EXPECT_EQ(WithLastMailBlocks(stored, entries, true, [](const news::WatchEntry&) { return std::optional<std::string>(); }),
+              stored);
 }
 
 }  // namespace

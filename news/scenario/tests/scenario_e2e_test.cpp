@@ -56,8 +56,16 @@ constexpr char kEditorCaption[] = "Dravolin - Editovať";
 const std::string kMail1 = "From: Ana <ana@x.sk>\r\nSubject: Prvy mail\r\n\r\nAhoj\r\n";
 const std::string kMail2 = "From: Jo <jo@x.sk>\r\nSubject: Druhy mail\r\n\r\ntelo\r\n";
 
+// The start of the name of a mail's box (the server's id for the mail follows).
 std::string MailBox(const std::string& mail, int number) {
-    return "@jo@127.0.8.3@" + std::to_string(mail.size()) + "@" + std::to_string(number);
+    return "@jo@127.0.8.3@" + std::to_string(mail.size()) + "@" + std::to_string(number) + "@";
+}
+
+// The whole name of the box whose name starts so, as the page has it ("" when it has none).
+std::string BoxName(const std::string& html, const std::string& start) {
+    const size_t at = html.find(start);
+    if (at == std::string::npos) return "";
+    return html.substr(at, html.find_first_of("\" >", at) - at);
 }
 
 std::string NewsPage(const std::vector<std::string>& items) {
@@ -555,11 +563,13 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     // One ticked mail deleted after the question.
     mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
     ASSERT_TRUE(WaitForHtml(MailBox(kMail1, 1))) << Html();
-    ASSERT_TRUE(htmlview::DriveAndWait(view_, "click-field\t" + MailBox(kMail1, 1)));
+    ASSERT_TRUE(htmlview::DriveAndWait(view_, "click-field\t" + BoxName(Html(), MailBox(kMail1, 1))));
     EXPECT_EQ(Click("dravolin:zmazoznmaily", IDYES), "Naozaj zmazat :1 e-mailov?\r\nStahuje sa len prvych 30 riadkov!");
     ASSERT_TRUE(e2e::WaitUntil([&] { return Html().find("Prvy mail") == std::string::npos; }, 60000)) << Html();
     EXPECT_NE(Html().find("Druhy mail"), std::string::npos);
     EXPECT_EQ(Pop3Commands("dele"), (std::vector<std::string>{"C: dele 1\\r\\n"}));
+    const std::string box2 = BoxName(Html(), MailBox(kMail2, 1));
+    ASSERT_NE(box2, "") << Html();
     Shot("11_mail_deleted");
 
     // A note from the settings menu: on the page, and stored.
@@ -567,11 +577,16 @@ TEST_F(Scenario, FromTheFirstStartToTheRemovalOfEverySetting) {
     ASSERT_TRUE(InDialog("Odkaz", [&](HWND d) { SetText(d, dravolin::calendar::ids::kNoteText, "Kúpiť chlieb"); }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("Kúpiť chlieb") != std::string::npos; }, 10000)) << Page();
     EXPECT_EQ(dravolin::GetAllSettings("Pozn").size(), 2u) << "the home server's message and the user's note";
+    // The page shown again with the note still has the mail and its box.
+    EXPECT_NE(Page().find("Druhy mail"), std::string::npos) << Page();
+    EXPECT_NE(Html().find(box2), std::string::npos) << Html();
     Shot("12_note");
 
     // Another skin from the menu: the page is rendered in it.
     ASSERT_TRUE(Command(kSkinsBase + 2, [&] { return dravolin::GetSetting("Skin", "Active") == "Tmavý"; }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return Page().find("<body bgcolor=#1e1e24") != std::string::npos; }, 10000));
+    EXPECT_NE(Page().find("Druhy mail"), std::string::npos) << Page();
+    EXPECT_NE(Html().find(box2), std::string::npos) << Html();
     Shot("13_skin");
 
     // Closed to the notification area, ended from its menu.
