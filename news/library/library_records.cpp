@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "entities.h"
+#include "store.h"
 #include "text_helpers.h"
 #include "url.h"
 
@@ -33,7 +34,7 @@ bool SoundDisplayFormat(std::string_view display) {
 }
 
 bool SoundAddress(const std::string& url) {
-    if (url.empty() || HasControl(url) || HasAny(url, "\"'<>")) return false;
+    if (url.empty() || HasControl(url) || HasAny(url, "\"'<>") || IsOwnStoreKey(url)) return false;
     std::string copy = url;
     return dravolin::UpravURL(copy);
 }

@@ -26,6 +26,12 @@ TEST(LibraryRecords, OffersOnlySoundRecords) {
         {Record("A", "http://a/ href=dravolin:vzdyonline"), "blank in the address"},
         {Record("A", "http://a.sk/\"x"), "quote in the address"},
         {Record("A", "nodot"), "address the editor refuses"},
+        // The store keeps a page under its address: these would replace the store's own records.
+        {Record("A", "ct.htm"), "the news page's key"},
+        {Record("A", "CT.htm"), "the news page's key in another case"},
+        {Record("A", "oldct.htm"), "the earlier page's key"},
+        {Record("A", "oldct.htm-date"), "its date's key"},
+        {Record("A", "todct.htm"), "today's page's key"},
         {Record("A", "http://a.sk/", "<li><a href=dravolin:zmaz:1>{$}</a>"), "command link"},
         {Record("A", "http://a.sk/", "<li><a\thref=DRAVOLIN:diakritika>{$}</a>"), "command in any case"},
         {Record("A", "http://a.sk/", "<li><a href=&#100;ravolin:vzdyonline>{$}</a>"), "reference-encoded command"},
