@@ -87,5 +87,31 @@ TEST(LibraryRecords, FreeNameAndImport) {
     EXPECT_EQ(copy.sablona, r.sablona);
 }
 
+TEST(LibraryRecords, TheChoosersChangeGoesIntoTheFileAsItIsAtSaving) {
+    const std::vector<WatchEntry> shown = {Record("Správy", "http://a.sk/"), Record("Šport", "http://b.sk/"),
+                                           Record("Počasie", "http://c.sk/")};
+    // Since the chooser read the file, an upload pass counted "Správy", the third entry gave way
+    // to another one and a fourth came.
+    std::vector<WatchEntry> current = shown;
+    current[0].pocetzob = 21;
+    current[0].poslane = true;
+    current[2] = Record("Počasie", "http://iny.sk/");
+    current[2].enabled = true;
+    current.push_back(Record("Kultúra", "http://d.sk/"));
+    const std::vector<WatchEntry> out =
+        ApplyChooserChange(current, shown, {false, true, false}, {Record("kultúra", "http://e.sk/"), Record("Šport", "http://f.sk/")});
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_FALSE(out[0].enabled);
+    EXPECT_EQ(out[0].pocetzob, 21);
+    EXPECT_TRUE(out[0].poslane);
+    EXPECT_TRUE(out[1].enabled);
+    EXPECT_EQ(out[2].url, "http://iny.sk/");
+    EXPECT_TRUE(out[2].enabled);  // not the block the user switched off
+    EXPECT_EQ(out[3].nazov, "Kultúra");
+    EXPECT_EQ(out[4].nazov, "kultúra1");
+    EXPECT_TRUE(out[4].poslane);
+    EXPECT_EQ(out[5].nazov, "Šport1");
+}
+
 }  // namespace
 }  // namespace news::library
