@@ -84,9 +84,7 @@ void ShowComment(HWND dialog, LibraryWindow& w) {
 void HladajList(HWND dialog, LibraryWindow& w) {
     HWND list = GetDlgItem(dialog, kList);
     const std::string search = news::library::PrepareSearch(calendar::TextOf(GetDlgItem(dialog, kSearchEdit)));
-    ShowRows(list, 0);
     w.rows.clear();
-    calendar::SetText(GetDlgItem(dialog, kComment), "");
     for (size_t i : w.offered)
         if (news::library::SearchMatches(w.records[i], search)) w.rows.push_back(i);
     ShowRows(list, w.rows.size());

@@ -3,7 +3,7 @@
 namespace dravolin::library {
 
 void ShowRows(HWND list, size_t count) {
-    // The marks stay with positions, not with rows: they go before the rows change.
+    // Selection and focus belong to positions, not to rows: they are cleared with the old rows.
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemCountEx(list, static_cast<int>(count), 0);
     if (count > 0) ListView_EnsureVisible(list, 0, FALSE);

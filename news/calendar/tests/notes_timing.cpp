@@ -2,7 +2,8 @@
 // many categories. Not a test: it prints times and judges none; it fails only when the page does
 // not show what it should.
 //
-//   build-win/wine-run build-win/news/calendar/newscalendar_notes_timing.exe [--program=FOLDER] [categories ...]
+//   build-win/wine-run build-win/news/calendar/newscalendar_notes_timing.exe [--program=FOLDER]
+//       [categories ...]
 //
 // For each count (default 300 and 3,000) the settings hold that many notes, each in a category of
 // its own, and Dravolin.exe runs offline with one watched page. Timed: three page builds ("Obnoviť

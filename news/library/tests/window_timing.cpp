@@ -2,15 +2,16 @@
 // Not a test: it prints times and judges none; it fails only when a window does not show the rows
 // it should.
 //
-//   build-win/wine-run build-win/news/library/newslibrary_window_timing.exe [--program=FOLDER] [--limit=SECONDS]
-//       [records ...]
+//   build-win/wine-run build-win/news/library/newslibrary_window_timing.exe [--program=FOLDER]
+//       [--limit=SECONDS] [records ...]
 //
 // For each count (default 2,000 and 32,767) it writes a library "dv.bin.pat" of that many
 // generated records (every name holds "Šablóna", every address its own number) beside four own
 // blocks, starts Dravolin.exe offline and
 // - opens the block chooser, ticks the last row and closes it, saving the change;
 // - opens the library window from the editor page ("vybrat"), searches with a word every record
-//   holds ("sablona": every row), then with one only a record holds, then with none, and closes it.
+//   holds ("sablona": every row), then with one only a record holds, then with an empty search
+//   text (every row again), and closes it.
 // Each step's time runs from the command to the window showing its rows; meanwhile a second
 // thread asks the program's window thread for WM_NULL every 20 ms and records the longest wait:
 // how long the user would find the program not answering.
@@ -23,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "dravolin_settings.h"
 #include "e2e_support.h"
 #include "menu_ids.h"
 #include "records.h"
