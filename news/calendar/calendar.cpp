@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
 #include "cp1250.h"
 #include "dom.h"
 #include "dravolin_settings.h"
@@ -65,8 +69,33 @@ WeekdayNames SystemWeekdays() {
     return names;
 }
 
-Wrapper SkinWrapper(const std::string& strippedCategory) {
-    return {GetSetting("Skin", "prefix" + strippedCategory), GetSetting("Skin", "sufix" + strippedCategory)};
+// A settings section read in one pass, for a lookup per note or category where reading each value
+// from the registry would cost a round of registry calls each. Value names ignore case, as the
+// registry's do.
+class SectionCopy {
+public:
+    explicit SectionCopy(const char* section) {
+        for (auto& [name, value] : GetAllSettings(section)) values_.emplace(text1250::Lower(name), std::move(value));
+    }
+    std::string Get(const std::string& name) const {
+        const auto it = values_.find(text1250::Lower(name));
+        return it == values_.end() ? std::string() : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> values_;
+};
+
+// Whether the category's notes show, from its stored value in `General` ("False" hides them).
+bool StoredVisible(const std::string& category, const std::function<std::string(const std::string&)>& general) {
+    if (IsSecretCategory(category) || IsReservedGeneralName(category)) return true;
+    std::string stored = general(category);
+    // Older versions stored the caption without diacritics.
+    if (stored.empty()) {
+        const std::string stripped = news::StripDiacritics(category);
+        if (!IsReservedGeneralName(stripped)) stored = general(stripped);
+    }
+    return stored != "False";
 }
 
 std::vector<MenuCategory> CategoryMenu() {
@@ -110,7 +139,10 @@ std::string CalendarForm::Kalendar() {
     NotesContext notes;
     notes.allNotes = MenuChecked("mNPoznVsetky");
     notes.menu = CategoryMenu();
-    notes.skin = SkinWrapper;
+    const auto skin = std::make_shared<SectionCopy>("Skin");
+    notes.skin = [skin](const std::string& stripped) {
+        return Wrapper{skin->Get("prefix" + stripped), skin->Get("sufix" + stripped)};
+    };
     notes.toHtml = [](const std::string& text) { return news::NahradZahtml(text); };
     notes.unscramble = UnscrambleNote;
     std::string block = lines + NotesBlock(GetAllSettings(kNotes), !lines.empty(), notes);
@@ -121,22 +153,18 @@ std::string CalendarForm::Kalendar() {
 std::string CalendarForm::VypisKal() { return TermTable(GetAllSettings(kTerms), Now()); }
 
 bool CalendarForm::CategoryVisible(const std::string& category) {
-    if (IsSecretCategory(category) || IsReservedGeneralName(category)) return true;
-    std::string stored = GetSetting("General", category);
-    // Older versions stored the caption without diacritics.
-    if (stored.empty()) {
-        const std::string stripped = news::StripDiacritics(category);
-        if (!IsReservedGeneralName(stripped)) stored = GetSetting("General", stripped);
-    }
-    return stored != "False";
+    return StoredVisible(category, [](const std::string& name) { return GetSetting("General", name); });
 }
 
 void CalendarForm::vyplnKateg() {
     MainWindow* main = CurrentMainWindow();
     if (!main) return;
     const bool stripping = GetSetting("Options", "niediakritika") == "1";
-    for (const NewMenuCategory& item : MenuCategoriesToAdd(GetAllSettings(kNotes), CategoryMenu(), stripping,
-                                                           CategoryVisible))
+    const SectionCopy general("General");
+    const auto visible = [&](const std::string& category) {
+        return StoredVisible(category, [&](const std::string& name) { return general.Get(name); });
+    };
+    for (const NewMenuCategory& item : MenuCategoriesToAdd(GetAllSettings(kNotes), CategoryMenu(), stripping, visible))
         main->AddCategoryItem(item.caption, item.category, item.checked);
 }
 

@@ -1,6 +1,9 @@
 #include "notes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "cp1250.h"
 #include "neutralise.h"
@@ -38,6 +41,27 @@ bool LineGreater(const std::string& a, const std::string& b) {
     return a.size() > b.size();
 }
 
+// The first menu item of each category (captions compared without diacritics), for lookups that
+// do not walk the menu once per note.
+class MenuIndex {
+public:
+    explicit MenuIndex(const std::vector<MenuCategory>& menu) {
+        for (const auto& m : menu) items_.emplace(news::StripDiacritics(m.caption), &m);
+    }
+    const MenuCategory* Find(std::string_view category) const {
+        const auto it = items_.find(news::StripDiacritics(category));
+        return it == items_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, const MenuCategory*> items_;  // emplace keeps the first
+};
+
+bool Shown(std::string_view key, const std::string& category, const MenuCategory* item, bool allNotes) {
+    if (IsSecretCategory(category)) return item && item->checked;
+    return allNotes || IsNumberKey(key) || IsImportantCategory(category) || !item || item->checked;
+}
+
 }  // namespace
 
 const std::array<const char*, 5> kFixedCategories = {"Bežné", "Dôležité", "Linky", "Heslá", "Kalendár"};
@@ -60,25 +84,21 @@ bool IsSecretCategory(std::string_view category) { return news::StripDiacritics(
 bool IsImportantCategory(std::string_view category) { return news::StripDiacritics(category) == "Dolezite"; }
 
 std::string NewNoteKey(const Rows& notes, std::string_view category) {
-    const std::string replaced = LinkKey(category);
-    for (int n = 1;; ++n) {
-        const std::string candidate = std::to_string(n) + replaced;
-        bool taken = false;
-        for (const auto& row : notes)
-            if (text1250::EqualsNoCase(LinkKey(row.first), candidate)) taken = true;
-        if (!taken) return std::to_string(n) + std::string(category);
-    }
+    std::unordered_set<std::string> taken;
+    for (const auto& row : notes) taken.insert(text1250::Lower(LinkKey(row.first)));
+    const std::string replaced = text1250::Lower(LinkKey(category));
+    for (int n = 1;; ++n)
+        if (!taken.count(std::to_string(n) + replaced)) return std::to_string(n) + std::string(category);
 }
 
 std::vector<std::string> CategoryList(const Rows& notes) {
     std::vector<std::string> list(kFixedCategories.begin(), kFixedCategories.end());
+    std::unordered_set<std::string> listed;
+    for (const auto& have : list) listed.insert(news::StripDiacritics(have));
     for (const auto& row : notes) {
-        const std::string category = CategoryOfKey(row.first);
-        if (category.empty()) continue;
-        bool listed = false;
-        for (const auto& have : list)
-            if (SameCategory(have, category)) listed = true;
-        if (!listed) list.push_back(category);
+        std::string category = CategoryOfKey(row.first);
+        if (!category.empty() && listed.insert(news::StripDiacritics(category)).second)
+            list.push_back(std::move(category));
     }
     return list;
 }
@@ -99,9 +119,8 @@ std::string SortNoteLines(std::string_view text) {
         lines.emplace_back(text.substr(start, end - start));
         start = end + 2;
     }
-    for (size_t i = 0; i < lines.size(); ++i)
-        for (size_t j = i + 1; j < lines.size(); ++j)
-            if (LineGreater(lines[i], lines[j])) std::swap(lines[i], lines[j]);
+    // Lines that compare equal are the same text, so any sort gives the one order.
+    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return LineGreater(b, a); });
     std::string sorted;
     for (const auto& line : lines) sorted += line + "\r\n";
     return sorted;
@@ -109,21 +128,16 @@ std::string SortNoteLines(std::string_view text) {
 
 bool NoteShown(std::string_view key, const NotesContext& c) {
     const std::string category = CategoryOfKey(key);
-    const MenuCategory* item = nullptr;
-    for (const auto& m : c.menu)
-        if (SameCategory(m.caption, category)) {
-            item = &m;
-            break;
-        }
-    if (IsSecretCategory(category)) return item && item->checked;
-    return c.allNotes || IsNumberKey(key) || IsImportantCategory(category) || !item || item->checked;
+    return Shown(key, category, MenuIndex(c.menu).Find(category), c.allNotes);
 }
 
 std::string NotesBlock(const Rows& notes, bool hasTerms, const NotesContext& c) {
+    const MenuIndex menu(c.menu);
     std::string lines;
     for (const auto& [key, value] : notes) {
-        if (key.empty() || !NoteShown(key, c)) continue;
+        if (key.empty()) continue;
         const std::string category = CategoryOfKey(key);
+        if (!Shown(key, category, menu.Find(category), c.allNotes)) continue;
         const Wrapper w = c.skin ? c.skin(news::StripDiacritics(category)) : Wrapper{};
         const Wrapper wrap = WrapperOf(category, w.prefix, w.suffix);
         const std::string text = IsSecretCategory(category) && c.unscramble ? c.unscramble(value) : value;
@@ -139,16 +153,15 @@ std::vector<NewMenuCategory> MenuCategoriesToAdd(const Rows& notes, const std::v
                                                  bool stripping,
                                                  const std::function<bool(const std::string&)>& visible) {
     std::vector<NewMenuCategory> added;
+    std::unordered_set<std::string> present;
+    for (const auto& m : menu) present.insert(news::StripDiacritics(m.caption));
     for (const auto& row : notes) {
         const std::string category = CategoryOfKey(row.first);
         if (category.empty() || IsImportantCategory(category)) continue;
-        bool present = false;
-        for (const auto& m : menu)
-            if (SameCategory(m.caption, category)) present = true;
-        for (const auto& a : added)
-            if (SameCategory(a.caption, category)) present = true;
-        if (present) continue;
-        NewMenuCategory item{category, stripping ? news::StripDiacritics(category) : category, true};
+        const std::string stripped = news::StripDiacritics(category);
+        // A new item's caption is the category, stripped or not: either way its stripped form.
+        if (!present.insert(stripped).second) continue;
+        NewMenuCategory item{category, stripping ? stripped : category, true};
         if (IsSecretCategory(category)) item.checked = false;
         else if (visible && !visible(category)) item.checked = false;
         added.push_back(std::move(item));

@@ -66,6 +66,12 @@ std::string SafeFileStem(std::string_view identity) {
     return stem;
 }
 
+bool IsOwnStoreKey(std::string_view key) {
+    for (std::string_view own : {"ct.htm", "oldct.htm", "oldct.htm-date", "todct.htm"})
+        if (text1250::EqualsNoCase(key, own)) return true;
+    return false;
+}
+
 std::string DataFilePath(bool perUser) {
     return InProgramFolder(perUser ? SafeFileStem(CurrentUserIdentity()) + ".bin" : std::string("dv.bin"));
 }

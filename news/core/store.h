@@ -28,6 +28,12 @@ std::string DataFilePath(bool perUser);
 // The entry file beside the store: DataFilePath(perUser) and ".pat".
 std::string EntryFilePath(bool perUser);
 
+// True for the keys under which the program keeps its own records in the user's store: the news
+// page as composed ("ct.htm") and its comparison copies ("oldct.htm", its date "oldct.htm-date",
+// "todct.htm"); compared ignoring case, as the marking of used records compares. A watched page is
+// stored under its address, so no address may be one of them.
+bool IsOwnStoreKey(std::string_view key);
+
 int16_t CountStoreRecords(bool perUser);
 // The value of the first record whose key equals key exactly; empty when none. On the user's
 // store the record found is marked as used.

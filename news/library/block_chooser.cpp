@@ -15,6 +15,7 @@
 #include "library_records.h"
 #include "main_window.h"
 #include "options.h"
+#include "owner_data_list.h"
 #include "records.h"
 #include "store.h"
 #include "text_helpers.h"
@@ -34,37 +35,45 @@ struct Chooser {
     // Row i shows records[i]: the user's own records (the first `own`), then the library's sound ones.
     std::vector<WatchEntry> records;
     size_t own = 0;
+    // Row i's check mark. The list asks for the rows' texts and marks.
+    std::vector<bool> checked;
 };
 
 std::string Plain(const Chooser& c, const std::string& text) { return c.plain ? news::StripDiacritics(text) : text; }
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, kChooserList); }
 
-bool RowChecked(HWND list, int row) { return ListView_GetCheckState(list, row) != 0; }
-
-void AddList(HWND list, const Chooser& c, const std::string& name, bool checked) {
-    const std::string text = Plain(c, name);
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = ListView_GetItemCount(list);
-    item.pszText = const_cast<char*>(text.c_str());
-    const int row = ListView_InsertItem(list, &item);
-    if (row >= 0) ListView_SetCheckState(list, row, checked ? TRUE : FALSE);
+void Vyplnchk(HWND dialog, Chooser& c) {
+    c.checked.assign(c.records.size(), false);
+    for (size_t i = 0; i < c.own; ++i) c.checked[i] = c.records[i].enabled;
+    ShowRows(List(dialog), c.records.size());
 }
 
-void Vyplnchk(HWND dialog, const Chooser& c) {
-    HWND list = List(dialog);
-    for (size_t i = 0; i < c.records.size(); ++i) AddList(list, c, c.records[i].nazov, i < c.own && c.records[i].enabled);
-}
-
-// Reverses the row's mark and shows a library row's comment under the list.
-void ClickRow(HWND dialog, const Chooser& c, int row, bool toggle) {
-    HWND list = List(dialog);
+// Reverses the row's mark.
+void Toggle(HWND dialog, Chooser& c, int row) {
     if (row < 0 || static_cast<size_t>(row) >= c.records.size()) return;
-    if (toggle) ListView_SetCheckState(list, row, RowChecked(list, row) ? FALSE : TRUE);
+    c.checked[static_cast<size_t>(row)] = !c.checked[static_cast<size_t>(row)];
+    ListView_RedrawItems(List(dialog), row, row);
+}
+
+// A click on a row, on its box or its text: the mark is reversed and a library row's comment shown
+// under the list.
+void ClickRow(HWND dialog, Chooser& c, int row) {
+    if (row < 0 || static_cast<size_t>(row) >= c.records.size()) return;
+    Toggle(dialog, c, row);
     std::string comment;
     if (static_cast<size_t>(row) >= c.own) comment = Plain(c, c.records[static_cast<size_t>(row)].prefix);
     calendar::SetText(GetDlgItem(dialog, kChooserComment), comment);
+}
+
+void AnswerRow(const Chooser& c, NMLVDISPINFOA& request) {
+    const int row = request.item.iItem;
+    if (row < 0 || static_cast<size_t>(row) >= c.records.size()) return;
+    AnswerText(request, Plain(c, c.records[static_cast<size_t>(row)].nazov));
+    if (request.item.mask & LVIF_STATE) {
+        request.item.state = INDEXTOSTATEIMAGEMASK(c.checked[static_cast<size_t>(row)] ? 2 : 1);
+        request.item.stateMask = LVIS_STATEIMAGEMASK;
+    }
 }
 
 void Layout(HWND dialog) {
@@ -88,32 +97,9 @@ void Layout(HWND dialog) {
     MoveWindow(GetDlgItem(dialog, kChooserComment), label.left, list.top + listHeight, labelWidth, label.bottom - label.top, TRUE);
 }
 
-// The user's new entry list from the check marks: own records with their enabled state, then the
-// checked library records as the user's copies. Every copy gets a name that no own record and no
-// copy before it bears, so that two library records of one name stay apart.
-std::vector<WatchEntry> NewEntries(HWND list, const Chooser& c) {
-    std::vector<WatchEntry> out;
-    std::vector<std::string> taken;
-    for (size_t i = 0; i < c.own; ++i) {
-        WatchEntry e = c.records[i];
-        e.enabled = RowChecked(list, static_cast<int>(i));
-        taken.push_back(e.nazov);
-        out.push_back(std::move(e));
-    }
-    for (size_t i = c.own; i < c.records.size(); ++i) {
-        if (!RowChecked(list, static_cast<int>(i))) continue;
-        const std::string name = news::library::FreeName(c.records[i].nazov, taken);
-        taken.push_back(name);
-        out.push_back(news::library::ImportedRecord(c.records[i], name));
-    }
-    return out;
-}
-
-bool Changed(HWND list, const Chooser& c) {
-    for (size_t i = 0; i < c.records.size(); ++i) {
-        const bool checked = RowChecked(list, static_cast<int>(i));
-        if (i < c.own ? checked != c.records[i].enabled : checked) return true;
-    }
+bool Changed(const Chooser& c) {
+    for (size_t i = 0; i < c.records.size(); ++i)
+        if (i < c.own ? c.checked[i] != c.records[i].enabled : c.checked[i]) return true;
     return false;
 }
 
@@ -121,14 +107,20 @@ bool Changed(HWND list, const Chooser& c) {
 // keeps the window open with the marks as they are.
 void OnClose(HWND dialog, const Chooser& c) {
     SaveFormPlacement(dialog);
-    HWND list = List(dialog);
-    if (c.records.empty() || !Changed(list, c)) return (void)EndDialog(dialog, 0);
+    if (c.records.empty() || !Changed(c)) return (void)EndDialog(dialog, 0);
     if (calendar::Message(OptionalStripDiacritics("Uložiť zmeny?"), MB_YESNO) == IDNO) return (void)EndDialog(dialog, 0);
-    // The own blocks shown are the whole ones of the file as it was read; a damaged file is kept
-    // beside it (and the user told) before it is rewritten without its damaged bytes.
+    // The change goes into the file as it is now: the refresh may have written upload counters
+    // since the chooser read it. A damaged file is kept beside it (and the user told) before it is
+    // rewritten without its damaged bytes.
+    const std::vector<WatchEntry> shown(c.records.begin(), c.records.begin() + static_cast<std::ptrdiff_t>(c.own));
+    const std::vector<bool> enabled(c.checked.begin(), c.checked.begin() + static_cast<std::ptrdiff_t>(c.own));
+    std::vector<WatchEntry> chosen;
+    for (size_t i = c.own; i < c.records.size(); ++i)
+        if (c.checked[i]) chosen.push_back(c.records[i]);
     std::vector<WatchEntry> current;
     if (!news::ReadEntryFileForRewrite(news::EntryFilePath(true), current) ||
-        !news::WriteEntryFile(news::EntryFilePath(true), NewEntries(list, c))) {
+        !news::WriteEntryFile(news::EntryFilePath(true),
+                              news::library::ApplyChooserChange(std::move(current), shown, enabled, chosen))) {
         calendar::Message(OptionalStripDiacritics("Zmeny sa nepodarilo zapísať."));
         return;
     }
@@ -144,9 +136,12 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);  // DWLP_USER holds the shared dialog procedure
         SetWindowTextA(dialog, kCaption);
         calendar::FormBuilder form(dialog);
-        HWND list = form.Add(WC_LISTVIEWA, "", WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+        HWND list = form.Add(WC_LISTVIEWA, "",
+                             WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA,
                              kChooserList, 8, 8, 200, 200);
         ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        // The marks are the chooser's: the list asks for them with the texts.
+        ListView_SetCallbackMask(list, LVIS_STATEIMAGEMASK);
         LVCOLUMNA column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH;
         column.pszText = const_cast<char*>("Názov");
@@ -166,13 +161,17 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         return TRUE;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (c && header->idFrom == static_cast<UINT_PTR>(kChooserList) && header->code == NM_CLICK) {
-            // A click on the check box itself is toggled by the control; any other click on a row
-            // reverses the mark here, so that every click reverses it once.
+        if (!c || header->idFrom != static_cast<UINT_PTR>(kChooserList)) return TRUE;
+        if (header->code == LVN_GETDISPINFOA) {
+            AnswerRow(*c, *reinterpret_cast<NMLVDISPINFOA*>(lParam));
+        } else if (header->code == NM_CLICK) {
+            // A list that asks for its marks leaves them alone: every click on a row, on its box
+            // or its text, reverses the mark here, once.
             LVHITTESTINFO hit{};
             hit.pt = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->ptAction;
-            const int row = ListView_SubItemHitTest(header->hwndFrom, &hit);
-            ClickRow(dialog, *c, row, (hit.flags & LVHT_ONITEMSTATEICON) == 0);
+            ClickRow(dialog, *c, ListView_SubItemHitTest(header->hwndFrom, &hit));
+        } else if (header->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_SPACE) {
+            Toggle(dialog, *c, ListView_GetNextItem(header->hwndFrom, -1, LVNI_FOCUSED));
         }
         return TRUE;
     }

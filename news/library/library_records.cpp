@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "entities.h"
+#include "store.h"
 #include "text_helpers.h"
 #include "url.h"
 
@@ -33,7 +34,7 @@ bool SoundDisplayFormat(std::string_view display) {
 }
 
 bool SoundAddress(const std::string& url) {
-    if (url.empty() || HasControl(url) || HasAny(url, "\"'<>")) return false;
+    if (url.empty() || HasControl(url) || HasAny(url, "\"'<>") || IsOwnStoreKey(url)) return false;
     std::string copy = url;
     return dravolin::UpravURL(copy);
 }
@@ -77,6 +78,20 @@ WatchEntry ImportedRecord(const WatchEntry& record, const std::string& name) {
     copy.prefixKind = 0;
     copy.poslane = true;
     return copy;
+}
+
+std::vector<WatchEntry> ApplyChooserChange(std::vector<WatchEntry> current, const std::vector<WatchEntry>& shown,
+                                           const std::vector<bool>& enabled, const std::vector<WatchEntry>& chosen) {
+    for (size_t i = 0; i < current.size() && i < shown.size() && i < enabled.size(); ++i)
+        if (current[i].nazov == shown[i].nazov && current[i].url == shown[i].url) current[i].enabled = enabled[i];
+    std::vector<std::string> taken;
+    for (const WatchEntry& e : current) taken.push_back(e.nazov);
+    for (const WatchEntry& record : chosen) {
+        const std::string name = FreeName(record.nazov, taken);
+        taken.push_back(name);
+        current.push_back(ImportedRecord(record, name));
+    }
+    return current;
 }
 
 }  // namespace news::library

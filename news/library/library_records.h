@@ -13,10 +13,11 @@
 namespace news::library {
 
 // True when the record may be listed and imported: a name of 1 to 255 bytes without "@", "<", ">"
-// or control characters; an address that the editor's address rules accept unchanged in meaning
-// and that holds no quote, "<", ">" or control character; a display format without "dravolin",
-// "dvcaption" (also written with character references) and without form fields; every text
-// shorter than 65,535 bytes.
+// or control characters; an address that the editor's address rules accept unchanged in meaning,
+// that holds no quote, "<", ">" or control character and that names none of the store's own
+// records (news::IsOwnStoreKey: its page would be stored over them); a display format without
+// "dravolin", "dvcaption" (also written with character references) and without form fields;
+// every text shorter than 65,535 bytes.
 bool IsOfferableRecord(const WatchEntry& record);
 
 // A library file is accepted when it holds more than five whole records.
@@ -34,5 +35,13 @@ std::string FreeName(const std::string& name, const std::vector<std::string>& ta
 // The user's copy of a library record: name given, empty comment (prefix kind 0) and marked as not
 // to be uploaded; the other members, its enabled state too, as in the library.
 WatchEntry ImportedRecord(const WatchEntry& record, const std::string& name);
+
+// The block chooser's change applied to the entry file as it is when the user saves (the refresh
+// may have written upload counters since the chooser read it): each own block shown takes its
+// mark (enabled[i] for shown[i]) where the file still holds it at the same position with the
+// same name and address; then the chosen library records follow as the user's copies, each under
+// a name that no entry and no copy before it bears.
+std::vector<WatchEntry> ApplyChooserChange(std::vector<WatchEntry> current, const std::vector<WatchEntry>& shown,
+                                           const std::vector<bool>& enabled, const std::vector<WatchEntry>& chosen);
 
 }  // namespace news::library

@@ -17,6 +17,7 @@
 #include "library_records.h"
 #include "main_window.h"
 #include "options.h"
+#include "owner_data_list.h"
 #include "records.h"
 #include "store.h"
 #include "text_helpers.h"
@@ -42,8 +43,11 @@ struct LibraryWindow {
     int mode = 0;
     bool plain = false;
     std::string search;
-    // The library as read when the window opened; a row keeps the record it shows.
+    // The library as read when the window opened, and the positions of the records that may be
+    // offered.
     std::vector<WatchEntry> records;
+    std::vector<size_t> offered;
+    // The list's rows: the position of the record each one shows. The list asks for their texts.
     std::vector<size_t> rows;
 };
 
@@ -57,42 +61,34 @@ std::string Plain(const LibraryWindow& w, const std::string& text) { return w.pl
 
 int TwipsToX(int twips) { return twips / std::max(1, TwipsPerPixelX()); }
 
-void AddRow(HWND list, int index, const std::vector<std::string>& cells) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = index;
-    item.pszText = const_cast<char*>(cells[0].c_str());
-    ListView_InsertItem(list, &item);
-    for (int c = 1; c < static_cast<int>(cells.size()); ++c)
-        ListView_SetItemText(list, index, c, const_cast<char*>(cells[static_cast<size_t>(c)].c_str()));
+std::string CellText(const LibraryWindow& w, size_t row, int column) {
+    const size_t index = w.rows[row];
+    const WatchEntry& r = w.records[index];
+    switch (column) {
+    case 0: return std::to_string(index + 1);
+    case 1: return Plain(w, r.nazov);
+    case 2: return r.url;
+    default: return Plain(w, r.prefix);
+    }
 }
 
-int Selected(HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); }
-
 void ShowComment(HWND dialog, LibraryWindow& w) {
-    const int row = Selected(GetDlgItem(dialog, kList));
+    const int row = SelectedRow(GetDlgItem(dialog, kList));
     std::string comment;
     if (row >= 0 && static_cast<size_t>(row) < w.rows.size()) comment = Plain(w, w.records[w.rows[static_cast<size_t>(row)]].prefix);
     calendar::SetText(GetDlgItem(dialog, kComment), comment);
 }
 
-// Lists the sound records that match the search; the first row is selected.
+// Lists the offered records that match the search, in one pass over them; the first row is
+// selected.
 void HladajList(HWND dialog, LibraryWindow& w) {
     HWND list = GetDlgItem(dialog, kList);
-    ListView_DeleteAllItems(list);
-    w.rows.clear();
-    calendar::SetText(GetDlgItem(dialog, kComment), "");
     const std::string search = news::library::PrepareSearch(calendar::TextOf(GetDlgItem(dialog, kSearchEdit)));
-    for (size_t i = 0; i < w.records.size(); ++i) {
-        const WatchEntry& r = w.records[i];
-        if (!news::library::IsOfferableRecord(r) || !news::library::SearchMatches(r, search)) continue;
-        AddRow(list, static_cast<int>(w.rows.size()), {std::to_string(i + 1), Plain(w, r.nazov), r.url, Plain(w, r.prefix)});
-        w.rows.push_back(i);
-    }
-    if (!w.rows.empty()) {
-        ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ListView_EnsureVisible(list, 0, FALSE);
-    }
+    w.rows.clear();
+    for (size_t i : w.offered)
+        if (news::library::SearchMatches(w.records[i], search)) w.rows.push_back(i);
+    ShowRows(list, w.rows.size());
+    if (!w.rows.empty()) SelectRow(list, 0);
     ShowComment(dialog, w);
     EnableWindow(GetDlgItem(dialog, kOk), TRUE);
 }
@@ -134,7 +130,7 @@ void Close(HWND dialog, INT_PTR result) {
 }
 
 void OnOk(HWND dialog, LibraryWindow& w) {
-    const int row = Selected(GetDlgItem(dialog, kList));
+    const int row = SelectedRow(GetDlgItem(dialog, kList));
     if (w.rows.empty()) return Close(dialog, 0);
     if (row < 0 || static_cast<size_t>(row) >= w.rows.size()) return;  // rows but none chosen
     const WatchEntry record = w.records[w.rows[static_cast<size_t>(row)]];
@@ -190,7 +186,9 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         calendar::FormBuilder form(dialog);
         form.Edit(kSearchEdit, 8, 8, 360);
         form.Button("Hľadať", kSearch, 384, 7, 80);
-        HWND list = form.Add(WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+        HWND list = form.Add(WC_LISTVIEWA, "",
+                             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS |
+                                 LVS_SINGLESEL | LVS_OWNERDATA,
                              kList, 8, 38, 464, 150);
         ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
         const char* headers[4] = {"ID", "Názov", "URL", "Komentár"};
@@ -218,7 +216,14 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         return TRUE;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (w && header->idFrom == kList && header->code == LVN_ITEMCHANGED) ShowComment(dialog, *w);
+        if (!w || header->idFrom != kList) return TRUE;
+        if (header->code == LVN_GETDISPINFOA) {
+            auto* request = reinterpret_cast<NMLVDISPINFOA*>(lParam);
+            if (request->item.iItem >= 0 && static_cast<size_t>(request->item.iItem) < w->rows.size())
+                AnswerText(*request, CellText(*w, static_cast<size_t>(request->item.iItem), request->item.iSubItem));
+        } else if (header->code == LVN_ITEMCHANGED || header->code == LVN_ODSTATECHANGED) {
+            ShowComment(dialog, *w);
+        }
         return TRUE;
     }
     case WM_COMMAND:
@@ -248,6 +253,8 @@ void DVSablony(int mode) {
     w.mode = mode;
     w.plain = GetSetting("Options", "niediakritika") == "1";
     w.records = news::ReadEntryFile(news::InProgramFolder("dv.bin.pat"));
+    for (size_t i = 0; i < w.records.size(); ++i)
+        if (news::library::IsOfferableRecord(w.records[i])) w.offered.push_back(i);
     if (mode == 2) {
         if (htmlview::Document* doc = ShownDocument()) {
             for (htmlview::Node* input : doc->getElementsByTagName("input")) {

@@ -62,7 +62,7 @@ std::string Today() {
 std::string FrmMain::PageEntryBlock(const news::WatchEntry& entry, char digit, const std::string& prefix,
                                     bool online, const std::string& mode, int16_t index, int16_t count) {
     const std::string& url = entry.url;
-    const std::string previous = news::StoreGet(true, url);
+    const std::string previous = StoredPage(url);
     const std::string page =
         (mode == "mail" || !online) ? previous : GetPageCached(url, previous, index, count);
     if (!entry.sablona.empty()) {

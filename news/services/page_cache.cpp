@@ -11,7 +11,12 @@ namespace dravolin {
 
 std::string PageDateKey(const std::string& url) { return url + std::string(1, '\0') + "date"; }
 
+std::string StoredPage(const std::string& url) { return news::IsOwnStoreKey(url) ? std::string() : news::StoreGet(true, url); }
+
 std::string GetPageCached(const std::string& url, const std::string& previous, int16_t entry, int16_t entryCount) {
+    // The store keeps a page under its address: this one would be read from, and written over, the
+    // news page or its copies.
+    if (news::IsOwnStoreKey(url)) return "";
     Host& host = CurrentHost();
     const std::string dateKey = PageDateKey(url);
     std::string result;
@@ -30,7 +35,7 @@ std::string GetPageCached(const std::string& url, const std::string& previous, i
         // Online, reading the date (StoreGet) or writing it (StorePutAll) has marked it already.
         news::MarkStoreKeyUsed(dateKey);
     }
-    if (result.empty() && entryCount == 0) result = news::StoreGet(true, url);
+    if (result.empty() && entryCount == 0) result = StoredPage(url);
     return result;
 }
 

@@ -9,8 +9,13 @@ namespace dravolin {
 // Online: the previous text when the stored download time lies within the freshness window, else
 // a download, which (when not empty) replaces the stored copy and its time. Offline, or after a
 // failed download, the empty text, except that with entryCount 0 (the template tester) the stored
-// copy is returned. The date record is marked used in every case.
+// copy is returned. The date record is marked used in every case. An address that names one of the
+// store's own records (news::IsOwnStoreKey) is no page: the empty text, nothing fetched or stored.
 std::string GetPageCached(const std::string& url, const std::string& previous, int16_t entry, int16_t entryCount);
+
+// The stored copy of the page at the address; empty when there is none, and for an address that
+// names one of the store's own records.
+std::string StoredPage(const std::string& url);
 
 // The store key of a page's download time: the address, one NUL character and "date".
 std::string PageDateKey(const std::string& url);

@@ -5,6 +5,34 @@
 
 namespace testkit {
 
+double Seconds() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+AnswerProbe::AnswerProbe(HWND window, DWORD limitMs) : window_(window), limitMs_(limitMs), thread_([this] { Run(); }) {}
+
+AnswerProbe::~AnswerProbe() { Stop(); }
+
+double AnswerProbe::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return worst_ * 1000.0;
+}
+
+void AnswerProbe::Run() {
+    while (!stop_) {
+        const double start = Seconds();
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, limitMs_, &result);
+        const double waited = Seconds() - start;
+        if (waited > worst_) worst_ = waited;
+        Sleep(20);
+    }
+}
+
 std::string ProgramDir() {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);

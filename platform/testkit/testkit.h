@@ -2,7 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace testkit {
 
@@ -35,6 +37,30 @@ HWND WaitForWindow(const std::string& title, DWORD timeoutMs, DWORD processId = 
 
 // The window's text as WM_GETTEXT returns it (works across processes).
 std::string WindowText(HWND window);
+
+// Seconds on the performance counter, for timing steps.
+double Seconds();
+
+// For measuring how long a window's thread leaves the user waiting: a thread of its own asks the
+// window for WM_NULL every 20 ms while the probe lives, and keeps the longest wait for an answer
+// (each wait given up after limitMs).
+class AnswerProbe {
+public:
+    explicit AnswerProbe(HWND window, DWORD limitMs = 10 * 60 * 1000);
+    ~AnswerProbe();
+    AnswerProbe(const AnswerProbe&) = delete;
+    AnswerProbe& operator=(const AnswerProbe&) = delete;
+    // Ends the asking; the longest wait in milliseconds.
+    double Stop();
+
+private:
+    void Run();
+    HWND window_;
+    DWORD limitMs_;
+    std::atomic<bool> stop_{false};
+    double worst_ = 0;
+    std::thread thread_;
+};
 
 // Saves what the screen shows of the window (or the whole screen for nullptr) as a 24-bit BMP.
 bool SaveScreenshot(HWND window, const std::string& bmpPath);

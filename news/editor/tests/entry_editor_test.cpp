@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entry_editor.h"
+#include "store.h"
 
 namespace dravolin::editor {
 namespace {
@@ -83,6 +84,13 @@ TEST(AddPage, MessagesAndTheCompletedAddress) {
     std::string url = "HTTP://127.0.0.1/news.htm";
     ASSERT_EQ(CheckNewPage("Nové", url, entries), "");
     EXPECT_EQ(url, "http://127.0.0.1/news.htm");
+    // The address comes out with its scheme, so it never names one of the store's own records (a
+    // page is stored under its address).
+    for (const char* own : {"ct.htm", "OLDCT.htm-date"}) {
+        std::string address = own;
+        EXPECT_EQ(CheckNewPage("Vlastný", address, entries), "") << own;
+        EXPECT_FALSE(news::IsOwnStoreKey(address)) << address;
+    }
     const WatchEntry e = NewPageEntry("Nové", url, 46000.75);
     EXPECT_TRUE(e.enabled);
     EXPECT_EQ(e.date, 46000);

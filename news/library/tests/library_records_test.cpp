@@ -26,6 +26,12 @@ TEST(LibraryRecords, OffersOnlySoundRecords) {
         {Record("A", "http://a/ href=dravolin:vzdyonline"), "blank in the address"},
         {Record("A", "http://a.sk/\"x"), "quote in the address"},
         {Record("A", "nodot"), "address the editor refuses"},
+        // The store keeps a page under its address: these would replace the store's own records.
+        {Record("A", "ct.htm"), "the news page's key"},
+        {Record("A", "CT.htm"), "the news page's key in another case"},
+        {Record("A", "oldct.htm"), "the earlier page's key"},
+        {Record("A", "oldct.htm-date"), "its date's key"},
+        {Record("A", "todct.htm"), "today's page's key"},
         {Record("A", "http://a.sk/", "<li><a href=dravolin:zmaz:1>{$}</a>"), "command link"},
         {Record("A", "http://a.sk/", "<li><a\thref=DRAVOLIN:diakritika>{$}</a>"), "command in any case"},
         {Record("A", "http://a.sk/", "<li><a href=&#100;ravolin:vzdyonline>{$}</a>"), "reference-encoded command"},
@@ -79,6 +85,32 @@ TEST(LibraryRecords, FreeNameAndImport) {
     EXPECT_EQ(copy.date, 46000);
     EXPECT_EQ(copy.pocetzob, 7);
     EXPECT_EQ(copy.sablona, r.sablona);
+}
+
+TEST(LibraryRecords, TheChoosersChangeGoesIntoTheFileAsItIsAtSaving) {
+    const std::vector<WatchEntry> shown = {Record("Správy", "http://a.sk/"), Record("Šport", "http://b.sk/"),
+                                           Record("Počasie", "http://c.sk/")};
+    // Since the chooser read the file, an upload pass counted "Správy", the third entry gave way
+    // to another one and a fourth came.
+    std::vector<WatchEntry> current = shown;
+    current[0].pocetzob = 21;
+    current[0].poslane = true;
+    current[2] = Record("Počasie", "http://iny.sk/");
+    current[2].enabled = true;
+    current.push_back(Record("Kultúra", "http://d.sk/"));
+    const std::vector<WatchEntry> out =
+        ApplyChooserChange(current, shown, {false, true, false}, {Record("kultúra", "http://e.sk/"), Record("Šport", "http://f.sk/")});
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_FALSE(out[0].enabled);
+    EXPECT_EQ(out[0].pocetzob, 21);
+    EXPECT_TRUE(out[0].poslane);
+    EXPECT_TRUE(out[1].enabled);
+    EXPECT_EQ(out[2].url, "http://iny.sk/");
+    EXPECT_TRUE(out[2].enabled);  // not the block the user switched off
+    EXPECT_EQ(out[3].nazov, "Kultúra");
+    EXPECT_EQ(out[4].nazov, "kultúra1");
+    EXPECT_TRUE(out[4].poslane);
+    EXPECT_EQ(out[5].nazov, "Šport1");
 }
 
 }  // namespace

@@ -332,6 +332,15 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
     EXPECT_EQ(testkit::WindowText(comment), "Druhé");
     EXPECT_EQ(RowsWithMarks(list), (std::vector<std::string>{"[x] správy", "[ ] šport", "[ ] Staré", "[x] Šport", "[x] Správy",
                                                              "[x] Správy", "[ ] Kultúra", "[ ] Odkaz", "[ ] Počasie"}));
+    // Space reverses the focused row's mark, once for each press.
+    auto space = [&] {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(list, WM_KEYDOWN, VK_SPACE, 0, SMTO_NORMAL, 5000, &result);
+        SendMessageTimeoutA(list, WM_KEYUP, VK_SPACE, 0, SMTO_NORMAL, 5000, &result);
+        return RowsWithMarks(list)[5];
+    };
+    EXPECT_EQ(space(), "[ ] Správy");
+    EXPECT_EQ(space(), "[x] Správy");
     // "No" leaves the file as it was (and so did closing unchanged).
     EXPECT_EQ(CloseChooser(dialog, IDNO), "Uložiť zmeny?");
     EXPECT_EQ(*news::ReadFileBytes(folder_ + "\\tester.bin.pat"), before);
@@ -424,6 +433,44 @@ TEST_F(LibraryWindow, TheBlockChooserLosesNothingWhileAnotherProgramHoldsItsFile
     EXPECT_EQ(news::ReadFileBytes(own), saved);
     DWORD code = 0;
     EXPECT_FALSE(program_->Wait(0, &code));  // still running
+}
+
+// The refresh may write the upload counters while the chooser is open: the chooser's change goes
+// into the file as it is when the user saves, and loses none of them.
+TEST_F(LibraryWindow, TheBlockChooserSavesItsChangeIntoTheEntryFileAsItIsThen) {
+    const std::string own = folder_ + "\\tester.bin.pat";
+    ASSERT_TRUE(news::WriteEntryFile(own, {Record("správy", "http://www.spravy.sk/"), Record("šport", "http://www.sport.sk/")}));
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
+        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
+         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    Launch();
+    HWND dialog = OpenChooser();
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 101);
+    ClickRow(list, 0, false);  // "správy" off
+    ClickRow(list, 2, false);  // library "Šport" added
+
+    // Meanwhile an upload pass counts both entries and gives "šport" up after its refusals.
+    auto counted = news::ReadEntryFile(own);
+    ASSERT_EQ(counted.size(), 2u);
+    counted[0].pocetzob = 12;
+    counted[1].pocetzob = 21;
+    counted[1].trytopost = 5;
+    counted[1].poslane = true;
+    ASSERT_TRUE(news::WriteEntryFile(own, counted));
+
+    EXPECT_EQ(CloseChooser(dialog, IDYES), "Uložiť zmeny?");
+    const auto entries = news::ReadEntryFile(own);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].nazov, "správy");
+    EXPECT_FALSE(entries[0].enabled);
+    EXPECT_EQ(entries[0].pocetzob, 12);
+    EXPECT_EQ(entries[1].nazov, "šport");
+    EXPECT_TRUE(entries[1].enabled);
+    EXPECT_EQ(entries[1].pocetzob, 21);
+    EXPECT_EQ(entries[1].trytopost, 5);
+    EXPECT_TRUE(entries[1].poslane);
+    EXPECT_EQ(entries[2].nazov, "Šport1");
 }
 
 // A damaged entry file: the chooser and the library's "add" keep the whole blocks before the

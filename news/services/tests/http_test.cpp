@@ -452,6 +452,23 @@ TEST_F(Http, CachedPageIsFetchedOnlyWhenOlderThanEveryMins) {
     EXPECT_EQ(dravolin::GetPageCached(url, "x", 1, 1), "stránka č. 4");
 }
 
+// A watched page is kept under its address: an address that names one of the store's own records
+// (the news page, with its live commands, and its copies) is never taken for a page's copy, and no
+// download is stored over them.
+TEST_F(Http, AnAddressNamingOneOfTheStoresOwnRecordsIsNoPage) {
+    const std::string composed = "<a href=dravolin:zmaz:1>news page</a>";
+    news::StorePut(true, "ct.htm", composed);
+    news::StorePut(true, "oldct.htm", composed);
+    for (const char* net : {"offline", "online"}) {
+        dravolin::SaveSetting("Options", "net", net);
+        EXPECT_EQ(dravolin::GetPageCached("ct.htm", "", 0, 0), "") << net;  // the tester's call
+        EXPECT_EQ(dravolin::GetPageCached("OLDCT.HTM", "", 1, 1), "") << net;
+    }
+    EXPECT_EQ(dravolin::StoredPage("ct.htm"), "");  // the page build's previous copy
+    EXPECT_EQ(news::StoreGet(true, "ct.htm"), composed);
+    EXPECT_EQ(news::StoreGet(true, "oldct.htm"), composed);
+}
+
 TEST_F(Http, FailedOrOfflineFetchKeepsTheStoredCopy) {
     const std::string url = Page("/missing");
     news::StorePut(true, url, "uložená kópia");
