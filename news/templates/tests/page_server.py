@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Loopback server of the template tools' tests: serves the fixture pages on 127.0.6.1:80 (the
-address check of the tester takes no port) and answers 404 for any other path. Every request's
+"""Loopback server of the template tools' tests: serves the fixture pages on port 80 of the address
+in argv[2] (default 127.0.6.1; the address check of the tester takes no port) and answers 404 for
+any other path. Every request's
 path is appended to <dir>/requests.txt; any path beginning "/slow" trickles in for about
 three seconds. The bind waits, up to four minutes, for another tree's run to give the address
 up. Ends by itself after four minutes."""
@@ -56,6 +57,6 @@ class Handler(loopback.HttpHandler):
             self.reply(b"200 OK", body)
 
 
-loopback.listen("127.0.6.1", 80, Handler)
+loopback.listen(sys.argv[2] if len(sys.argv) > 2 else "127.0.6.1", 80, Handler)
 folder.ready()
 loopback.wait()
