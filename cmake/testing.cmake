@@ -231,29 +231,41 @@ if(WINDOWS_BUILD)
     endif()
   endfunction()
   variable_watch(WINE_RUN _schedule_share_out)
+
+  # Gives each Wine test of the current folder (FIXTURES_REQUIRED wine) a prefix of its own, as its
+  # first resource group (wine-run reads group 0), and drops what kept it apart from the others
+  # in one shared prefix.
+  function(share_out_wine_tests)
+    get_directory_property(tests TESTS)
+    foreach(test ${tests})
+      get_test_property(${test} FIXTURES_REQUIRED fixtures)
+      if(NOT "wine" IN_LIST fixtures)
+        continue()
+      endif()
+      get_test_property(${test} RESOURCE_GROUPS groups)
+      if(NOT groups)
+        set(groups)
+      endif()
+      if(NOT "wineprefix:1" IN_LIST groups)
+        set_property(TEST ${test} PROPERTY RESOURCE_GROUPS "wineprefix:1" ${groups})
+      endif()
+      get_test_property(${test} RESOURCE_LOCK locks)
+      if(locks)
+        list(REMOVE_ITEM locks ${PREFIX_LOCAL_LOCKS})
+        set_property(TEST ${test} PROPERTY RESOURCE_LOCK ${locks})
+      endif()
+      set_property(TEST ${test} PROPERTY RUN_SERIAL)
+    endforeach()
+  endfunction()
 endif()
 
-# Gives each Wine test of the current folder (FIXTURES_REQUIRED wine) a prefix of its own and drops
-# what kept it apart from the others in one shared prefix.
-function(share_out_wine_tests)
-  get_directory_property(tests TESTS)
-  foreach(test ${tests})
-    get_test_property(${test} FIXTURES_REQUIRED fixtures)
-    if(NOT "wine" IN_LIST fixtures)
-      continue()
-    endif()
-    get_test_property(${test} RESOURCE_GROUPS groups)
-    if(NOT groups)
-      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "wineprefix:1")
-    endif()
-    get_test_property(${test} RESOURCE_LOCK locks)
-    if(locks)
-      list(REMOVE_ITEM locks ${PREFIX_LOCAL_LOCKS})
-      set_property(TEST ${test} PROPERTY RESOURCE_LOCK ${locks})
-    endif()
-    set_property(TEST ${test} PROPERTY RUN_SERIAL)
-  endforeach()
-endfunction()
+# How the Windows tree shares its Wine tests out, tried on a small project of its own with a
+# stand-in for wine (wine_share_check.cmake): it needs no Windows build, so the native tree runs it.
+if(NOT WINDOWS_BUILD AND NOT FUZZ)
+  add_test(NAME wine_share_out_check
+           COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_BINARY_DIR}/wine_share_check -P ${TEST_SCRIPTS_DIR}/tests/wine_share_check.cmake)
+  set_tests_properties(wine_share_out_check PROPERTIES TIMEOUT 120 LABELS native)
+endif()
 
 # The fuzz build's instrumentation check, tried on a small project of its own (needs clang).
 if(NOT WINDOWS_BUILD AND NOT FUZZ)
