@@ -1,5 +1,5 @@
 // Dravolin.exe with a POP3 mailbox (the loopback server on 127.0.4.3:110) and a webmail mailbox
-// (the loopback service, its host name resolving to 127.0.4.8 for this test): the news page shows
+// (the loopback service, its host name resolving to 127.0.4.9 for this test): the news page shows
 // both mailboxes' mails, a hostile header as text, and ticking two mails and confirming deletes
 // exactly those two on the server.
 #include <gtest/gtest.h>

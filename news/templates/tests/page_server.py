@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Loopback server of the template tools' tests: serves the fixture pages on 127.0.6.1:80 (the
-address check of the tester takes no port) and answers 404 for any other path. Every request's
-path is appended to <dir>/requests.txt; any path beginning "/slow" trickles in for about
-three seconds. The bind waits, up to four minutes, for another tree's run to give the address
-up. Ends by itself after four minutes."""
+"""Loopback server of the template tools' tests: serves the fixture pages on port 80 of the address
+in argv[2] (default 127.0.6.1; the address check of the tester takes no port) and answers 404 for
+any other path. Every request's path is appended to <dir>/requests.txt; any path beginning
+"/slow" trickles in for about three seconds. The bind waits, up to four minutes, for another tree's
+run to give the address up. Ends by itself after four minutes."""
 import os
 import sys
 import time
@@ -56,6 +56,6 @@ class Handler(loopback.HttpHandler):
             self.reply(b"200 OK", body)
 
 
-loopback.listen("127.0.6.1", 80, Handler)
+loopback.listen(sys.argv[2] if len(sys.argv) > 2 else "127.0.6.1", 80, Handler)
 folder.ready()
 loopback.wait()

@@ -1,5 +1,5 @@
 // Dravolin.exe itself: the entry editor's "sabtest" opens the template tester on the entry's page
-// (served on 127.0.6.1:80), and closing the tester hands the completed pair back to the editor.
+// (served on 127.0.6.5:80), and closing the tester hands the completed pair back to the editor.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ protected:
         dravolin::SaveSetting("Options", "net", "online");
         std::vector<news::WatchEntry> entries(1);
         entries[0].nazov = "Tabuľka";
-        entries[0].url = "http://127.0.6.1/p1.htm";
+        entries[0].url = "http://127.0.6.5/p1.htm";
         entries[0].sablona = kTemplate;
         entries[0].enabled = true;
         ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", entries));
