@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ std::optional<MailBoxFields> ParseMailBoxName(std::string_view name);
 // The check box of that name as the mail lines write it (a text that mail content, always escaped,
 // cannot hold).
 std::string MailBoxMarkup(std::string_view name);
+
+// Of names, those whose check box, as MailBoxMarkup writes it, the page holds. In time that grows
+// with the page and the names, not with their product.
+std::set<std::string> MailBoxesOnPage(std::string_view page, const std::vector<std::string>& names);
 
 // The page lines of a mailbox: the line of a result code, or one line per mail and the closing
 // line with the deletion command. A mail gets a check box when its size is known and ids (the
