@@ -172,6 +172,22 @@ std::vector<Case> Cases() {
                               {'C', "retr 2\r\n"}, {'S', "+OK\r\n.\r\n"},
                               {'C', "retr 3\r\n"}, {'S', "-ERR no such message\r\n"}},
          0, "", "<li>+OK 57 octets\r\n" + kMail1 + "<li>+OK", {}, "", {HeaderId("Subject: Ahoj\r\nFrom: Jo <jo@x.sk>"), ""}},
+        // UIDL answers that name no id of this mail (another number, no id, an id too long or of odd
+        // bytes): the mail's header lines are its id, and UIDL is asked again for the next mail.
+        {"UIDL answers of another form",
+         Login() + Transcript{{'C', "retr 1\r\n"}, {'S', "+OK 57 octets\r\n" + kMail1 + ".\r\n"},
+                              {'C', "uidl 1\r\n"}, {'S', "+OK 2 abc\r\n"},
+                              {'C', "retr 2\r\n"}, {'S', "+OK\r\nSubject: 2\r\n.\r\n"},
+                              {'C', "uidl 2\r\n"}, {'S', "+OK 2\r\n"},
+                              {'C', "retr 3\r\n"}, {'S', "+OK\r\nSubject: 3\r\n.\r\n"},
+                              {'C', "uidl 3\r\n"}, {'S', "+OK 3 " + std::string(71, 'x') + "\r\n"},
+                              {'C', "retr 4\r\n"}, {'S', "+OK\r\nSubject: 4\r\n.\r\n"},
+                              {'C', "uidl 4\r\n"}, {'S', "+OK 4 \x80\r\n"},
+                              {'C', "retr 5\r\n"}, {'S', "-ERR no such message\r\n"}},
+         0, "", "<li>+OK 57 octets\r\n" + kMail1 + "<li>+OK\r\nSubject: 2\r\n<li>+OK\r\nSubject: 3\r\n<li>+OK\r\nSubject: 4",
+         {}, "",
+         {HeaderId("Subject: Ahoj\r\nFrom: Jo <jo@x.sk>"), HeaderId("Subject: 2"), HeaderId("Subject: 3"),
+          HeaderId("Subject: 4")}},
         // A LIST reply with a bare LF: its size is read whole.
         {"bare LF after the size",
          Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "+OK\r\nSubject: a\r\n\r\n.\r\n"},
