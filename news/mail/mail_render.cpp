@@ -1,6 +1,7 @@
 #include "mail_render.h"
 
 #include "charset_fixup.h"
+#include "compose.h"
 #include "cp1250.h"
 #include "neutralise.h"
 #include "pop3_dialogue.h"
@@ -179,7 +180,7 @@ std::string StripMailLists(std::string_view page, bool keepMails) {
             first = false;
         },
         [&](std::string_view caption, std::string_view block) {
-            if (caption.find('@') == npos) {
+            if (!IsMailboxCaption(caption)) {
                 out.append(block);
                 return;
             }
@@ -197,7 +198,7 @@ std::string ReplaceMailBlocks(std::string_view page,
         page, [&](std::string_view text) { out.append(text); },
         [&](std::string_view caption, std::string_view block) {
             std::optional<std::string> replaced;
-            if (caption.find('@') != npos) replaced = replace(caption);
+            if (IsMailboxCaption(caption)) replaced = replace(caption);
             if (replaced) {
                 out += *replaced;
             } else {

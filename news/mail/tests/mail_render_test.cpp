@@ -143,6 +143,12 @@ TEST(StripMailLists, MailboxBlocksLoseTheirMails) {
     EXPECT_EQ("<dvcaption>a@b</dvcaption><li>Maily nie sú k dispozícii.<dvcaption>x",
               StripMailLists("</dvcaption><dvcaption>a@b</dvcaption><li>m<dvcaption>x", false));
     EXPECT_EQ("", StripMailLists("no blocks at all", false));
+    // A watched page whose address holds "@" (a channel, a profile) is no mailbox: its items stay,
+    // and a re-render is not asked for mails in its place.
+    const std::string profile = "<dvcaption1>Kanál <a title=https://v.example/@jan href=https://v.example/@jan>[..]</a>"
+                                "</dvcaption>\r\n<li>nové video\r\n";
+    EXPECT_EQ(profile, StripMailLists("intro" + profile, false));
+    EXPECT_EQ(profile, ReplaceMailBlocks(profile, [](std::string_view) { return std::string("mails"); }));
 
     // Mailbox blocks replaced, every other byte kept, the text before the first block too.
     EXPECT_EQ("intro<dvcaption2>Noviny</dvcaption><li>a<li>b[>jo@example.sk][ja@x.sk]",
