@@ -46,9 +46,8 @@ std::string RenderMails(std::string_view raw, std::string_view login, std::strin
                         const std::vector<std::string>& ids = {}, std::vector<std::string>* boxNames = nullptr);
 
 // The composed page as stored: unchanged when mails are kept (MailSave "1"); otherwise every
-// mailbox block (its caption holds "@" outside its tags, as a mailbox's address; a watched page's
-// address in the link of its caption does not count) is reduced to its caption and "Maily nie sú k dispozícii.".
-// Text before the first block is dropped.
+// mailbox block (IsMailboxCaption of news/page) is reduced to its caption and "Maily nie sú k
+// dispozícii.". Text before the first block is dropped.
 std::string StripMailLists(std::string_view page, bool keepMails);
 
 // The page with each mailbox block (from its "<dvcaption" up to the next one or the end, tags

@@ -420,9 +420,9 @@ TEST(Pop3Dialogue, OnlyTheTickedMailIsDeletedWhateverChangedMeanwhile) {
 // Two mails of one size that their ids cannot tell apart: the same header lines (all a server
 // without UIDL gives to tell them apart) and the same UIDL (a broken server), but other text.
 // Whichever box the check wrote is ticked, and however the maildrop was rearranged before the
-// deletion (every order of every non-empty part of it), the server deletes the ticked mail or nothing:
-// exactly the ticked mail when it is still at its number. The mail with an id of its own keeps
-// its box.
+// deletion (every order of every non-empty part of it), the server deletes the ticked mail or
+// nothing: exactly the ticked mail when it is still at its number. The mail with an id of its own
+// keeps its box.
 TEST(Pop3Dialogue, MailsTheirIdsCannotTellApartAreNeverDeletedInEachOthersPlace) {
     const std::string twinHeader = "Subject: rovnaky\r\nMessage-ID: <twin@x.sk>\r\n\r\n";
     const std::vector<Maildrop::Mail> listed = {
