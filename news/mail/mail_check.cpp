@@ -88,11 +88,9 @@ bool HasLineBreakOrNul(const std::string& text) { return text.find_first_of(std:
 bool IsWrittenMailBox(const std::string& name) { return WrittenBoxes().count(name) != 0; }
 
 void NoteMailPage(const std::string& body) {
-    std::set<std::string> shown;
-    for (const auto& [mailbox, check] : LastChecks())
-        for (const std::string& name : check.boxes)
-            if (body.find(MailBoxMarkup(name)) != std::string::npos) shown.insert(name);
-    WrittenBoxes() = std::move(shown);
+    std::vector<std::string> names;
+    for (const auto& [mailbox, check] : LastChecks()) names.insert(names.end(), check.boxes.begin(), check.boxes.end());
+    WrittenBoxes() = MailBoxesOnPage(body, names);
 }
 
 std::optional<std::string> LastMailLines(const std::string& address, const std::string& server) {

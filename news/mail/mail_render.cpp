@@ -1,6 +1,7 @@
 #include "mail_render.h"
 
 #include "charset_fixup.h"
+#include "compose.h"
 #include "cp1250.h"
 #include "neutralise.h"
 #include "pop3_dialogue.h"
@@ -95,6 +96,23 @@ std::string MailBoxMarkup(std::string_view name) {
     return "<input type=checkbox name=\"" + news::EscapeAttribute(name) + "\">";
 }
 
+std::set<std::string> MailBoxesOnPage(std::string_view page, const std::vector<std::string>& names) {
+    // One walk collects the name of every box of that form: a search of the page per name would
+    // take the page's length times the mails. The escaped name holds no '"', so its box ends at
+    // the first '"' after its start, and the next box starts after that one.
+    static constexpr std::string_view kStart = "<input type=checkbox name=\"";
+    std::set<std::string_view> onPage;
+    for (size_t at = page.find(kStart); at != npos; at = page.find(kStart, at + 1)) {
+        const size_t value = at + kStart.size(), quote = page.find('"', value);
+        if (quote == npos) break;
+        if (page.substr(quote, 2) == "\">") onPage.insert(page.substr(value, quote - value));
+    }
+    std::set<std::string> shown;
+    for (const std::string& name : names)
+        if (onPage.count(news::EscapeAttribute(name))) shown.insert(name);
+    return shown;
+}
+
 std::string RenderMails(std::string_view raw, std::string_view login, std::string_view server,
                         const std::vector<std::string>& ids, std::vector<std::string>* boxNames) {
     if (raw.empty()) return {};
@@ -162,7 +180,7 @@ std::string StripMailLists(std::string_view page, bool keepMails) {
             first = false;
         },
         [&](std::string_view caption, std::string_view block) {
-            if (caption.find('@') == npos) {
+            if (!IsMailboxCaption(caption)) {
                 out.append(block);
                 return;
             }
@@ -180,7 +198,7 @@ std::string ReplaceMailBlocks(std::string_view page,
         page, [&](std::string_view text) { out.append(text); },
         [&](std::string_view caption, std::string_view block) {
             std::optional<std::string> replaced;
-            if (caption.find('@') != npos) replaced = replace(caption);
+            if (IsMailboxCaption(caption)) replaced = replace(caption);
             if (replaced) {
                 out += *replaced;
             } else {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ std::optional<MailBoxFields> ParseMailBoxName(std::string_view name);
 // cannot hold).
 std::string MailBoxMarkup(std::string_view name);
 
+// Of names, those whose check box, as MailBoxMarkup writes it, the page holds. In time that grows
+// with the page and the names, not with their product.
+std::set<std::string> MailBoxesOnPage(std::string_view page, const std::vector<std::string>& names);
+
 // The page lines of a mailbox: the line of a result code, or one line per mail and the closing
 // line with the deletion command. A mail gets a check box when its size is known and ids (the
 // mail ids of the check, by message number from 1) holds one for it. The names of the check boxes
@@ -41,8 +46,8 @@ std::string RenderMails(std::string_view raw, std::string_view login, std::strin
                         const std::vector<std::string>& ids = {}, std::vector<std::string>* boxNames = nullptr);
 
 // The composed page as stored: unchanged when mails are kept (MailSave "1"); otherwise every
-// mailbox block (its caption holds "@") is reduced to its caption and "Maily nie sú k dispozícii.".
-// Text before the first block is dropped.
+// mailbox block (IsMailboxCaption of news/page) is reduced to its caption and "Maily nie sú k
+// dispozícii.". Text before the first block is dropped.
 std::string StripMailLists(std::string_view page, bool keepMails);
 
 // The page with each mailbox block (from its "<dvcaption" up to the next one or the end, tags

@@ -1,5 +1,7 @@
 #include "pop3_dialogue.h"
 
+#include <map>
+
 #include "cp1250.h"
 #include "mail_render.h"
 #include "text_helpers.h"
@@ -101,6 +103,13 @@ void Pop3Dialogue::SendCommand(const std::string& command) {
 }
 
 void Pop3Dialogue::End() {
+    // An id that two listed mails share (the same header lines from a server without UIDL, or a
+    // server that repeats a UIDL) cannot tell the one ticked from the other: neither keeps it.
+    std::map<std::string, int> uses;
+    for (const std::string& id : ids_)
+        if (!id.empty()) ++uses[id];
+    for (std::string& id : ids_)
+        if (!id.empty() && uses[id] > 1) id.clear();
     effects_.Close();
     log_.Note("Ukonci..");
     state_ = State::Greeting;

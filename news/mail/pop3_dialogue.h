@@ -65,7 +65,7 @@ public:
     // The raw mail text, the empty text, or a result code.
     const std::string& MailText() const { return mailText_; }
     // The id of each mail of the raw mail text, by message number from 1 ("" when none could be
-    // made).
+    // made, or when another mail of the list has the same id).
     const std::vector<std::string>& MailIds() const { return ids_; }
 
 private:

@@ -138,6 +138,20 @@ ItemTemplate ReadItemTemplate(const Skin& skin, std::string_view safeCaption) {
     return t;
 }
 
+}  // namespace
+
+bool IsMailboxCaption(std::string_view caption) {
+    bool inTag = false;
+    for (char c : caption) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (c == '@' && !inTag) return true;
+    }
+    return false;
+}
+
+namespace {
+
 struct Block {
     std::string caption;
     std::string_view items;
@@ -151,7 +165,7 @@ std::string RenderBlock(const Block& block, const ItemIndex& old, const ItemInde
     const Skin& skin = settings.skin;
     const char digit = block.digit;
     const bool handled = digit != '0' && digit != '9';
-    const bool mailbox = block.caption.find('@') != std::string::npos;
+    const bool mailbox = IsMailboxCaption(block.caption);
 
     size_t total = CountNoCase(text1250::Lower(block.items), kLi);
     if (total > 0 && (digit == '0' || mailbox)) --total;

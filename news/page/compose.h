@@ -34,6 +34,11 @@ struct CompositionState {
     uint32_t itemNumber = 0;  // the running item number; wraps instead of overflowing
 };
 
+// True for the caption of a mailbox's block: it shows the mailbox's address, so it holds "@" in its
+// text; a watched page's caption may hold one only inside the tag of its link (an address such as
+// "https://v.example/@jan").
+bool IsMailboxCaption(std::string_view caption);
+
 // Renders every block of the body in place against old ("oldct.htm", the page before today's first
 // full refresh) and previous (the page of the previous full refresh). Text outside blocks stays as
 // it is. Returns true when a block with new-item handling counted new items, i.e. when the round

@@ -274,6 +274,7 @@ TEST_F(MailCheckTest, WrittenBoxesAreThoseOfThePageShown) {
     EXPECT_EQ(first, LastMailLines("jo@example.sk", kServer));
     EXPECT_EQ(first, LastMailLines("jo@example.sk", std::string("HTTP://") + kServer + "/"));
     EXPECT_FALSE(LastMailLines("ja@example.sk", kServer));
+    EXPECT_FALSE(LastMailLines("jo@example.sk", "127.0.4.3"));  // the entry's server changed meanwhile
 
     SetScenario("{\"mails\":" + JsonList({mail3}) + "}");
     const std::string second = Check();

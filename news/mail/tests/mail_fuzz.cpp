@@ -1,9 +1,12 @@
 // Outside bytes through every reader of this folder: the POP3 dialogue fed in pieces (the first
-// byte chooses the piece size and the fetch mode), the mailbox block, the stored-page form and
-// the webmail pages. Nothing may crash, hang or grow without bound.
+// byte chooses the piece size and the fetch mode), the mailbox block and the search for its boxes,
+// the stored-page form and the webmail pages. Nothing may crash, hang or grow without bound.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "mail_render.h"
 #include "pop3_dialogue.h"
@@ -32,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     news::mail::Pop3Dialogue dialogue(effects, log, "h", "jo", "p", data[0] & 0x80 ? 0 : 30, deleteList);
     for (size_t at = 0; at < input.size() && !dialogue.Finished(); at += piece) dialogue.Data(input.substr(at, piece));
     dialogue.Closed();
-    news::mail::RenderMails(dialogue.MailText(), "jo", "h", dialogue.MailIds());
+    // Every box the mail lines hold is found on them as the program's own.
+    std::vector<std::string> boxes;
+    const std::string lines = news::mail::RenderMails(dialogue.MailText(), "jo", "h", dialogue.MailIds(), &boxes);
+    if (news::mail::MailBoxesOnPage(lines, boxes).size() != std::set<std::string>(boxes.begin(), boxes.end()).size())
+        std::abort();
+    news::mail::MailBoxesOnPage(input, {"@jo@h@5@1@u61", "@jo@h@7@2@h0123456789abcdef"});
     news::mail::RenderMails(input, "jo", "h");
     news::mail::StripMailLists(input, false);
     news::mail::ReplaceMailBlocks(input, [](std::string_view caption) { return std::string(caption); });

@@ -113,6 +113,22 @@ TEST(MailBoxName, ExactFormOnly) {
         EXPECT_FALSE(ParseMailBoxName(bad)) << bad;
 }
 
+// The boxes a page holds are found by their exact markup only: a name escaped in it, a box in
+// another form (unquoted, another attribute after the name, another case, cut at the page's end)
+// is no box of the program; a box inside another tag's broken value still is.
+TEST(MailBoxesOnPage, ExactMarkupOnly) {
+    const std::string a = "@jo@pop.x.sk@1@1@u61", b = "@j&o\"<@pop.x.sk@2@2@u62", c = "@jo@pop.x.sk@3@3@u63",
+                      d = "@jo@pop.x.sk@4@4@u64", e = "@jo@pop.x.sk@5@5@u65", f = "@jo@pop.x.sk@6@6@u66";
+    const std::vector<std::string> names{a, b, c, d, e, f, "@jo@pop.x.sk@7@7@u67"};
+    const std::string page = "<li>" + MailBoxMarkup(a) + "x<li>" + MailBoxMarkup(b) + MailBoxMarkup(a) +
+                             "<input type=checkbox name=" + c + ">" + "<input type=checkbox name=\"" + d + "\" checked>" +
+                             "<INPUT type=checkbox name=\"" + e + "\">" + "<input type=checkbox name=\"x" +
+                             MailBoxMarkup(f) + "<input type=checkbox name=\"@jo@pop.x.sk@7@7@u67";
+    EXPECT_EQ((std::set<std::string>{a, b, f}), MailBoxesOnPage(page, names));
+    EXPECT_TRUE(MailBoxesOnPage("", names).empty());
+    EXPECT_TRUE(MailBoxesOnPage(page, {}).empty());
+}
+
 TEST(StripMailLists, MailboxBlocksLoseTheirMails) {
     std::string page =
         "intro<dvcaption2>Noviny</dvcaption><li>a<li>b"
@@ -127,6 +143,12 @@ TEST(StripMailLists, MailboxBlocksLoseTheirMails) {
     EXPECT_EQ("<dvcaption>a@b</dvcaption><li>Maily nie sú k dispozícii.<dvcaption>x",
               StripMailLists("</dvcaption><dvcaption>a@b</dvcaption><li>m<dvcaption>x", false));
     EXPECT_EQ("", StripMailLists("no blocks at all", false));
+    // A watched page whose address holds "@" (a channel, a profile) is no mailbox: its items stay,
+    // and a re-render is not asked for mails in its place.
+    const std::string profile = "<dvcaption1>Kanál <a title=https://v.example/@jan href=https://v.example/@jan>[..]</a>"
+                                "</dvcaption>\r\n<li>nové video\r\n";
+    EXPECT_EQ(profile, StripMailLists("intro" + profile, false));
+    EXPECT_EQ(profile, ReplaceMailBlocks(profile, [](std::string_view) { return std::string("mails"); }));
 
     // Mailbox blocks replaced, every other byte kept, the text before the first block too.
     EXPECT_EQ("intro<dvcaption2>Noviny</dvcaption><li>a<li>b[>jo@example.sk][ja@x.sk]",

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -171,6 +172,22 @@ std::vector<Case> Cases() {
                               {'C', "retr 2\r\n"}, {'S', "+OK\r\n.\r\n"},
                               {'C', "retr 3\r\n"}, {'S', "-ERR no such message\r\n"}},
          0, "", "<li>+OK 57 octets\r\n" + kMail1 + "<li>+OK", {}, "", {HeaderId("Subject: Ahoj\r\nFrom: Jo <jo@x.sk>"), ""}},
+        // UIDL answers that name no id of this mail (another number, no id, an id too long or of odd
+        // bytes): the mail's header lines are its id, and UIDL is asked again for the next mail.
+        {"UIDL answers of another form",
+         Login() + Transcript{{'C', "retr 1\r\n"}, {'S', "+OK 57 octets\r\n" + kMail1 + ".\r\n"},
+                              {'C', "uidl 1\r\n"}, {'S', "+OK 2 abc\r\n"},
+                              {'C', "retr 2\r\n"}, {'S', "+OK\r\nSubject: 2\r\n.\r\n"},
+                              {'C', "uidl 2\r\n"}, {'S', "+OK 2\r\n"},
+                              {'C', "retr 3\r\n"}, {'S', "+OK\r\nSubject: 3\r\n.\r\n"},
+                              {'C', "uidl 3\r\n"}, {'S', "+OK 3 " + std::string(71, 'x') + "\r\n"},
+                              {'C', "retr 4\r\n"}, {'S', "+OK\r\nSubject: 4\r\n.\r\n"},
+                              {'C', "uidl 4\r\n"}, {'S', "+OK 4 \x80\r\n"},
+                              {'C', "retr 5\r\n"}, {'S', "-ERR no such message\r\n"}},
+         0, "", "<li>+OK 57 octets\r\n" + kMail1 + "<li>+OK\r\nSubject: 2\r\n<li>+OK\r\nSubject: 3\r\n<li>+OK\r\nSubject: 4",
+         {}, "",
+         {HeaderId("Subject: Ahoj\r\nFrom: Jo <jo@x.sk>"), HeaderId("Subject: 2"), HeaderId("Subject: 3"),
+          HeaderId("Subject: 4")}},
         // A LIST reply with a bare LF: its size is read whole.
         {"bare LF after the size",
          Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "+OK\r\nSubject: a\r\n\r\n.\r\n"},
@@ -278,6 +295,7 @@ public:
     std::vector<Mail> mails;
     bool uidl = true;
     std::vector<std::string> deleted;  // the uids of the mails deleted
+    std::vector<std::string> deletedMails;  // and their bytes
     std::vector<std::string> messages;
 
     // One check against the maildrop: its page lines, the names of their boxes in boxes.
@@ -318,6 +336,7 @@ private:
         if (name == "quit") {
             for (auto it = marked_.rbegin(); it != marked_.rend(); ++it) {
                 deleted.push_back(mails[*it - 1].uid);
+                deletedMails.push_back(mails[*it - 1].bytes);
                 mails.erase(mails.begin() + static_cast<long>(*it - 1));
             }
             return "+OK bye\r\n";
@@ -393,6 +412,54 @@ TEST(Pop3Dialogue, OnlyTheTickedMailIsDeletedWhateverChangedMeanwhile) {
                 EXPECT_EQ(c.after.size() - c.deleted.size(), server.mails.size());
                 for (const auto& left : server.mails)
                     EXPECT_NE(std::string::npos, page.find(left.bytes.substr(9, 5))) << left.uid;
+            }
+        }
+    }
+}
+
+// Two mails of one size that their ids cannot tell apart: the same header lines (all a server
+// without UIDL gives to tell them apart) and the same UIDL (a broken server), but other text.
+// Whichever box the check wrote is ticked, and however the maildrop was rearranged before the
+// deletion (every order of every non-empty part of it), the server deletes the ticked mail or
+// nothing: exactly the ticked mail when it is still at its number. The mail with an id of its own
+// keeps its box.
+TEST(Pop3Dialogue, MailsTheirIdsCannotTellApartAreNeverDeletedInEachOthersPlace) {
+    const std::string twinHeader = "Subject: rovnaky\r\nMessage-ID: <twin@x.sk>\r\n\r\n";
+    const std::vector<Maildrop::Mail> listed = {
+        {"A", "Subject: iny\r\nMessage-ID: <a@x.sk>\r\n\r\ntelo A\r\n"},
+        {"B", twinHeader + "prvy\r\n"},
+        {"B", twinHeader + "druh\r\n"},
+    };
+    std::vector<std::vector<size_t>> arrangements;  // indexes into the listed mails
+    for (int mask = 1; mask < 8; ++mask) {
+        std::vector<size_t> part;
+        for (size_t k = 0; k < 3; ++k)
+            if (mask & (1 << k)) part.push_back(k);
+        do arrangements.push_back(part);
+        while (std::next_permutation(part.begin(), part.end()));
+    }
+    for (bool uidl : {true, false}) {
+        for (int mailtop : {30, 0}) {
+            SCOPED_TRACE(std::string(uidl ? "UIDL" : "no UIDL") + ", mailtop " + std::to_string(mailtop));
+            Maildrop first;
+            first.uidl = uidl;
+            first.mails = listed;
+            std::vector<std::string> boxes;
+            first.Check(mailtop, "", &boxes);
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(1, ParseMailBoxName(boxes[0])->number);
+            for (const std::string& box : boxes) {
+                const size_t ticked = static_cast<size_t>(ParseMailBoxName(box)->number) - 1;
+                for (const auto& after : arrangements) {
+                    SCOPED_TRACE(box + " ticked, then " + ::testing::PrintToString(after));
+                    Maildrop server;
+                    server.uidl = uidl;
+                    for (size_t k : after) server.mails.push_back(listed[k]);
+                    server.Check(mailtop, box + "\r\n");
+                    const bool stillThere = ticked < after.size() && after[ticked] == ticked;
+                    EXPECT_EQ(stillThere ? std::vector<std::string>{listed[ticked].bytes} : std::vector<std::string>{},
+                              server.deletedMails);
+                }
             }
         }
     }

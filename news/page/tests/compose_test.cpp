@@ -79,6 +79,10 @@ TEST(OsetriLi, MailboxCalendarAndPlainBlocks) {
     // Three mails and the mailbox's closing line: 3 items; the closing line is never marked.
     std::string mail = Block('2', "ja@a.sk", "<li>m1<li>m2<li>m3<li>koniec");
     EXPECT_EQ(Render(mail, "", "<li>m1", s), "\r\n<p><b>ja@a.sk</b> (2/3)<ul><li>m1<li type=circle>m2<li type=circle>m3<li>koniec </ul>");
+    // A watched page whose address holds "@" is no mailbox: every item counts, the last one too.
+    const std::string channel = "Kanál <a title=https://v.example/@jan href=https://v.example/@jan>[..]</a>";
+    EXPECT_EQ(Render(Block('2', channel, "<li>v1<li>v2"), "", "<li>v1", s),
+              "\r\n<p><b>" + channel + "</b> (1/2)<ul><li>v1<li type=circle>v2 </ul>");
     // The calendar (digit 0) and a block without a digit mark nothing and show "?".
     bool changed = true;
     EXPECT_EQ(Render(Block('0', "Kalendár", "<li>t1<li>t2<li>x"), "", "", s, &changed), "\r\n<p><b>Kalendár</b> (?/2)<ul><li>t1<li>t2<li>x </ul>");
