@@ -224,8 +224,10 @@ int TlsClient::Receive(std::string& out) {
             }
             if (status != SEC_E_INCOMPLETE_MESSAGE || s.incoming.size() > kMaxIncoming) return -1;
         }
-        // A close without the session's end: the reply's own framing tells whether it was whole.
+        // A close without the session's end: the reply's own framing tells whether it was whole,
+        // unless the close cut a record, which shows that the stream was cut.
         const int n = raw_.Receive(s.incoming);
+        if (n == 0 && !s.incoming.empty()) return -1;
         if (n <= 0) return n;
     }
 }

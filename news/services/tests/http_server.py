@@ -245,8 +245,65 @@ class TrickleTls(Counted):
         self.started = True
 
 
+class RecordTls(socketserver.BaseRequestHandler):
+    """TLS whose records this server makes and cuts itself (the certificate of the pages over TLS):
+    every byte, the handshake's too, goes out in pieces of 7 bytes."""
+
+    def handle(self):
+        sock = self.request
+        sock.settimeout(10)
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
+        def send(data):
+            for at in range(0, len(data), 7):
+                sock.sendall(data[at:at + 7])
+                time.sleep(0.001)
+
+        incoming, outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
+        tls = TLS.wrap_bio(incoming, outgoing, server_side=True)
+        def pump(step):
+            # Runs a step of the TLS object, carrying bytes to and from the client until it can.
+            while True:
+                try:
+                    return step()
+                except ssl.SSLWantReadError:
+                    pending = outgoing.read()
+                    if pending:
+                        send(pending)
+                    data = sock.recv(65536)
+                    if not data:
+                        raise ConnectionError("the client went away")
+                    incoming.write(data)
+
+        request = b""
+        try:
+            pump(tls.do_handshake)
+            while b"\r\n\r\n" not in request:
+                request += pump(lambda: tls.read(65536))
+        except (ssl.SSLError, OSError):
+            return
+        path = request.split(b" ")[1] if b" " in request else b""
+
+        def record(data):
+            tls.write(data)
+            return outgoing.read()
+
+        if path == b"/cut-record":
+            # A body without length, whose last record the connection's end cuts in two.
+            whole = record(b"HTTP/1.0 200 OK\r\n\r\nwhole part")
+            lost = record(b" and the lost part")
+            send(whole + lost[:len(lost) // 2])
+        elif path == b"/records":
+            # A page over records of several sizes.
+            body = b"".join(b"%04d;" % i for i in range(1000))
+            parts = [b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body), body[:1], body[1:3000], body[3000:]]
+            send(b"".join(record(part) for part in parts))
+        sock.shutdown(socket.SHUT_RDWR)
+
+
 folder.write("tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SecureHandler))).encode())
 folder.write("other_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, OtherSecureHandler))).encode())
+folder.write("record_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, RecordTls))).encode())
 folder.write("silent_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SilentTls))).encode())
 folder.write("trickle_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, TrickleTls))).encode())
 

@@ -277,6 +277,19 @@ TEST_F(Http, HttpsPagesComeOnlyFromATrustedServerOfThatName) {
     EXPECT_EQ(RequestCount(), requests) << "nothing was asked of either";
 }
 
+// TLS records as the server cuts them: split into small pieces (the handshake's too) and joined,
+// they make the page; a connection that ends inside a record ends no page, even one that is read
+// until the close.
+TEST_F(Http, HttpsRecordsSplitOrCutAtTheEnd) {
+    host.realWaits = false;
+    TrustTheServersRoot();
+    std::string body;
+    char number[8];
+    for (int i = 0; i < 1000; ++i) body.append(number, snprintf(number, sizeof number, "%04d;", i));
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/records"), 0, 0, 0), body);
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/cut-record"), 0, 0, 0), "");
+}
+
 // One reply, one verdict, over http and https alike; the request target goes out as a browser
 // sends the address.
 TEST_F(Http, OneReplyOneVerdictOverHttpAndHttps) {
