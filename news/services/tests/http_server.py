@@ -293,6 +293,20 @@ class RecordTls(socketserver.BaseRequestHandler):
             whole = record(b"HTTP/1.0 200 OK\r\n\r\nwhole part")
             lost = record(b" and the lost part")
             send(whole + lost[:len(lost) // 2])
+        elif path == b"/session-end":
+            # A body without length that ends with the session's end (close_notify); the
+            # connection stays open until the client closes it.
+            page = record(b"HTTP/1.0 200 OK\r\n\r\nended by the session")
+            try:
+                tls.unwrap()
+            except ssl.SSLWantReadError:
+                pass
+            send(page + outgoing.read())
+            try:
+                while sock.recv(65536):
+                    pass
+            except OSError:
+                pass
         elif path == b"/records":
             # A page over records of several sizes.
             body = b"".join(b"%04d;" % i for i in range(1000))

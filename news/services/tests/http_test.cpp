@@ -279,7 +279,7 @@ TEST_F(Http, HttpsPagesComeOnlyFromATrustedServerOfThatName) {
 
 // TLS records as the server cuts them: split into small pieces (the handshake's too) and joined,
 // they make the page; a connection that ends inside a record ends no page, even one that is read
-// until the close.
+// until the close, while the session's end (close_notify) ends one.
 TEST_F(Http, HttpsRecordsSplitOrCutAtTheEnd) {
     host.realWaits = false;
     TrustTheServersRoot();
@@ -288,6 +288,14 @@ TEST_F(Http, HttpsRecordsSplitOrCutAtTheEnd) {
     for (int i = 0; i < 1000; ++i) body.append(number, snprintf(number, sizeof number, "%04d;", i));
     EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/records"), 0, 0, 0), body);
     EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/cut-record"), 0, 0, 0), "");
+    // The session's end ends a body without length, although the connection stays open (until the
+    // server gives up after 10 s, long after the silence limit here).
+    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
+    dravolin::HttpLimits limits = saved;
+    limits.waitMilliseconds = 3000;
+    dravolin::SetHttpLimits(limits);
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/session-end"), 0, 0, 0), "ended by the session");
+    dravolin::SetHttpLimits(saved);
 }
 
 // One reply, one verdict, over http and https alike; the request target goes out as a browser
