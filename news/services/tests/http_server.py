@@ -9,7 +9,9 @@ requests so far. <dir>/port names the high port and <dir>/post_ready is there on
 
 For https, on 127.0.0.1 at the port in <dir>/tls_port: the same pages over TLS with a certificate
 made at start for the name localhost only (<dir>/tls_cert.der, which the test may make trusted); at
-<dir>/other_tls_port the same with another such certificate, never trusted; at <dir>/silent_port a server that accepts and never answers the handshake, at
+<dir>/other_tls_port the same with another such certificate, never trusted; at <dir>/record_tls_port
+replies whose TLS records the server cuts itself, at <dir>/early_tls_port one reply sent before the
+request; at <dir>/silent_port a server that accepts and never answers the handshake, at
 <dir>/trickle_port one that answers it a byte at a time without end. Both count the connections
 they accepted and those the client closed (<dir>/<name>_accepted, <dir>/<name>_closed).
 Ends by itself after four minutes.
@@ -248,6 +250,7 @@ class TrickleTls(Counted):
 class RecordTls(socketserver.BaseRequestHandler):
     """TLS whose records this server makes and cuts itself (the certificate of the pages over TLS):
     every byte, the handshake's too, goes out in pieces of 7 bytes."""
+    early = None
 
     def handle(self):
         sock = self.request
@@ -278,6 +281,10 @@ class RecordTls(socketserver.BaseRequestHandler):
         request = b""
         try:
             pump(tls.do_handshake)
+            if self.early:
+                # The reply before the request, in one piece with the handshake's last bytes.
+                tls.write(self.early)
+                sock.sendall(outgoing.read())
             while b"\r\n\r\n" not in request:
                 request += pump(lambda: tls.read(65536))
         except (ssl.SSLError, OSError):
@@ -315,6 +322,12 @@ class RecordTls(socketserver.BaseRequestHandler):
         sock.shutdown(socket.SHUT_RDWR)
 
 
+class EarlyTls(RecordTls):
+    """Answers before the request, in one piece with the handshake's last bytes."""
+    early = b"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nearly"
+
+
+folder.write("early_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, EarlyTls))).encode())
 folder.write("tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SecureHandler))).encode())
 folder.write("other_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, OtherSecureHandler))).encode())
 folder.write("record_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, RecordTls))).encode())
