@@ -264,6 +264,7 @@ class RecordTls(socketserver.BaseRequestHandler):
 
         incoming, outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
         tls = TLS.wrap_bio(incoming, outgoing, server_side=True)
+
         def pump(step):
             # Runs a step of the TLS object, carrying bytes to and from the client until it can.
             while True:

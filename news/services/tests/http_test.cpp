@@ -278,9 +278,10 @@ TEST_F(Http, HttpsPagesComeOnlyFromATrustedServerOfThatName) {
 }
 
 // TLS records as the server cuts them: split into small pieces (the handshake's too) or joined
-// (the reply with the handshake's end), they make the page; a connection that ends inside a record ends no page, even one that is read
-// until the close, while the session's end (close_notify) ends one.
-TEST_F(Http, HttpsRecordsSplitOrCutAtTheEnd) {
+// (the reply with the handshake's end), they make the page; a connection that ends inside a record
+// ends no page, even one that is read until the close, while the session's end (close_notify)
+// ends one.
+TEST_F(Http, HttpsRecordsSplitJoinedOrCutAndTheSessionsEnd) {
     host.realWaits = false;
     TrustTheServersRoot();
     std::string body;
