@@ -31,6 +31,9 @@ constexpr ULONG kRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | ISC
 constexpr int kMaxHandshakeRounds = 64;
 // A TLS record is at most 16 KB and its framing; more undecrypted bytes than this are no record.
 constexpr size_t kMaxIncoming = 64 * 1024;
+// The content type of a record that holds an alert (readable before the record is decrypted up
+// to TLS 1.2).
+constexpr unsigned char kAlertRecord = 21;
 
 struct ContextBuffer {
     void* data = nullptr;
@@ -204,6 +207,8 @@ int TlsClient::Receive(std::string& out) {
                               {0, SECBUFFER_EMPTY, nullptr},
                               {0, SECBUFFER_EMPTY, nullptr}};
             SecBufferDesc d{SECBUFFER_VERSION, 4, b};
+            // The record's type, read before the record is decrypted in place.
+            const bool alert = static_cast<unsigned char>(s.incoming[0]) == kAlertRecord;
             const SECURITY_STATUS status = DecryptMessage(&s.context, &d, 0, nullptr);
             if (status == SEC_E_OK || status == SEC_I_CONTEXT_EXPIRED || status == SEC_I_RENEGOTIATE) {
                 std::string plain, extra;
@@ -212,7 +217,9 @@ int TlsClient::Receive(std::string& out) {
                     if (x.BufferType == SECBUFFER_EXTRA && x.pvBuffer) extra.assign(static_cast<const char*>(x.pvBuffer), x.cbBuffer);
                 }
                 s.incoming.swap(extra);
-                if (status == SEC_I_CONTEXT_EXPIRED) s.ended = true;  // the server ended the session
+                // The server ended the session (close_notify). Some providers (Wine's) decrypt that
+                // alert to nothing instead of saying so; the session is over all the same.
+                if (status == SEC_I_CONTEXT_EXPIRED || (alert && plain.empty())) s.ended = true;
                 if (status == SEC_I_RENEGOTIATE &&
                     !Negotiate(raw_, s.credentials, s.context, s.host, s.incoming, SEC_I_CONTINUE_NEEDED))
                     return -1;
@@ -224,8 +231,10 @@ int TlsClient::Receive(std::string& out) {
             }
             if (status != SEC_E_INCOMPLETE_MESSAGE || s.incoming.size() > kMaxIncoming) return -1;
         }
-        // A close without the session's end: the reply's own framing tells whether it was whole.
+        // A close without the session's end: the reply's own framing tells whether it was whole,
+        // unless the close cut a record, which shows that the stream was cut.
         const int n = raw_.Receive(s.incoming);
+        if (n == 0 && !s.incoming.empty()) return -1;
         if (n <= 0) return n;
     }
 }

@@ -32,7 +32,8 @@ public:
     // The handshake for host, the server's certificate checked; false when it did not succeed.
     bool Handshake(const std::string& host);
     bool Send(std::string_view plain) override;
-    // Appends decrypted bytes: > 0 bytes, 0 when the server ended the session or closed, < 0 on failure.
+    // Appends decrypted bytes: > 0 bytes, 0 when the server ended the session or closed, < 0 on failure
+    // (a close inside a record among them).
     int Receive(std::string& out) override;
 
 private:

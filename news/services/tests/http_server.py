@@ -9,7 +9,9 @@ requests so far. <dir>/port names the high port and <dir>/post_ready is there on
 
 For https, on 127.0.0.1 at the port in <dir>/tls_port: the same pages over TLS with a certificate
 made at start for the name localhost only (<dir>/tls_cert.der, which the test may make trusted); at
-<dir>/other_tls_port the same with another such certificate, never trusted; at <dir>/silent_port a server that accepts and never answers the handshake, at
+<dir>/other_tls_port the same with another such certificate, never trusted; at <dir>/record_tls_port
+replies whose TLS records the server cuts itself, at <dir>/early_tls_port one reply sent before the
+request; at <dir>/silent_port a server that accepts and never answers the handshake, at
 <dir>/trickle_port one that answers it a byte at a time without end. Both count the connections
 they accepted and those the client closed (<dir>/<name>_accepted, <dir>/<name>_closed).
 Ends by itself after four minutes.
@@ -245,8 +247,91 @@ class TrickleTls(Counted):
         self.started = True
 
 
+class RecordTls(socketserver.BaseRequestHandler):
+    """TLS whose records this server makes and cuts itself (the certificate of the pages over TLS):
+    every byte, the handshake's too, goes out in pieces of 7 bytes."""
+    early = None
+
+    def handle(self):
+        sock = self.request
+        sock.settimeout(10)
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
+        def send(data):
+            for at in range(0, len(data), 7):
+                sock.sendall(data[at:at + 7])
+                time.sleep(0.001)
+
+        incoming, outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
+        tls = TLS.wrap_bio(incoming, outgoing, server_side=True)
+
+        def pump(step):
+            # Runs a step of the TLS object, carrying bytes to and from the client until it can.
+            while True:
+                try:
+                    return step()
+                except ssl.SSLWantReadError:
+                    pending = outgoing.read()
+                    if pending:
+                        send(pending)
+                    data = sock.recv(65536)
+                    if not data:
+                        raise ConnectionError("the client went away")
+                    incoming.write(data)
+
+        request = b""
+        try:
+            pump(tls.do_handshake)
+            if self.early:
+                # The reply before the request, in one piece with the handshake's last bytes.
+                tls.write(self.early)
+                sock.sendall(outgoing.read())
+            while b"\r\n\r\n" not in request:
+                request += pump(lambda: tls.read(65536))
+        except (ssl.SSLError, OSError):
+            return
+        path = request.split(b" ")[1] if b" " in request else b""
+
+        def record(data):
+            tls.write(data)
+            return outgoing.read()
+
+        if path == b"/cut-record":
+            # A body without length, whose last record the connection's end cuts in two.
+            whole = record(b"HTTP/1.0 200 OK\r\n\r\nwhole part")
+            lost = record(b" and the lost part")
+            send(whole + lost[:len(lost) // 2])
+        elif path == b"/session-end":
+            # A body without length that ends with the session's end (close_notify); the
+            # connection stays open until the client closes it.
+            page = record(b"HTTP/1.0 200 OK\r\n\r\nended by the session")
+            try:
+                tls.unwrap()
+            except ssl.SSLWantReadError:
+                pass
+            send(page + outgoing.read())
+            try:
+                while sock.recv(65536):
+                    pass
+            except OSError:
+                pass
+        elif path == b"/records":
+            # A page over records of several sizes.
+            body = b"".join(b"%04d;" % i for i in range(1000))
+            parts = [b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body), body[:1], body[1:3000], body[3000:]]
+            send(b"".join(record(part) for part in parts))
+        sock.shutdown(socket.SHUT_RDWR)
+
+
+class EarlyTls(RecordTls):
+    """Answers before the request, in one piece with the handshake's last bytes."""
+    early = b"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nearly"
+
+
+folder.write("early_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, EarlyTls))).encode())
 folder.write("tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SecureHandler))).encode())
 folder.write("other_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, OtherSecureHandler))).encode())
+folder.write("record_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, RecordTls))).encode())
 folder.write("silent_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SilentTls))).encode())
 folder.write("trickle_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, TrickleTls))).encode())
 

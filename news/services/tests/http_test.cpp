@@ -277,6 +277,30 @@ TEST_F(Http, HttpsPagesComeOnlyFromATrustedServerOfThatName) {
     EXPECT_EQ(RequestCount(), requests) << "nothing was asked of either";
 }
 
+// TLS records as the server cuts them: split into small pieces (the handshake's too) or joined
+// (the reply with the handshake's end), they make the page; a connection that ends inside a record
+// ends no page, even one that is read until the close, while the session's end (close_notify)
+// ends one.
+TEST_F(Http, HttpsRecordsSplitJoinedOrCutAndTheSessionsEnd) {
+    host.realWaits = false;
+    TrustTheServersRoot();
+    std::string body;
+    char number[8];
+    for (int i = 0; i < 1000; ++i) body.append(number, snprintf(number, sizeof number, "%04d;", i));
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/records"), 0, 0, 0), body);
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/cut-record"), 0, 0, 0), "");
+    // A reply that comes in one piece with the handshake's last bytes (before the request).
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "early_tls_port", "/"), 0, 0, 0), "early");
+    // The session's end ends a body without length, although the connection stays open (until the
+    // server gives up after 10 s, long after the silence limit here).
+    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
+    dravolin::HttpLimits limits = saved;
+    limits.waitMilliseconds = 3000;
+    dravolin::SetHttpLimits(limits);
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/session-end"), 0, 0, 0), "ended by the session");
+    dravolin::SetHttpLimits(saved);
+}
+
 // One reply, one verdict, over http and https alike; the request target goes out as a browser
 // sends the address.
 TEST_F(Http, OneReplyOneVerdictOverHttpAndHttps) {

@@ -40,11 +40,23 @@ CALLS = [
     "PropertySheetA", "PropertySheetW", "SetUnhandledExceptionFilter",
 ]
 CALL_RE = re.compile(r"(?<![\w:.>])(?:::)?(" + "|".join(sorted(CALLS, key=len, reverse=True)) + r")\s*\(")
-# Window procedures put in place by hand, and callback fields of structures.
-WNDPROC_SET_RE = re.compile(r"\bSetWindowLong(?:Ptr)?[AW]?\s*\(")
+# Window procedures put in place by hand (of a window or of its class), callback fields of
+# structures, and window classes initialised whole (the procedure is the class's second member, an
+# extended class's third).
+WNDPROC_SET_RE = re.compile(r"\bSet(?:Window|Class)Long(?:Ptr)?[AW]?\s*\(")
+WNDPROC_INDEX_RE = re.compile(r"\b(?:GWLP?|GCLP?)_WNDPROC\b")
 FIELD_RE = re.compile(r"(?:\.|->)\s*(lpfn\w*|pfnCallback|pfnDlgProc|pfnHook)\s*=")
-THREAD_RE = re.compile(r"\bstd::(?:thread|jthread|async)\b(?:\s*\w+)?\s*[({]")
+CLASS_INIT_RE = re.compile(r"\bWNDCLASS(EX)?[AW]?\s+\w+\s*=?\s*\{")
+# Threads: made on the spot (std::thread(...), std::thread name(...), new std::thread{...},
+# std::make_unique<std::thread>(...)), or held by a variable or member declared on its own
+# ("std::thread worker_;", "std::vector<std::thread> workers;") and started where that name is
+# initialised or filled.
+THREAD_RE = re.compile(r"\bstd::(?:thread|jthread|async)\b(?:\s*\w+)?\s*[({]|\bstd::j?thread\s*>\s*\(")
+THREAD_HOLDER_RE = re.compile(r"\bstd::j?thread\s*>*\s*(\w+)\s*;")
 TIMER_RE = re.compile(r"\bSetTimer\s*\(")
+# What names a guard of dispatch_guard.h (not merely a word that begins with "Guarded").
+GUARD_RE = re.compile(r"\bGuarded(?:Window|Dialog|Subclass|Hook|Timer|Thread)Proc\s*<|\bGuardedThreadBody\s*\(")
+NULL_PROCEDURE = ("nullptr", "NULL", "0", "")
 
 # Procedures that guard themselves, with the file they live in: each must catch everything
 # (its definition holds "catch (...)"). Tolvaro shows such a failure in its message box.
@@ -113,9 +125,9 @@ def statement_at(text, start):
     return text[start:start + 4000]
 
 
-def arguments(call):
-    """The top-level arguments of the first bracket of a call's text."""
-    open_at = call.find("(")
+def arguments(call, opening="("):
+    """The top-level arguments of the first bracket of a call's text (or of a brace's list)."""
+    open_at = call.find(opening)
     args, depth, current = [], 0, []
     for c in call[open_at + 1:]:
         if c in "([{":
@@ -134,7 +146,7 @@ def arguments(call):
 
 
 def names_allowed(statement, relpath):
-    if "Guarded" in statement:
+    if GUARD_RE.search(statement):
         return True
     for path, name in SELF_GUARDED | RESTORED:
         if path == relpath and re.search(r"\b" + re.escape(name) + r"\b", statement):
@@ -142,9 +154,8 @@ def names_allowed(statement, relpath):
     return False
 
 
-def findings(relpath, text):
-    """(line, what) for each unguarded registration in one source text."""
-    code = strip_comments_and_strings(text)
+def findings(relpath, code):
+    """(line, what) for each unguarded registration in one source (comments and strings blanked)."""
     found = []
 
     def report(at, what):
@@ -156,10 +167,16 @@ def findings(relpath, text):
             report(m.start(), m.group(1) + " with a callback that is not guarded")
     for m in WNDPROC_SET_RE.finditer(code):
         statement = statement_at(code, m.start())
-        if "WNDPROC" in statement and not re.search(r"\b(?:Get|Set)WindowLong(?:Ptr)?[AW]?\s*\([^;]*\)\s*==", statement):
-            if "GWL_WNDPROC" in statement or "GWLP_WNDPROC" in statement:
-                if not names_allowed(statement, relpath):
-                    report(m.start(), "window procedure replaced by one that is not guarded")
+        if WNDPROC_INDEX_RE.search(statement) and not re.search(
+                r"\b(?:Get|Set)(?:Window|Class)Long(?:Ptr)?[AW]?\s*\([^;]*\)\s*==", statement):
+            if not names_allowed(statement, relpath):
+                report(m.start(), "window procedure replaced by one that is not guarded")
+    for m in CLASS_INIT_RE.finditer(code):
+        members = arguments(code[m.end() - 1:m.end() + 2000], "{")
+        at = 2 if m.group(1) else 1
+        if len(members) > at and not any(x.startswith(".") for x in members):
+            if members[at] not in NULL_PROCEDURE and not names_allowed(members[at], relpath):
+                report(m.start(), "window class initialised with a procedure that is not guarded")
     for m in FIELD_RE.finditer(code):
         statement = statement_at(code, m.start())
         value = statement[statement.find("=") + 1:].strip()
@@ -172,21 +189,67 @@ def findings(relpath, text):
             report(m.start(), m.group(1) + " set to a callback that is not guarded")
             continue
         # Set from a parameter: each call of that function in the file must pass a guarded one.
-        for call in re.finditer(r"(?<![\w:.>])" + re.escape(function) + r"\s*\(", code):
-            text = statement_at(code, call.start())
-            if "{" in text or re.match(r"[^(]*\([^)]*\b(?:WNDPROC|DLGPROC|HOOKPROC|TIMERPROC)\b", text):
-                continue  # the definition or a declaration
-            if not names_allowed(text, relpath):
-                report(call.start(), function + " given a callback that is not guarded")
+        for at in unguarded_calls(code, function, relpath):
+            report(at, function + " given a callback that is not guarded")
     for m in THREAD_RE.finditer(code):
         statement = statement_at(code, m.start())
         if not names_allowed(statement, relpath):
             report(m.start(), "thread started without the guard")
     for m in TIMER_RE.finditer(code):
         args = arguments(statement_at(code, m.start()))
-        if len(args) >= 4 and args[3] not in ("nullptr", "NULL", "0") and "Guarded" not in args[3]:
+        if len(args) >= 4 and args[3] not in NULL_PROCEDURE and not names_allowed(args[3], relpath):
             report(m.start(), "SetTimer with a timer procedure that is not guarded")
     return found
+
+
+def unguarded_calls(code, function, relpath):
+    """Where code calls function (which hands its parameter to Win32) without naming a guard."""
+    for call in re.finditer(r"(?<![\w:.>])" + re.escape(function) + r"\s*\(", code):
+        text = statement_at(code, call.start())
+        if "{" in text or re.match(r"[^(]*\([^)]*\b(?:WNDPROC|DLGPROC|HOOKPROC|TIMERPROC)\b", text):
+            continue  # the definition or a declaration
+        if not names_allowed(text, relpath):
+            yield call.start()
+
+
+def holder_findings(relpath, code, holders):
+    """(line, what) for each place of one source where a thread held by one of the names is started
+    (the name initialised, or a thread put into it) without the guard."""
+    if not holders:
+        return []
+    names = "|".join(re.escape(h) for h in sorted(holders))
+    found = []
+    pattern = r"(?<![\w.>:])(?:" + names + r")\s*(?:[({]|(?:\.|->)\s*(?:emplace\w*|push_\w+|insert)\s*\()"
+    for m in re.finditer(pattern, code):
+        if not names_allowed(statement_at(code, m.start()), relpath):
+            found.append((code.count("\n", 0, m.start()) + 1, "thread started without the guard"))
+    return found
+
+
+def check_texts(texts):
+    """(relpath, line, what) for every unguarded registration in the sources {relpath: text}: each
+    on its own, then the threads held by names that any of them declares, and the helpers that set
+    a callback field from a parameter, called from another source."""
+    problems = []
+    codes = {relpath: strip_comments_and_strings(text) for relpath, text in texts.items()}
+    holders, forwarders = set(), {}  # forwarders: function name -> the sources that define one
+    for relpath, code in codes.items():
+        holders.update(THREAD_HOLDER_RE.findall(code))
+        for m in FIELD_RE.finditer(code):
+            value = statement_at(code, m.start())
+            value = value[value.find("=") + 1:].strip()
+            function = parameter_of(code, m.start(), value)
+            if function:
+                forwarders.setdefault(function, set()).add(relpath)
+        problems += [(relpath, line, what) for line, what in findings(relpath, code)]
+    for relpath, code in codes.items():
+        problems += [(relpath, line, what) for line, what in holder_findings(relpath, code, holders)]
+        for function, homes in sorted(forwarders.items()):
+            if relpath in homes:
+                continue  # its own source: checked with it
+            for at in unguarded_calls(code, function, relpath):
+                problems.append((relpath, code.count("\n", 0, at) + 1, function + " given a callback that is not guarded"))
+    return problems
 
 
 def parameter_of(code, at, value):
@@ -237,7 +300,7 @@ def statement_body(code, brace):
 
 
 def scan(root):
-    problems = []
+    texts = {}
     for folder in FOLDERS:
         for base, dirs, files in os.walk(os.path.join(root, folder)):
             dirs[:] = sorted(d for d in dirs if d not in SKIPPED_PARTS)
@@ -248,9 +311,8 @@ def scan(root):
                 relpath = os.path.relpath(path, root).replace(os.sep, "/")
                 if relpath == "platform/vbrt/dispatch_guard.h":
                     continue  # the guards themselves
-                text = open(path, encoding="utf-8", errors="replace").read()
-                problems += [(relpath, line, what) for line, what in findings(relpath, text)]
-    return problems + self_guard_findings(root)
+                texts[relpath] = open(path, encoding="utf-8", errors="replace").read()
+    return check_texts(texts) + self_guard_findings(root)
 
 
 def self_test():
@@ -267,6 +329,13 @@ def self_test():
         "a field from an unguarded caller": "void Register(WNDPROC procedure) { wc.lpfnWndProc = procedure; }\n"
                                             "void g() { Register(&Form::Proc); }",
         "self-guard in another file": "void f() { SetWindowLongPtrA(w, GWLP_WNDPROC, (LONG_PTR)StaticProc); }",
+        "class initialised whole": "void f() { WNDCLASSA wc = {CS_DBLCLKS, Proc, 0, 0, instance}; }",
+        "extended class initialised whole": "void f() { WNDCLASSEXA wc{sizeof wc, 0, &Form::Proc}; }",
+        "class procedure replaced": "void f() { SetClassLongPtrA(w, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)); }",
+        "thread member started in a constructor": "class W { std::thread worker_; };\nW::W() : worker_([this] { Run(); }) {}",
+        "threads in a vector": "std::vector<std::thread> workers;\nvoid f() { workers.emplace_back([] { Run(); }); }",
+        "thread made by make_unique": "void f() { auto t = std::make_unique<std::thread>([] { Run(); }); }",
+        "a guard named elsewhere in the call": "void f() { CreateThread(nullptr, 0, Run, &GuardedState, 0, nullptr); }",
     }
     good = {
         "guarded class": "void f() { wc.lpfnWndProc = vbrt::GuardedWindowProc<Proc>; }",
@@ -279,16 +348,40 @@ def self_test():
         "a field from a guarded caller": "void Register(WNDPROC procedure) { wc.lpfnWndProc = procedure; }\n"
                                          "void g() { Register(vbrt::GuardedWindowProc<Proc>); }",
         "comparison": "bool f() { return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(w, GWLP_WNDPROC)) == Hook; }",
+        "guarded class initialised whole": "void f() { WNDCLASSA wc = {0, vbrt::GuardedWindowProc<P>, 0, 0, i}; }",
+        "class initialised empty": "void f() { WNDCLASSEXA wc{}; WNDCLASSA other = {0}; }",
+        "guarded thread member": "class W { std::thread worker_; };\n"
+                                 "W::W() : worker_(vbrt::GuardedThreadBody(\"w\", [this] { Run(); })) {}",
+        "thread member joined": "class W { std::thread worker_; };\nW::~W() { worker_.join(); }",
+    }
+    # Across sources: a thread member declared in a header, started in its source; a helper that
+    # sets a class's procedure from its parameter, called from another source.
+    bad_pairs = {
+        "thread member of a header": ("class W {\n std::thread worker_;\n};",
+                                      "W::W() : worker_([this] { Run(); }) {}"),
+        "helper called from another source": ("void RegisterFor(WNDPROC p) { WNDCLASSA wc{}; wc.lpfnWndProc = p; }",
+                                              "void g() { RegisterFor(&Form::Proc); }"),
+    }
+    good_pairs = {
+        "helper given a guard from another source": (bad_pairs["helper called from another source"][0],
+                                                     "void g() { RegisterFor(vbrt::GuardedWindowProc<P>); }"),
     }
     failures = []
-    for what, text in bad.items():
-        if not findings("x/y.cpp", text):
+    for what, (header, source) in bad_pairs.items():
+        if not check_texts({"x/w.h": header, "x/w.cpp": source}):
             failures.append("not found: " + what)
-    for what, text in good.items():
-        got = findings("x/y.cpp", text)
+    for what, (header, source) in good_pairs.items():
+        got = check_texts({"x/w.h": header, "x/w.cpp": source})
         if got:
             failures.append("found where there is nothing to find: %s (%s)" % (what, got))
-    if findings("platform/vcl/control.cpp", bad["self-guard in another file"]):
+    for what, text in bad.items():
+        if not check_texts({"x/y.cpp": text}):
+            failures.append("not found: " + what)
+    for what, text in good.items():
+        got = check_texts({"x/y.cpp": text})
+        if got:
+            failures.append("found where there is nothing to find: %s (%s)" % (what, got))
+    if check_texts({"platform/vcl/control.cpp": bad["self-guard in another file"]}):
         failures.append("a procedure that guards itself is refused in its own file")
     return failures
 

@@ -67,6 +67,12 @@ LRESULT CALLBACK ThrowingHook(int code, WPARAM, LPARAM) {
     return 0;
 }
 
+int g_chainedCreations = 0;
+LRESULT CALLBACK CountingHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) ++g_chainedCreations;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 int g_timerCalls = 0;
 VOID CALLBACK ThrowingTimer(HWND window, UINT, UINT_PTR id, DWORD) {
     ++g_timerCalls;
@@ -184,12 +190,17 @@ TEST_F(DispatchGuard, DialogAndSubclassProceduresAreGuardedToo) {
 // Everything else the system calls back, and threads: the failure stays on this side of the
 // system's frames.
 TEST_F(DispatchGuard, HooksTimersEnumerationsAndThreadsAreGuardedToo) {
-    // A hook that fails: the window is still made, as if the hook had not been there.
+    // A hook that fails: the window is still made and the hook installed before it still sees it,
+    // as if the failing hook had not been there.
+    HHOOK earlier = SetWindowsHookExA(WH_CBT, CountingHook, nullptr, GetCurrentThreadId());
     HHOOK hook = SetWindowsHookExA(WH_CBT, vbrt::GuardedHookProc<ThrowingHook>, nullptr, GetCurrentThreadId());
     ASSERT_NE(nullptr, hook);
+    g_chainedCreations = 0;
     HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, window_, nullptr, nullptr, nullptr);
     UnhookWindowsHookEx(hook);
+    UnhookWindowsHookEx(earlier);
     EXPECT_NE(nullptr, child);
+    EXPECT_EQ(1, g_chainedCreations);
     CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, window_, nullptr, nullptr, nullptr);
 
     // A timer procedure that fails, through the message loop.
