@@ -170,6 +170,9 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
             LVHITTESTINFO hit{};
             hit.pt = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->ptAction;
             ClickRow(dialog, *c, ListView_SubItemHitTest(header->hwndFrom, &hit));
+        } else if (LRESULT found = -1;
+                   AnswerFindRow(*header, c->records.size(), [&](size_t row) { return Plain(*c, c->records[row].nazov); }, found)) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, found);
         } else if (header->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_SPACE) {
             Toggle(dialog, *c, ListView_GetNextItem(header->hwndFrom, -1, LVNI_FOCUSED));
         }

@@ -221,6 +221,9 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
             auto* request = reinterpret_cast<NMLVDISPINFOA*>(lParam);
             if (request->item.iItem >= 0 && static_cast<size_t>(request->item.iItem) < w->rows.size())
                 AnswerText(*request, CellText(*w, static_cast<size_t>(request->item.iItem), request->item.iSubItem));
+        } else if (LRESULT found = -1;
+                   AnswerFindRow(*header, w->rows.size(), [&](size_t row) { return CellText(*w, row, 0); }, found)) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, found);
         } else if (header->code == LVN_ITEMCHANGED || header->code == LVN_ODSTATECHANGED) {
             ShowComment(dialog, *w);
         }

@@ -70,6 +70,26 @@ void ClickRow(HWND list, int row, bool onCheckBox) {
     SendMessageTimeoutA(list, WM_LBUTTONUP, 0, at, SMTO_NORMAL, 5000, &result);
 }
 
+// LVM_FINDITEM in the list's process: the first row whose text begins with `text`.
+int FindRow(HWND list, const std::string& text) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(list, &process);
+    HANDLE target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (!target) return -2;
+    char* memory = static_cast<char*>(VirtualAllocEx(target, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+    LVFINDINFOA find{};
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = memory + sizeof find;
+    WriteProcessMemory(target, memory, &find, sizeof find, nullptr);
+    WriteProcessMemory(target, memory + sizeof find, text.c_str(), text.size() + 1, nullptr);
+    DWORD_PTR found = static_cast<DWORD_PTR>(-2);
+    SendMessageTimeoutA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(memory), SMTO_NORMAL, 5000,
+                        &found);
+    VirtualFreeEx(target, memory, 0, MEM_RELEASE);
+    CloseHandle(target);
+    return static_cast<int>(found);
+}
+
 class LibraryWindow : public e2e::ProgramTest {
 protected:
     void SetUp() override {
@@ -166,6 +186,7 @@ TEST_F(LibraryWindow, ListsSoundRecordsSearchesAndAddsTheChosenOneUnderAFreeName
         for (int r = 0; r < list.Count(); ++r) ids.push_back(list.Text(r, 0) + ":" + list.Text(r, 1));
         EXPECT_EQ(ids, (std::vector<std::string>{"1:Správy SME", "3:Počasie", "5:Šport", "6:Kultúra", "7:Odkaz"}));
     }
+    EXPECT_EQ(FindRow(listWindow, "5"), 2);  // a number typed in the list finds its row
     SendMessageA(GetDlgItem(dialog, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("POCASIE"));
     SendMessageA(GetDlgItem(dialog, 102), BM_CLICK, 0, 0);
     {
@@ -317,6 +338,10 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
     // Own blocks with their state, then the sound library records, none ticked.
     EXPECT_EQ(RowsWithMarks(list), (std::vector<std::string>{"[x] správy", "[x] šport", "[ ] Staré", "[ ] Šport", "[ ] Správy",
                                                              "[ ] Správy", "[ ] Kultúra", "[ ] Odkaz", "[ ] Počasie"}));
+    // The list finds a row by the beginning of its name, as a name typed in the list does.
+    EXPECT_EQ(FindRow(list, "o"), 7);
+    EXPECT_EQ(FindRow(list, "KULT"), 6);
+    EXPECT_EQ(FindRow(list, "x"), -1);
     // Closing unchanged asks nothing and writes nothing.
     EXPECT_EQ(CloseChooser(dialog, IDYES), "");
 
