@@ -161,6 +161,9 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         return TRUE;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        // Every answer is set anew: a search's row left as the result would be read as the answer to
+        // the next notification (as drawing instructions, or a refused change).
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
         if (!c || header->idFrom != static_cast<UINT_PTR>(kChooserList)) return TRUE;
         if (header->code == LVN_GETDISPINFOA) {
             AnswerRow(*c, *reinterpret_cast<NMLVDISPINFOA*>(lParam));
