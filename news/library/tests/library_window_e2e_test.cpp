@@ -140,6 +140,12 @@ protected:
         for (int i = 0; i < 100 && !TryAnswer(button, text); ++i) Sleep(50);
         return text;
     }
+    // A library of six sound records: "Šport", "Kultúra", "Odkaz", "Počasie", "Správy", "Auto".
+    void WriteSixRecordLibrary() {
+        ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
+            {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
+             Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    }
     HWND OpenChooser() {
         HWND dialog = nullptr;
         // The command is taken once start-up's refresh is over; it is given again until it is.
@@ -392,9 +398,7 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
 TEST_F(LibraryWindow, TheBlockChooserLosesNothingWhileAnotherProgramHoldsItsFiles) {
     const std::string own = folder_ + "\\tester.bin.pat", library = folder_ + "\\dv.bin.pat";
     ASSERT_TRUE(news::WriteEntryFile(own, {Record("správy", "http://www.spravy.sk/"), Record("šport", "http://www.sport.sk/")}));
-    ASSERT_TRUE(news::WriteEntryFile(library,
-        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
-         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    WriteSixRecordLibrary();
     const std::string libraryBytes = *news::ReadFileBytes(library);
     Launch();
 
@@ -465,9 +469,7 @@ TEST_F(LibraryWindow, TheBlockChooserLosesNothingWhileAnotherProgramHoldsItsFile
 TEST_F(LibraryWindow, TheBlockChooserSavesItsChangeIntoTheEntryFileAsItIsThen) {
     const std::string own = folder_ + "\\tester.bin.pat";
     ASSERT_TRUE(news::WriteEntryFile(own, {Record("správy", "http://www.spravy.sk/"), Record("šport", "http://www.sport.sk/")}));
-    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
-        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
-         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    WriteSixRecordLibrary();
     Launch();
     HWND dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
@@ -512,9 +514,7 @@ TEST_F(LibraryWindow, ADamagedEntryFileIsKeptBeforeTheChooserOrTheLibraryRewrite
     lying[starts[2]] = '\xFF';  // record 3's name length 0x7FFF
     lying[starts[2] + 1] = '\x7F';
     ASSERT_TRUE(news::ReplaceFileContents(own, lying));
-    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
-        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
-         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    WriteSixRecordLibrary();
     Launch();
 
     HWND dialog = OpenChooser();
