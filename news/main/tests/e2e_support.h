@@ -116,6 +116,7 @@ public:
 private:
     std::unique_ptr<testkit::ChildProcess> program_;
 };
+
 // How long one step of a test may take on a loaded machine (the test suite runs many Wine tests at
 // once) before the test gives up on it.
 inline constexpr DWORD kPatience = 30000;
