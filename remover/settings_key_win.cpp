@@ -83,8 +83,11 @@ LONG DeleteKeyTreeWithoutFollowingLinks(HKEY root, const wchar_t* path) {
 Deletion DeleteDravolinSettings() {
     // Dravolin holds this marker for as long as it runs. Holding it over the deletion also keeps a
     // Dravolin started meanwhile from running (and writing its settings back) until the key is gone.
+    // A marker there that Vortel may not open is held by a Dravolin started with more rights (as
+    // administrator): it runs all the same.
     HANDLE marker = CreateMutexW(nullptr, FALSE, kDravolinInstanceMarker);
-    const bool running = marker && GetLastError() == ERROR_ALREADY_EXISTS;
+    const DWORD error = GetLastError();
+    const bool running = marker ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
     Deletion result = Deletion::DravolinRunning;
     if (!running)
         result = DeleteKeyTreeWithoutFollowingLinks(HKEY_CURRENT_USER, kDravolinSettingsKey) == ERROR_SUCCESS

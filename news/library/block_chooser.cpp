@@ -161,6 +161,9 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         return TRUE;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        // Every answer is set anew: a search's row left as the result would be read as the answer to
+        // the next notification (as drawing instructions, or a refused change).
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
         if (!c || header->idFrom != static_cast<UINT_PTR>(kChooserList)) return TRUE;
         if (header->code == LVN_GETDISPINFOA) {
             AnswerRow(*c, *reinterpret_cast<NMLVDISPINFOA*>(lParam));
@@ -170,6 +173,9 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
             LVHITTESTINFO hit{};
             hit.pt = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->ptAction;
             ClickRow(dialog, *c, ListView_SubItemHitTest(header->hwndFrom, &hit));
+        } else if (LRESULT found = -1;
+                   AnswerFindRow(*header, c->records.size(), [&](size_t row) { return Plain(*c, c->records[row].nazov); }, found)) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, found);
         } else if (header->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_SPACE) {
             Toggle(dialog, *c, ListView_GetNextItem(header->hwndFrom, -1, LVNI_FOCUSED));
         }

@@ -1,5 +1,8 @@
 #include "library_records.h"
 
+#include <map>
+#include <utility>
+
 #include "cp1250.h"
 #include "entities.h"
 #include "store.h"
@@ -40,6 +43,23 @@ bool SoundAddress(const std::string& url) {
 }
 
 std::string Prepared(std::string_view text) { return text1250::Lower(StripDiacritics(text)); }
+
+// Another program may have added, removed or moved blocks since they were shown: a block is found
+// by its name and address, the n-th of equal ones as the n-th.
+void ApplyChangedMarks(std::vector<WatchEntry>& current, const std::vector<WatchEntry>& shown,
+                       const std::vector<bool>& enabled) {
+    using Identity = std::pair<std::string_view, std::string_view>;
+    std::map<Identity, std::vector<size_t>> where;
+    for (size_t i = 0; i < current.size(); ++i) where[{current[i].nazov, current[i].url}].push_back(i);
+    std::map<Identity, size_t> seen;
+    for (size_t i = 0; i < shown.size() && i < enabled.size(); ++i) {
+        const Identity identity{shown[i].nazov, shown[i].url};
+        const size_t n = seen[identity]++;
+        if (enabled[i] == shown[i].enabled) continue;  // not the user's change
+        const auto found = where.find(identity);
+        if (found != where.end() && n < found->second.size()) current[found->second[n]].enabled = enabled[i];
+    }
+}
 
 }  // namespace
 
@@ -82,8 +102,7 @@ WatchEntry ImportedRecord(const WatchEntry& record, const std::string& name) {
 
 std::vector<WatchEntry> ApplyChooserChange(std::vector<WatchEntry> current, const std::vector<WatchEntry>& shown,
                                            const std::vector<bool>& enabled, const std::vector<WatchEntry>& chosen) {
-    for (size_t i = 0; i < current.size() && i < shown.size() && i < enabled.size(); ++i)
-        if (current[i].nazov == shown[i].nazov && current[i].url == shown[i].url) current[i].enabled = enabled[i];
+    ApplyChangedMarks(current, shown, enabled);
     std::vector<std::string> taken;
     for (const WatchEntry& e : current) taken.push_back(e.nazov);
     for (const WatchEntry& record : chosen) {

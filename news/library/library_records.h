@@ -37,10 +37,11 @@ std::string FreeName(const std::string& name, const std::vector<std::string>& ta
 WatchEntry ImportedRecord(const WatchEntry& record, const std::string& name);
 
 // The block chooser's change applied to the entry file as it is when the user saves (the refresh
-// may have written upload counters since the chooser read it): each own block shown takes its
-// mark (enabled[i] for shown[i]) where the file still holds it at the same position with the
-// same name and address; then the chosen library records follow as the user's copies, each under
-// a name that no entry and no copy before it bears.
+// may have written upload counters since the chooser read it): each own block whose mark the user
+// changed (enabled[i] differs from shown[i]'s) takes it where the file still holds that block
+// (the same name and address; the n-th of equal blocks shown is the n-th in the file); then the
+// chosen library records follow as the user's copies, each under a name that no entry and no copy
+// before it bears.
 std::vector<WatchEntry> ApplyChooserChange(std::vector<WatchEntry> current, const std::vector<WatchEntry>& shown,
                                            const std::vector<bool>& enabled, const std::vector<WatchEntry>& chosen);
 

@@ -216,11 +216,17 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
         return TRUE;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        // Every answer is set anew: a search's row left as the result would be read as the answer to
+        // the next notification (as drawing instructions, or a refused change).
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
         if (!w || header->idFrom != kList) return TRUE;
         if (header->code == LVN_GETDISPINFOA) {
             auto* request = reinterpret_cast<NMLVDISPINFOA*>(lParam);
             if (request->item.iItem >= 0 && static_cast<size_t>(request->item.iItem) < w->rows.size())
                 AnswerText(*request, CellText(*w, static_cast<size_t>(request->item.iItem), request->item.iSubItem));
+        } else if (LRESULT found = -1;
+                   AnswerFindRow(*header, w->rows.size(), [&](size_t row) { return CellText(*w, row, 0); }, found)) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, found);
         } else if (header->code == LVN_ITEMCHANGED || header->code == LVN_ODSTATECHANGED) {
             ShowComment(dialog, *w);
         }

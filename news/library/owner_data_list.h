@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 
 namespace dravolin::library {
@@ -21,5 +22,13 @@ int SelectedRow(HWND list);
 
 // Puts a cell's text into the list's request (cut to its buffer).
 void AnswerText(NMLVDISPINFOA& request, const std::string& text);
+
+// Answers the list's search for a row (LVN_ODFINDITEM, in either character form: a name typed in
+// the list, LVM_FINDITEM): the first row from the request's start whose text (`label` of the row)
+// begins with the searched text, or equals it when the request asks for a whole text, ignoring
+// case, going on from the top when the request asks to wrap; -1 when none does. The dialog gives
+// it back as the notification's result. False when the notification is no such request.
+bool AnswerFindRow(const NMHDR& notification, size_t count, const std::function<std::string(size_t row)>& label,
+                   LRESULT& found);
 
 }  // namespace dravolin::library

@@ -1,6 +1,7 @@
 #include "testkit.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace testkit {
@@ -31,6 +32,39 @@ void AnswerProbe::Run() {
         if (waited > worst_) worst_ = waited;
         Sleep(20);
     }
+}
+
+int RunTimingRounds(int argc, char** argv, const char* usage, int least, int most, const std::vector<int>& defaults,
+                    const std::function<bool(const std::string& name, const std::string& value)>& option,
+                    const std::function<bool(int size)>& round) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos &&
+            option(argument.substr(2, equals - 2), argument.substr(equals + 1)))
+            continue;
+        const int size = std::atoi(argument.c_str());
+        if (size < least || size > most) {
+            std::printf("usage: %s\n", usage);
+            return 2;
+        }
+        sizes.push_back(size);
+    }
+    if (sizes.empty()) sizes = defaults;
+    bool ok = true;
+    for (int size : sizes) ok = round(size) && ok;
+    std::printf("%s\n", ok ? "done" : "FAILED");
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+void PrintStep(const char* what, int size, const char* unit, double seconds, double worstMs, double limitSeconds) {
+    if (seconds < 0)
+        std::printf("  %-44s %6d %s: did not end within %.0f s\n", what, size, unit, limitSeconds);
+    else
+        std::printf("  %-44s %6d %s: %8.3f s, longest wait for an answer %8.1f ms\n", what, size, unit, seconds, worstMs);
+    std::fflush(stdout);
 }
 
 std::string ProgramDir() {

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testkit {
 
@@ -61,6 +63,18 @@ private:
     double worst_ = 0;
     std::thread thread_;
 };
+
+// A measuring tool's run: each size on the command line (from `least` to `most`; `defaults` when
+// none is given) is one round, in order. An argument "--name=value" goes to `option`, which says
+// whether it knows the name; any other argument prints `usage` and gives 2. After the rounds it
+// prints "done" or "FAILED" and gives 0 or 1.
+int RunTimingRounds(int argc, char** argv, const char* usage, int least, int most, const std::vector<int>& defaults,
+                    const std::function<bool(const std::string& name, const std::string& value)>& option,
+                    const std::function<bool(int size)>& round);
+
+// A timed step's line: what it was, the size in its unit, the seconds it took (negative: it did not
+// end within limitSeconds) and the longest wait for an answer meanwhile.
+void PrintStep(const char* what, int size, const char* unit, double seconds, double worstMs, double limitSeconds);
 
 // Saves what the screen shows of the window (or the whole screen for nullptr) as a 24-bit BMP.
 bool SaveScreenshot(HWND window, const std::string& bmpPath);

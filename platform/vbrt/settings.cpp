@@ -2,9 +2,32 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "registry_key.h"
 
 namespace vbrt {
+
+namespace {
+
+// A stored value as a setting's text: a string without its terminating NUL, a DWORD as its number;
+// false for any other type.
+bool ValueText(DWORD type, std::string data, std::string& out) {
+    if (type == REG_DWORD) {
+        if (data.size() != sizeof(DWORD)) return false;
+        DWORD number = 0;
+        memcpy(&number, data.data(), sizeof number);
+        out = std::to_string(number);
+        return true;
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+    if (!data.empty() && data.back() == '\0') data.pop_back();
+    out = std::move(data);
+    return true;
+}
+
+}  // namespace
 
 bool ReadRegistryString(HKEY key, const char* valueName, std::string& out) {
     DWORD type = 0, size = 0;
@@ -22,17 +45,7 @@ bool ReadRegistryString(HKEY key, const char* valueName, std::string& out) {
         }
         if (rc != ERROR_SUCCESS) return false;
         data.resize(got);
-        if (type == REG_DWORD) {
-            if (got != sizeof(DWORD)) return false;
-            DWORD number = 0;
-            memcpy(&number, data.data(), sizeof number);
-            out = std::to_string(number);
-            return true;
-        }
-        if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
-        if (!data.empty() && data.back() == '\0') data.pop_back();
-        out = std::move(data);
-        return true;
+        return ValueText(type, std::move(data), out);
     }
     return false;
 }
@@ -106,21 +119,27 @@ std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::strin
     RegistryKey sectionKey;
     if (!sectionKey.Open(HKEY_CURRENT_USER, SettingsKeyPath(application, section).c_str(), KEY_QUERY_VALUE))
         return result;
-    std::string name(256, '\0');
-    for (DWORD index = 0;; ++index) {
-        DWORD nameLength = static_cast<DWORD>(name.size());
-        const LONG rc = RegEnumValueA(sectionKey.get(), index, name.data(), &nameLength, nullptr, nullptr, nullptr,
-                                      nullptr);
-        if (rc == ERROR_MORE_DATA && name.size() < 65536) {
-            name.resize(name.size() * 4);
-            --index;
+    // Each value's name and data in one call: a lookup by name for every value would cost a round
+    // of registry calls more per value, and a section may hold thousands (the notes).
+    DWORD longestName = 0, longestData = 0;
+    RegQueryInfoKeyA(sectionKey.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
+                     &longestData, nullptr, nullptr);
+    std::string name(std::max<DWORD>(longestName + 1, 256), '\0'), data(std::max<DWORD>(longestData, 256), '\0');
+    for (DWORD index = 0, grown = 0;;) {
+        DWORD nameLength = static_cast<DWORD>(name.size()), dataLength = static_cast<DWORD>(data.size()), type = 0;
+        const LONG rc = RegEnumValueA(sectionKey.get(), index, name.data(), &nameLength, nullptr, &type,
+                                      reinterpret_cast<BYTE*>(data.data()), &dataLength);
+        // A value that grew meanwhile: the buffers grow and the same value is read again.
+        if (rc == ERROR_MORE_DATA && grown++ < 8) {
+            if (name.size() < 32768) name.resize(name.size() * 2);
+            data.resize(std::max<size_t>(data.size() * 2, dataLength));
             continue;
         }
         if (rc != ERROR_SUCCESS) break;
-        const std::string valueName(name.data(), nameLength);
+        grown = 0;
+        ++index;
         std::string value;
-        if (ReadRegistryString(sectionKey.get(), valueName.c_str(), value))
-            result.emplace_back(valueName, std::move(value));
+        if (ValueText(type, data.substr(0, dataLength), value)) result.emplace_back(std::string(name.data(), nameLength), std::move(value));
     }
     return result;
 }

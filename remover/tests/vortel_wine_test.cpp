@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "testkit.h"
@@ -202,9 +203,9 @@ protected:
     }
 
     // Checks the question box of a started Vortel and answers it with a button command (or closes
-    // it); `before` is what the settings key holds, which must stay so while the question is open.
-    // Returns the report box after a Yes.
-    HWND RunAndAnswer(testkit::ChildProcess& vortel, int button, const Settings& before) {
+    // it); `before` is what the settings key holds, which must stay so while the question is open
+    // (none while a running Dravolin may write it). Returns the report box after a Yes.
+    HWND RunAndAnswer(testkit::ChildProcess& vortel, int button, const std::optional<Settings>& before) {
         EXPECT_TRUE(vortel.started());
         HWND question = testkit::WaitForWindow(kQuestionTitle, kPatience, vortel.id());
         if (!question) {
@@ -216,14 +217,21 @@ protected:
         EXPECT_NE(GetDlgItem(question, IDNO), nullptr);
         EXPECT_NE(GetDlgItem(question, IDCANCEL), nullptr);
         EXPECT_EQ(DefaultButton(question), IDNO);
-        EXPECT_EQ(ReadSettings(kDravolinKey), before) << "changed before the answer";
+        if (before) {
+            EXPECT_EQ(ReadSettings(kDravolinKey), *before) << "changed before the answer";
+        }
 
         if (button)
             Press(question, button);
         else
             PostMessageA(question, WM_CLOSE, 0, 0);
         if (button != IDYES) return nullptr;
-        HWND report = testkit::WaitForWindow(kReportTitle, kPatience, vortel.id());
+        // The removal's report, or the word that Dravolin runs.
+        HWND report = nullptr;
+        for (const DWORD start = GetTickCount(); !report && GetTickCount() - start < kPatience; Sleep(report ? 0 : 50)) {
+            report = testkit::WaitForWindow(kReportTitle, 0, vortel.id());
+            if (!report) report = testkit::WaitForWindow(kRunningTitle, 0, vortel.id());
+        }
         EXPECT_NE(report, nullptr) << "no report after Yes";
         return report;
     }
@@ -236,6 +244,28 @@ protected:
         DWORD code = 1;
         EXPECT_TRUE(vortel.Wait(kPatience, &code));
         EXPECT_EQ(code, 0u);
+    }
+
+    // Runs Vortel and answers Yes; it reports the removal and ends.
+    void RemoveAndExpectSuccess(const Settings& before) {
+        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+        HWND report = RunAndAnswer(vortel, IDYES, before);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(testkit::WindowText(report), kReportTitle);
+        EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
+        CloseReportAndExpectEnd(vortel, report);
+    }
+
+    // Runs Vortel and answers Yes; it tells the user to end Dravolin first and ends.
+    void ExpectToldDravolinRuns() {
+        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
+        HWND report = RunAndAnswer(vortel, IDYES, std::nullopt);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(testkit::WindowText(report), kRunningTitle);
+        EXPECT_EQ(BoxText(report), kRunning);
+        EXPECT_TRUE(HasIcon(report));
+        testkit::SaveScreenshot(report, testkit::ProgramDir() + "vortel_dravolin_runs.bmp");
+        CloseReportAndExpectEnd(vortel, report);
     }
 
     std::string folder_, program_;
@@ -309,11 +339,7 @@ TEST_F(VortelTest, DeepAndOddlyNamedKeysGoWithTheRest) {
         RegSetValueExW(key, L"\u0416", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 2 * sizeof(wchar_t));
         RegCloseKey(key);
     }
-    testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
-    HWND report = RunAndAnswer(vortel, IDYES, ReadSettings(kDravolinKey));
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
-    CloseReportAndExpectEnd(vortel, report);
+    RemoveAndExpectSuccess(ReadSettings(kDravolinKey));
     EXPECT_FALSE(KeyExists(kDravolinKey));
     EXPECT_EQ(ReadSettings(kNeighbourKey), (Settings{{"Options", {{"kept", "1"}}}}));
 }
@@ -333,19 +359,33 @@ TEST_F(VortelTest, LinksAreRemovedAsLinksNeverFollowed) {
         CreateLink(kDravolinKey + std::string(c.link), kLinkedKey);
         const Settings before = ReadSettings(kDravolinKey);
         ASSERT_FALSE(before.empty());
-        {
-            testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
-            HWND report = RunAndAnswer(vortel, IDYES, before);
-            ASSERT_NE(report, nullptr);
-            EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
-            CloseReportAndExpectEnd(vortel, report);
-        }
+        RemoveAndExpectSuccess(before);
         EXPECT_FALSE(KeyExists(kDravolinKey));
         EXPECT_EQ(ReadSettings(kLinkedKey), linked);
         EXPECT_EQ(ReadSettings(kNeighbourKey), (Settings{{"Options", {{"kept", "1"}}}}));
         RemoveKeys();
         WriteSettings(kNeighbourKey, {{"Options", {{"kept", "1"}}}});
     }
+}
+
+// A Dravolin started with more rights than Vortel (as administrator) holds its marker where Vortel
+// may not open it: that marker is a running Dravolin too, and nothing is removed.
+TEST_F(VortelTest, AMarkerItMayNotOpenIsARunningDravolinToo) {
+    WriteSettings(kDravolinKey, kSeed);
+    ACL none;
+    ASSERT_TRUE(InitializeAcl(&none, sizeof none, ACL_REVISION));
+    SECURITY_DESCRIPTOR onlyItsOwner;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&onlyItsOwner, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&onlyItsOwner, TRUE, &none, FALSE));
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &onlyItsOwner, FALSE};
+    HANDLE marker = CreateMutexA(&attributes, FALSE, "Dravolin.Instance");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_EQ(CreateMutexA(nullptr, FALSE, "Dravolin.Instance"), nullptr);  // no one else may open it
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+    ExpectToldDravolinRuns();
+    CloseHandle(marker);
+    EXPECT_EQ(ReadSettings(kDravolinKey), kSeed);
 }
 
 #ifdef WITH_DRAVOLIN_SETTINGS
@@ -358,14 +398,7 @@ TEST_F(VortelTest, RemovesWhatDravolinsSettingsStoreWrites) {
     ASSERT_EQ(dravolin::GetSetting("Options", "net"), "online");
     const Settings written = ReadSettings(kDravolinKey);
     ASSERT_EQ(written.size(), 2u);
-
-    {
-        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
-        HWND report = RunAndAnswer(vortel, IDYES, written);
-        ASSERT_NE(report, nullptr);
-        EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
-        CloseReportAndExpectEnd(vortel, report);
-    }
+    RemoveAndExpectSuccess(written);
     EXPECT_FALSE(KeyExists(kDravolinKey));
     EXPECT_EQ(dravolin::GetSetting("Options", "net", "auto"), "auto");
     EXPECT_TRUE(dravolin::GetAllSettings("Kalendar").empty());
@@ -385,36 +418,14 @@ TEST_F(VortelTest, RemovesNothingWhileDravolinRuns) {
     HWND window = e2e::WaitForClassWindow("DravolinNews", running.id(), kPatience);
     ASSERT_NE(window, nullptr);
 
-    {
-        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
-        HWND question = testkit::WaitForWindow(kQuestionTitle, kPatience, vortel.id());
-        ASSERT_NE(question, nullptr);
-        Press(question, IDYES);
-        HWND report = nullptr;
-        ASSERT_TRUE(e2e::WaitUntil([&] {
-            report = testkit::WaitForWindow(kRunningTitle, 0, vortel.id());
-            if (!report) report = testkit::WaitForWindow(kReportTitle, 0, vortel.id());
-            return report != nullptr;
-        }, kPatience));
-        EXPECT_EQ(testkit::WindowText(report), kRunningTitle);
-        EXPECT_EQ(BoxText(report), kRunning);
-        EXPECT_TRUE(HasIcon(report));
-        testkit::SaveScreenshot(report, testkit::ProgramDir() + "vortel_dravolin_runs.bmp");
-        CloseReportAndExpectEnd(vortel, report);
-    }
+    ExpectToldDravolinRuns();
     EXPECT_EQ(dravolin::GetSetting("Options", "UserName"), "tester") << "nothing removed";
     EXPECT_FALSE(running.Wait(0)) << "Dravolin is left running";
 
     PostMessageA(window, WM_COMMAND, dravolin::menus::kExit, 0);
     ASSERT_TRUE(running.Wait(kPatience));
     ASSERT_TRUE(KeyExists(kDravolinKey));
-    {
-        testkit::ChildProcess vortel("\"" + program_ + "\"", folder_);
-        HWND report = RunAndAnswer(vortel, IDYES, ReadSettings(kDravolinKey));
-        ASSERT_NE(report, nullptr);
-        EXPECT_EQ(BoxText(report), "Teraz môžete zmazať súbory v adresári " + folder_);
-        CloseReportAndExpectEnd(vortel, report);
-    }
+    RemoveAndExpectSuccess(ReadSettings(kDravolinKey));
     EXPECT_FALSE(KeyExists(kDravolinKey));
 }
 #endif

@@ -28,11 +28,6 @@
 
 namespace {
 
-// The folder (a Unix path) of the Dravolin.exe and dv.bin measured: the build's, or another given
-// with --program= (an earlier build, for figures before and after a change, measured back to back).
-std::string g_programFolder;
-std::string ProgramFolder() { return e2e::WindowsPath(g_programFolder.empty() ? DRAVOLIN_DIR : g_programFolder); }
-
 constexpr double kStepLimit = 600;  // seconds
 
 double Now() { return testkit::Seconds(); }
@@ -62,12 +57,7 @@ double WaitForPage(const std::string& page, FILETIME before, const std::string& 
 }
 
 void Print(const char* what, int categories, double seconds, double worstMs) {
-    if (seconds < 0)
-        std::printf("  %-34s %5d categories: did not end within %.0f s\n", what, categories, kStepLimit);
-    else
-        std::printf("  %-34s %5d categories: %7.3f s, longest wait for an answer %8.1f ms\n", what, categories,
-                    seconds, worstMs);
-    std::fflush(stdout);
+    testkit::PrintStep(what, categories, "categories", seconds, worstMs, kStepLimit);
 }
 
 std::string Numbered(const char* text, int i) {
@@ -77,24 +67,21 @@ std::string Numbered(const char* text, int i) {
 }
 
 bool Round(int categories) {
-    e2e::ResetSettings(false);
+    e2e::MeasuredRound measured("notes_timing");
     for (int i = 1; i <= categories; ++i)
         dravolin::SaveSetting("Pozn", "1" + Numbered("Kategória", i), Numbered("Poznámka", i));
-    e2e::Installation install("notes_timing", ProgramFolder(), {"Dravolin.exe", "dv.bin"});
-    if (!install.ok) return std::printf("no installation\n"), false;
     news::WatchEntry page;
     page.nazov = "Správy";
     page.enabled = true;
     page.url = "http://127.0.0.1:9/spravy/";
     page.sablona = "<li>{$}</li>";
     page.zobrazenie = "<li>{$}";
-    install.WriteEntries({page});
-    const std::string pageFile = install.File("temp.htm");
+    measured.install.WriteEntries({page});
+    const std::string pageFile = measured.install.File("temp.htm");
     const std::string last = Numbered("Poznámka", categories);
 
-    testkit::ChildProcess program("\"" + install.Exe() + "\"", install.Folder());
-    const e2e::NewsWindow news = e2e::WaitForNewsWindow(program.id(), e2e::kPatience);
-    if (!news.window) return std::printf("no news window\n"), false;
+    if (!measured.Start()) return false;
+    const e2e::NewsWindow& news = measured.news;
     // Start-up's page, with every note.
     if (WaitForPage(pageFile, FILETIME{}, last, news.window, Now()) < 0)
         return std::printf("  the notes never reached the page\n"), false;
@@ -114,7 +101,7 @@ bool Round(int categories) {
     std::string refusal;
     if (!e2e::ActOnPage(news.view, "click-link\tdravolin:poznnova", &refusal))
         return std::printf("  no note dialog: %s\n", refusal.c_str()), false;
-    HWND dialog = testkit::WaitForWindow("Odkaz", 60000, program.id());
+    HWND dialog = testkit::WaitForWindow("Odkaz", 60000, measured.process());
     if (!dialog) return std::printf("  no note dialog\n"), false;
     const char* text = "Nová poznámka z merania";
     SendMessageA(GetDlgItem(dialog, dravolin::calendar::ids::kNoteText), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
@@ -127,34 +114,12 @@ bool Round(int categories) {
     const double start = Now();
     const double took = WaitForPage(pageFile, before, text, news.window, start);
     Print("confirming a new note", categories, took, probe.Stop());
-    ok = ok && took >= 0;
-
-    program.Terminate();
-    program.Wait(5000);
-    e2e::DeleteAllSettings();
-    return ok;
+    return ok && took >= 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]).rfind("--program=", 0) == 0) {
-            g_programFolder = argv[i] + 10;
-            continue;
-        }
-        const int n = std::atoi(argv[i]);
-        if (n < 1 || n > 9999) {
-            std::printf("usage: newscalendar_notes_timing [--program=FOLDER] [categories, 1 to 9999] ...\n");
-            return 2;
-        }
-        counts.push_back(n);
-    }
-    if (counts.empty()) counts = {300, 3000};
-    bool ok = true;
-    for (int n : counts) ok = Round(n) && ok;
-    std::printf("%s\n", ok ? "done" : "FAILED");
-    std::fflush(stdout);
-    return ok ? 0 : 1;
+    return e2e::RunDravolinTiming(argc, argv, "newscalendar_notes_timing [--program=FOLDER] [categories, 1 to 9999] ...", 1,
+                                  9999, {300, 3000}, DRAVOLIN_DIR, Round);
 }

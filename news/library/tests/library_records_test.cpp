@@ -113,5 +113,38 @@ TEST(LibraryRecords, TheChoosersChangeGoesIntoTheFileAsItIsAtSaving) {
     EXPECT_EQ(out[5].nazov, "Šport1");
 }
 
+// Meanwhile another program may have removed, added or moved blocks, or switched one: each mark
+// the user changed goes to its own block (the same name and address; the second of two equal
+// blocks to the second), and a mark the user left as it was changes nothing.
+TEST(LibraryRecords, TheChoosersMarksFollowTheirBlocksInTheFileAsItIsAtSaving) {
+    WatchEntry a = Record("Správy", "http://a.sk/"), b = Record("Šport", "http://b.sk/"), c = Record("Počasie", "http://c.sk/");
+    a.enabled = b.enabled = c.enabled = true;
+    WatchEntry twin = b;
+    twin.pocetzob = 2;
+    const std::vector<WatchEntry> shown = {a, b, c, twin};
+    const std::vector<bool> marks = {true, true, false, false};  // "Počasie" and the second "Šport" switched off
+    WatchEntry bOff = b;
+    bOff.enabled = false;  // switched off by another program
+    const struct {
+        const char* name;
+        std::vector<WatchEntry> current;
+        std::vector<std::string> expected;  // name, "-" when switched off, then the count
+    } cases[] = {
+        {"unchanged", {a, b, c, twin}, {"Správy0", "Šport0", "Počasie-0", "Šport-2"}},
+        {"the first removed", {b, c, twin}, {"Šport0", "Počasie-0", "Šport-2"}},
+        {"reordered", {c, b, a, twin}, {"Počasie-0", "Šport0", "Správy0", "Šport-2"}},
+        {"one added before", {Record("Nový", "http://n.sk/"), a, b, c, twin}, {"Nový-0", "Správy0", "Šport0", "Počasie-0", "Šport-2"}},
+        {"the switched one removed", {a, b, twin}, {"Správy0", "Šport0", "Šport-2"}},
+        {"one switched meanwhile", {a, bOff, c, twin}, {"Správy0", "Šport-0", "Počasie-0", "Šport-2"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::string> out;
+        for (const WatchEntry& e : ApplyChooserChange(k.current, shown, marks, {}))
+            out.push_back(e.nazov + (e.enabled ? "" : "-") + std::to_string(e.pocetzob));
+        EXPECT_EQ(out, k.expected);
+    }
+}
+
 }  // namespace
 }  // namespace news::library

@@ -70,6 +70,26 @@ void ClickRow(HWND list, int row, bool onCheckBox) {
     SendMessageTimeoutA(list, WM_LBUTTONUP, 0, at, SMTO_NORMAL, 5000, &result);
 }
 
+// LVM_FINDITEM in the list's process: the first row whose text begins with `text`.
+int FindRow(HWND list, const std::string& text) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(list, &process);
+    HANDLE target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (!target) return -2;
+    char* memory = static_cast<char*>(VirtualAllocEx(target, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+    LVFINDINFOA find{};
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = memory + sizeof find;
+    WriteProcessMemory(target, memory, &find, sizeof find, nullptr);
+    WriteProcessMemory(target, memory + sizeof find, text.c_str(), text.size() + 1, nullptr);
+    DWORD_PTR found = static_cast<DWORD_PTR>(-2);
+    SendMessageTimeoutA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(memory), SMTO_NORMAL, 5000,
+                        &found);
+    VirtualFreeEx(target, memory, 0, MEM_RELEASE);
+    CloseHandle(target);
+    return static_cast<int>(found);
+}
+
 class LibraryWindow : public e2e::ProgramTest {
 protected:
     void SetUp() override {
@@ -120,6 +140,12 @@ protected:
         for (int i = 0; i < 100 && !TryAnswer(button, text); ++i) Sleep(50);
         return text;
     }
+    // A library of six sound records: "Šport", "Kultúra", "Odkaz", "Počasie", "Správy", "Auto".
+    void WriteSixRecordLibrary() {
+        ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
+            {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
+             Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    }
     HWND OpenChooser() {
         HWND dialog = nullptr;
         // The command is taken once start-up's refresh is over; it is given again until it is.
@@ -166,6 +192,7 @@ TEST_F(LibraryWindow, ListsSoundRecordsSearchesAndAddsTheChosenOneUnderAFreeName
         for (int r = 0; r < list.Count(); ++r) ids.push_back(list.Text(r, 0) + ":" + list.Text(r, 1));
         EXPECT_EQ(ids, (std::vector<std::string>{"1:Správy SME", "3:Počasie", "5:Šport", "6:Kultúra", "7:Odkaz"}));
     }
+    EXPECT_EQ(FindRow(listWindow, "5"), 2);  // a number typed in the list finds its row
     SendMessageA(GetDlgItem(dialog, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("POCASIE"));
     SendMessageA(GetDlgItem(dialog, 102), BM_CLICK, 0, 0);
     {
@@ -317,6 +344,10 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
     // Own blocks with their state, then the sound library records, none ticked.
     EXPECT_EQ(RowsWithMarks(list), (std::vector<std::string>{"[x] správy", "[x] šport", "[ ] Staré", "[ ] Šport", "[ ] Správy",
                                                              "[ ] Správy", "[ ] Kultúra", "[ ] Odkaz", "[ ] Počasie"}));
+    // The list finds a row by the beginning of its name, as a name typed in the list does.
+    EXPECT_EQ(FindRow(list, "o"), 7);
+    EXPECT_EQ(FindRow(list, "KULT"), 6);
+    EXPECT_EQ(FindRow(list, "x"), -1);
     // Closing unchanged asks nothing and writes nothing.
     EXPECT_EQ(CloseChooser(dialog, IDYES), "");
 
@@ -367,9 +398,7 @@ TEST_F(LibraryWindow, TheBlockChooserSwitchesOwnBlocksAndAddsSoundLibraryRecords
 TEST_F(LibraryWindow, TheBlockChooserLosesNothingWhileAnotherProgramHoldsItsFiles) {
     const std::string own = folder_ + "\\tester.bin.pat", library = folder_ + "\\dv.bin.pat";
     ASSERT_TRUE(news::WriteEntryFile(own, {Record("správy", "http://www.spravy.sk/"), Record("šport", "http://www.sport.sk/")}));
-    ASSERT_TRUE(news::WriteEntryFile(library,
-        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
-         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    WriteSixRecordLibrary();
     const std::string libraryBytes = *news::ReadFileBytes(library);
     Launch();
 
@@ -440,9 +469,7 @@ TEST_F(LibraryWindow, TheBlockChooserLosesNothingWhileAnotherProgramHoldsItsFile
 TEST_F(LibraryWindow, TheBlockChooserSavesItsChangeIntoTheEntryFileAsItIsThen) {
     const std::string own = folder_ + "\\tester.bin.pat";
     ASSERT_TRUE(news::WriteEntryFile(own, {Record("správy", "http://www.spravy.sk/"), Record("šport", "http://www.sport.sk/")}));
-    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
-        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
-         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    WriteSixRecordLibrary();
     Launch();
     HWND dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
@@ -487,9 +514,7 @@ TEST_F(LibraryWindow, ADamagedEntryFileIsKeptBeforeTheChooserOrTheLibraryRewrite
     lying[starts[2]] = '\xFF';  // record 3's name length 0x7FFF
     lying[starts[2] + 1] = '\x7F';
     ASSERT_TRUE(news::ReplaceFileContents(own, lying));
-    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\dv.bin.pat",
-        {Record("Šport", "http://sport.sk/"), Record("Kultúra", "http://www.kultura.sk/"), Record("Odkaz", "http://www.odkaz.sk/"),
-         Record("Počasie", "http://www.shmu.sk/"), Record("Správy", "http://www.a.sk/"), Record("Auto", "http://www.auto.sk/")}));
+    WriteSixRecordLibrary();
     Launch();
 
     HWND dialog = OpenChooser();

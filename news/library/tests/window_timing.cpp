@@ -32,11 +32,6 @@
 
 namespace {
 
-// The folder (a Unix path) of the Dravolin.exe and dv.bin measured: the build's, or another given
-// with --program= (an earlier build, for figures before and after a change, measured back to back).
-std::string g_programFolder;
-std::string ProgramFolder() { return e2e::WindowsPath(g_programFolder.empty() ? DRAVOLIN_DIR : g_programFolder); }
-
 // A step that has not ended after this long is given up (the window then counts as hung).
 DWORD g_stepLimitMs = 10 * 60 * 1000;
 
@@ -76,12 +71,7 @@ double WaitForRows(const char* title, DWORD process, int listId, int rows, doubl
 }
 
 void Print(const char* what, int records, double seconds, double worstMs) {
-    if (seconds < 0)
-        std::printf("  %-44s %6d records: did not end within %lu s\n", what, records, g_stepLimitMs / 1000);
-    else
-        std::printf("  %-44s %6d records: %8.3f s, longest wait for an answer %8.1f ms\n", what, records, seconds,
-                    worstMs);
-    std::fflush(stdout);
+    testkit::PrintStep(what, records, "records", seconds, worstMs, g_stepLimitMs / 1000.0);
 }
 
 constexpr int kSearchEdit = 101, kSearch = 102, kList = 103;
@@ -192,69 +182,39 @@ bool MeasureChooser(DWORD process, HWND main, HWND view, int records, int own) {
 }
 
 bool Round(int records) {
-    e2e::ResetSettings(false);
-    e2e::Installation install("library_timing", ProgramFolder(), {"Dravolin.exe", "dv.bin"});
-    if (!install.ok) {
-        std::printf("no installation\n");
-        return false;
-    }
+    e2e::MeasuredRound measured("library_timing");
     std::vector<news::WatchEntry> own;
     for (int i = 1; i <= 4; ++i) {
         news::WatchEntry e = Record(100000 + i);
         e.nazov = "Vlastný blok " + std::to_string(i);
         own.push_back(e);
     }
-    install.WriteEntries(own);
+    measured.install.WriteEntries(own);
     std::vector<news::WatchEntry> library;
     for (int i = 1; i <= records; ++i) library.push_back(Record(i));
-    if (!news::WriteEntryFile(install.File("dv.bin.pat"), library)) {
+    if (!news::WriteEntryFile(measured.install.File("dv.bin.pat"), library)) {
         std::printf("the library of %d records could not be written\n", records);
         return false;
     }
-    testkit::ChildProcess program("\"" + install.Exe() + "\"", install.Folder());
-    const e2e::NewsWindow news = e2e::WaitForNewsWindow(program.id(), e2e::kPatience);
-    if (!news.window) {
-        std::printf("no news window\n");
+    if (!measured.Start()) return false;
+    const e2e::NewsWindow& news = measured.news;
+    // The chooser opens from the news page, the library window from the editor page.
+    if (!MeasureChooser(measured.process(), news.window, news.view, records, static_cast<int>(own.size()))) return false;
+    if (!e2e::OpenEditor(news.window, news.view, g_stepLimitMs)) {
+        std::printf("  the editor did not open\n");
         return false;
     }
-    // The chooser opens from the news page, the library window from the editor page.
-    bool ok = MeasureChooser(program.id(), news.window, news.view, records, static_cast<int>(own.size()));
-    if (ok && !e2e::OpenEditor(news.window, news.view, g_stepLimitMs)) {
-        std::printf("  the editor did not open\n");
-        ok = false;
-    }
-    ok = ok && MeasureLibraryWindow(program.id(), news.window, news.view, records);
-    program.Terminate();
-    program.Wait(5000);
-    e2e::DeleteAllSettings();
-    return ok;
+    return MeasureLibraryWindow(measured.process(), news.window, news.view, records);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]).rfind("--program=", 0) == 0) {
-            g_programFolder = argv[i] + 10;
-            continue;
-        }
-        if (std::string(argv[i]).rfind("--limit=", 0) == 0) {
-            g_stepLimitMs = static_cast<DWORD>(std::atoi(argv[i] + 8)) * 1000;
-            continue;
-        }
-        const int n = std::atoi(argv[i]);
-        if (n < 6 || n > 32767) {
-            std::printf("usage: newslibrary_window_timing [--program=FOLDER] [--limit=SECONDS] "
-                        "[records, 6 to 32767] ...\n");
-            return 2;
-        }
-        counts.push_back(n);
-    }
-    if (counts.empty()) counts = {2000, 32767};
-    bool ok = true;
-    for (int n : counts) ok = Round(n) && ok;
-    std::printf("%s\n", ok ? "done" : "FAILED");
-    std::fflush(stdout);
-    return ok ? 0 : 1;
+    return e2e::RunDravolinTiming(
+        argc, argv, "newslibrary_window_timing [--program=FOLDER] [--limit=SECONDS] [records, 6 to 32767] ...", 6, 32767,
+        {2000, 32767}, DRAVOLIN_DIR, Round, [](const std::string& name, const std::string& value) {
+            if (name != "limit") return false;
+            g_stepLimitMs = static_cast<DWORD>(std::atoi(value.c_str())) * 1000;
+            return true;
+        });
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,43 @@ bool PatchHomeAddress(const std::string& exe, const std::string& from, const std
 std::string WindowsPath(std::string unixPath) {
     std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
     return "Z:" + unixPath;
+}
+
+namespace {
+std::string g_measuredFolder;  // a Unix path
+}  // namespace
+
+int RunDravolinTiming(int argc, char** argv, const char* usage, int least, int most, const std::vector<int>& defaults,
+                      const std::string& builtFolder, const std::function<bool(int size)>& round,
+                      const std::function<bool(const std::string& name, const std::string& value)>& option) {
+    g_measuredFolder = builtFolder;
+    return testkit::RunTimingRounds(
+        argc, argv, usage, least, most, defaults,
+        [&](const std::string& name, const std::string& value) {
+            if (name != "program") return option && option(name, value);
+            g_measuredFolder = value;
+            return true;
+        },
+        round);
+}
+
+std::string MeasuredProgramFolder() { return WindowsPath(g_measuredFolder); }
+
+// The settings are the fixture's before the installation is made.
+MeasuredRound::MeasuredRound(const std::string& name)
+    : install((ResetSettings(false), name), MeasuredProgramFolder(), {"Dravolin.exe", "dv.bin"}) {}
+
+MeasuredRound::~MeasuredRound() {
+    program_.reset();  // ended before its folder and settings go
+    DeleteAllSettings();
+}
+
+bool MeasuredRound::Start() {
+    if (!install.ok) return std::printf("no installation\n"), false;
+    program_ = std::make_unique<testkit::ChildProcess>("\"" + install.Exe() + "\"", install.Folder());
+    news = WaitForNewsWindow(program_->id(), kPatience);
+    if (!news.window) return std::printf("no news window\n"), false;
+    return true;
 }
 
 Installation::Installation(const std::string& name, const std::string& homeAddress, bool withPages) {

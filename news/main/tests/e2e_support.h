@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "records.h"
+#include "testkit.h"
 
 namespace e2e {
 
@@ -29,6 +31,16 @@ NewsServer ServerFromEnvironment();
 
 // A Unix path of the build (a folder the build names) as the test program sees it.
 std::string WindowsPath(std::string unixPath);
+
+// A measuring tool of Dravolin.exe: testkit::RunTimingRounds with one more option,
+// --program=FOLDER (a Unix path): the folder of the Dravolin.exe and dv.bin measured instead of the
+// build's `builtFolder` (an earlier build, for figures before and after a change, measured back to
+// back). `option` takes the tool's other options (none when empty).
+int RunDravolinTiming(int argc, char** argv, const char* usage, int least, int most, const std::vector<int>& defaults,
+                      const std::string& builtFolder, const std::function<bool(int size)>& round,
+                      const std::function<bool(const std::string& name, const std::string& value)>& option = {});
+// The measured folder as a Windows path, while RunDravolinTiming runs.
+std::string MeasuredProgramFolder();
 
 // A scratch installation: its own folder with a copy of the program and dv.bin. The folder, its
 // files and the files of its subfolders are removed on destruction (and left-overs of an earlier
@@ -84,6 +96,27 @@ struct NewsWindow {
     HWND view = nullptr;
 };
 NewsWindow WaitForNewsWindow(DWORD processId, DWORD timeoutMs);
+
+// One round of a measuring tool: Dravolin's settings as the fixture's (offline) and a scratch
+// installation of the measured program (MeasuredProgramFolder) with Dravolin.exe and dv.bin; the
+// round's end ends the program and removes every setting.
+class MeasuredRound {
+public:
+    explicit MeasuredRound(const std::string& name);
+    ~MeasuredRound();
+    MeasuredRound(const MeasuredRound&) = delete;
+    MeasuredRound& operator=(const MeasuredRound&) = delete;
+    // Runs the program until its news window and view show (`news`); false, with a line saying
+    // what failed, when the installation or the window did not come.
+    bool Start();
+    DWORD process() const { return program_ ? program_->id() : 0; }
+    Installation install;
+    NewsWindow news;
+
+private:
+    std::unique_ptr<testkit::ChildProcess> program_;
+};
+
 // How long one step of a test may take on a loaded machine (the test suite runs many Wine tests at
 // once) before the test gives up on it.
 inline constexpr DWORD kPatience = 30000;

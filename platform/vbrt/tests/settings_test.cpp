@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "settings.h"
 
 namespace {
@@ -29,6 +31,13 @@ TEST_F(SettingsStore, EveryByteValueRoundTripsWithItsExactLength) {
     EXPECT_EQ(vbrt::GetSetting(kApp, "pass", "end"), endsInNul);
     EXPECT_EQ(vbrt::GetSetting(kApp, "pass", "nul"), onlyNul);
     EXPECT_EQ(vbrt::GetSetting(kApp, "pass", "empty", "default"), "");
+    // The section's listing reads the same values, a long one too.
+    const std::string longValue(70000, 'd');
+    vbrt::SaveSetting(kApp, "pass", "long", longValue);
+    const auto listed = vbrt::GetAllSettings(kApp, "pass");
+    EXPECT_EQ((std::map<std::string, std::string>(listed.begin(), listed.end())),
+              (std::map<std::string, std::string>{{"all", all}, {"end", endsInNul}, {"nul", onlyNul}, {"empty", ""},
+                                                  {"long", longValue}}));
 
     // A shorter value replaces a longer one without a trace.
     vbrt::SaveSetting(kApp, "pass", "all", "x");

@@ -188,7 +188,9 @@ TEST(SpecialFolders, HostileFolderValuesEndNothing) {
         EXPECT_EQ(SpecialFolderPath(GetDesktopWindow(), c.folder), c.path);
         TStartup catalogue;
         catalogue.Refresh();
-        if (!*c.path) EXPECT_EQ(catalogue.Count(c.kind), 0);
+        if (!*c.path) {
+            EXPECT_EQ(catalogue.Count(c.kind), 0);
+        }
     }
 }
 
