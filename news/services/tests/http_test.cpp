@@ -45,6 +45,25 @@ std::string LastRequest() { return ReadFile(Env("HTTP_TEST_LOG") + "\\last.txt")
 int RequestCount() { return atoi(ReadFile(Env("HTTP_TEST_LOG") + "\\count.txt").c_str()); }
 std::string Page(const std::string& path) { return "http://127.0.0.1:" + Env("HTTP_TEST_PORT") + path; }
 
+// Shortened download limits for one test, given back when it ends, also when an assertion ends it.
+class ShortLimits {
+public:
+    ShortLimits(unsigned long waitMilliseconds, unsigned long transferMilliseconds, size_t maxBytes = 0)
+        : saved_(dravolin::CurrentHttpLimits()) {
+        dravolin::HttpLimits limits = saved_;
+        limits.waitMilliseconds = waitMilliseconds;
+        if (transferMilliseconds) limits.transferMilliseconds = transferMilliseconds;
+        if (maxBytes) limits.maxBytes = maxBytes;
+        dravolin::SetHttpLimits(limits);
+    }
+    ~ShortLimits() { dravolin::SetHttpLimits(saved_); }
+    ShortLimits(const ShortLimits&) = delete;
+    ShortLimits& operator=(const ShortLimits&) = delete;
+
+private:
+    dravolin::HttpLimits saved_;
+};
+
 // The main window's services, recorded; the clock is the test's.
 class TestHost : public dravolin::Host {
 public:
@@ -185,12 +204,7 @@ TEST_F(Http, FailedDownloadsAreEmpty) {
 
 TEST_F(Http, MisbehavingServersEndInAFailedDownload) {
     // Tight limits, so that each case ends within seconds; the pacing is only counted.
-    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
-    dravolin::HttpLimits limits;
-    limits.waitMilliseconds = 1500;
-    limits.transferMilliseconds = 4000;
-    limits.maxBytes = 64 * 1024;
-    dravolin::SetHttpLimits(limits);
+    const ShortLimits limits(1500, 4000, 64 * 1024);
     host.realWaits = false;
     const char* const paths[] = {
         "/stall",          // stops sending in the middle of the body
@@ -211,7 +225,6 @@ TEST_F(Http, MisbehavingServersEndInAFailedDownload) {
         EXPECT_LT(GetTickCount() - started, 6000u) << path;
     }
     EXPECT_LT(PeakMemory() - memoryBefore, 32u << 20) << "memory stays bounded whatever the server sends";
-    dravolin::SetHttpLimits(saved);
 }
 
 TEST_F(Http, OnlyAWholeHttpReplyIsAPage) {
@@ -225,11 +238,7 @@ TEST_F(Http, OnlyAWholeHttpReplyIsAPage) {
 // a byte at a time without end, is held to the same limits as over plain http; when the download
 // returns, its connection is closed and its network thread gone.
 TEST_F(Http, HttpsIsHeldToTheSameLimitsAndLeavesNothingBehind) {
-    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
-    dravolin::HttpLimits limits = saved;
-    limits.waitMilliseconds = 1500;
-    limits.transferMilliseconds = 4000;
-    dravolin::SetHttpLimits(limits);
+    const ShortLimits limits(1500, 4000);
     host.realWaits = false;
     struct Case {
         const char* server;
@@ -253,7 +262,6 @@ TEST_F(Http, HttpsIsHeldToTheSameLimitsAndLeavesNothingBehind) {
         for (int i = 0; i < 50 && ServerCount(name + "_closed") < 1; ++i) Sleep(20);
         EXPECT_EQ(ServerCount(name + "_closed"), 1) << name << ": the connection outlived the download";
     }
-    dravolin::SetHttpLimits(saved);
 }
 
 // Over https the pages come as over http, from a server whose certificate leads to a trusted root
@@ -293,12 +301,8 @@ TEST_F(Http, HttpsRecordsSplitJoinedOrCutAndTheSessionsEnd) {
     EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "early_tls_port", "/"), 0, 0, 0), "early");
     // The session's end ends a body without length, although the connection stays open (until the
     // server gives up after 10 s, long after the silence limit here).
-    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
-    dravolin::HttpLimits limits = saved;
-    limits.waitMilliseconds = 3000;
-    dravolin::SetHttpLimits(limits);
+    const ShortLimits limits(3000, 0);
     EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "record_tls_port", "/session-end"), 0, 0, 0), "ended by the session");
-    dravolin::SetHttpLimits(saved);
 }
 
 // One reply, one verdict, over http and https alike; the request target goes out as a browser
@@ -343,11 +347,7 @@ TEST_F(Http, RedirectsAreFollowedByTheProgramAtMostFiveHopsAndOnlyToWebAddresses
 // A window of the downloading thread, asked from another thread while a server keeps silent:
 // it answers at once throughout.
 TEST_F(Http, TheWindowAnswersWhileTheServerKeepsSilent) {
-    const dravolin::HttpLimits saved = dravolin::CurrentHttpLimits();
-    dravolin::HttpLimits limits = saved;
-    limits.waitMilliseconds = 3000;
-    limits.transferMilliseconds = 6000;
-    dravolin::SetHttpLimits(limits);
+    const ShortLimits limits(3000, 6000);
     HWND window = CreateWindowExA(0, "STATIC", "probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     struct Probe {
@@ -379,7 +379,6 @@ TEST_F(Http, TheWindowAnswersWhileTheServerKeepsSilent) {
     }
     asker.join();
     DestroyWindow(window);
-    dravolin::SetHttpLimits(saved);
     EXPECT_GE(took, 2500u) << "the silent server was waited for";
     EXPECT_LT(took, 8000u);
     EXPECT_GT(probe.answers, 20);
