@@ -15,7 +15,4 @@ namespace htmlview {
 std::string DecodeEntities(std::string_view raw, bool inAttribute = false,
                            std::vector<size_t>* rawOffsets = nullptr);
 
-// The windows-1250 byte of a Unicode code point, or '?' when the code page has none.
-char CodePointToAnsi(unsigned codePoint);
-
 }  // namespace htmlview
