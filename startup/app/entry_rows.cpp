@@ -47,8 +47,8 @@ std::vector<TabSource> CatalogueSources(int tab, const StartupFolders& folders) 
 std::vector<EntryRow> CatalogueRows(const TStartup& catalogue, int tab, const StartupFolders& folders) {
     std::vector<EntryRow> rows;
     for (const TabSource& source : CatalogueSources(tab, folders)) {
-        for (int i = 0; i < catalogue.Count(source.kind); ++i)
-            rows.push_back({catalogue.Name(source.kind, i), source.location, catalogue.EntryCommand(source.kind, i)});
+        for (const TStartupEntry& entry : catalogue.Entries(source.kind))
+            rows.push_back({entry.Name, source.location, entry.Command, entry.Target});
     }
     return rows;
 }
@@ -60,14 +60,14 @@ bool StartsByItself(std::int32_t start) { return static_cast<std::uint32_t>(star
 std::vector<EntryRow> ServiceRows(const TNTServiceList& services) {
     std::vector<EntryRow> rows;
     for (const TNTService& s : services)
-        if (StartsByItself(s.Start)) rows.push_back({s.DisplayName, s.Group, s.ImagePath});
+        if (StartsByItself(s.Start)) rows.push_back({s.DisplayName, s.Group, s.ImagePath, {}});
     return rows;
 }
 
 std::vector<EntryRow> DriverRows(const TNTDriverList& drivers) {
     std::vector<EntryRow> rows;
     for (const TNTDriver& d : drivers)
-        if (StartsByItself(d.Start)) rows.push_back({d.KeyName, d.Group, d.ImagePath});
+        if (StartsByItself(d.Start)) rows.push_back({d.KeyName, d.Group, d.ImagePath, {}});
     return rows;
 }
 

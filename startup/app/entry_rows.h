@@ -25,6 +25,7 @@ struct EntryRow {
     std::string name;
     std::string location;
     std::string commandLine;
+    std::wstring target;  // the catalogue entry's Target: a shortcut target the command cannot spell
 };
 
 // The user's and the common startup folder, as the shell names them (CSIDL 7 and 24).

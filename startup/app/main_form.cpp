@@ -21,6 +21,14 @@ constexpr int kTreeId = 1000;
 const char kProductText[] =
     "This tool allows to review and manage all applications that start up when system starts up.";
 
+// The file whose icon and version an entry shows: the shortcut target the catalogue kept (one its
+// command line cannot spell) when that is a regular file, else what the command line names, one
+// pair of enclosing quotes removed; empty when there is none.
+std::wstring EntryFile(const std::string& commandLine, const std::wstring& target, TFileProbes& probes) {
+    if (!target.empty()) return IsRegularFile(target) ? target : std::wstring();
+    return WideText(CommandToExistingFile(StripQuotes(commandLine, '"'), probes));
+}
+
 std::string OwnFileName() {
     char path[MAX_PATH * 2] = "";
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
@@ -365,13 +373,13 @@ void Twnd_lx_Main::RefreshList() {
 
 void Twnd_lx_Main::AddRows(const std::vector<EntryRow>& rows) {
     for (const EntryRow& row : rows) {
-        TEntryNodeData& data = nodeData_.emplace_back(TEntryNodeData{row.commandLine});
+        TEntryNodeData& data = nodeData_.emplace_back(TEntryNodeData{row.commandLine, row.target});
         treelist::Node* node = Tree_->AddChild(nullptr, row.name, row.location, kProgramImage, &data);
-        node->imageIndex = AddDetailRows(node, row.commandLine);
+        node->imageIndex = AddDetailRows(node, row.commandLine, row.target);
     }
 }
 
-const Twnd_lx_Main::FileFacts& Twnd_lx_Main::FactsOf(const std::string& file) {
+const Twnd_lx_Main::FileFacts& Twnd_lx_Main::FactsOf(const std::wstring& file) {
     auto found = refreshCache_->files.find(file);
     if (found != refreshCache_->files.end()) return found->second;
 
@@ -388,9 +396,8 @@ const Twnd_lx_Main::FileFacts& Twnd_lx_Main::FactsOf(const std::string& file) {
     return refreshCache_->files.emplace(file, std::move(facts)).first->second;
 }
 
-int Twnd_lx_Main::AddDetailRows(treelist::Node* entry, const std::string& commandLine) {
-    const std::string file = CommandToExistingFile(StripQuotes(commandLine, '"'), refreshCache_->probes);
-    const FileFacts& facts = FactsOf(file);
+int Twnd_lx_Main::AddDetailRows(treelist::Node* entry, const std::string& commandLine, const std::wstring& target) {
+    const FileFacts& facts = FactsOf(EntryFile(commandLine, target, refreshCache_->probes));
     for (const DetailRow& detail : DetailRows(commandLine, facts.hasVersion ? &facts.version : nullptr)) {
         TEntryNodeData& data = nodeData_.emplace_back();
         Tree_->AddChild(entry, detail.name, detail.value, detail.image, &data);
@@ -418,8 +425,9 @@ void Twnd_lx_Main::cmProps() {
     treelist::Node* entry = FocusedEntry();
     if (!entry) return;
     const auto* data = static_cast<const TEntryNodeData*>(entry->data);
-    const std::string file = CommandToExistingFile(StripQuotes(data ? data->CommandLine : "", '"'));
-    Mavrok_Dialogs::ShowPropertiesSheet(Handle(), file);
+    if (!data) return;
+    TFileProbes probes;
+    Mavrok_Dialogs::ShowPropertiesSheet(Handle(), EntryFile(data->CommandLine, data->Target, probes));
 }
 
 void Twnd_lx_Main::cmManage() {

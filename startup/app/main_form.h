@@ -22,6 +22,7 @@ namespace tolvaro {
 // What each list row carries besides its two texts and its image.
 struct TEntryNodeData {
     std::string CommandLine;  // empty in detail rows
+    std::wstring Target;      // a shortcut target the command line cannot spell (EntryRow::target)
 };
 
 class Twnd_lx_Main : public vcl::Form {
@@ -56,11 +57,11 @@ private:
     };
     struct RefreshCache {
         TFileProbes probes;
-        std::unordered_map<std::string, FileFacts> files;
+        std::unordered_map<std::wstring, FileFacts> files;
     };
-    const FileFacts& FactsOf(const std::string& file);
+    const FileFacts& FactsOf(const std::wstring& file);
 
-    int AddDetailRows(treelist::Node* entry, const std::string& commandLine);
+    int AddDetailRows(treelist::Node* entry, const std::string& commandLine, const std::wstring& target);
     void AddRows(const std::vector<EntryRow>& rows);
     treelist::Node* FocusedEntry() const;
 

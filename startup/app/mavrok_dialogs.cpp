@@ -17,17 +17,17 @@ bool IsNT = false;
 
 void StartModule() { IsNT = PlatformIsNT(); }
 
-bool ShowPropertiesSheet(HWND owner, const std::string& fileName) {
+bool ShowPropertiesSheet(HWND owner, const std::wstring& fileName) {
     // Without a file the shell would be asked about nothing (or the current folder).
     if (fileName.empty()) return false;
-    SHELLEXECUTEINFOA info{};
+    SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_INVOKEIDLIST;  // 0x0C: the item's context-menu verb
     info.hwnd = owner;
-    info.lpVerb = "properties";
+    info.lpVerb = L"properties";
     info.lpFile = fileName.c_str();
     info.nShow = SW_SHOW;
-    return ShellExecuteExA(&info) != FALSE;
+    return ShellExecuteExW(&info) != FALSE;
 }
 
 }  // namespace Mavrok_Dialogs

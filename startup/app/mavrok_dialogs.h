@@ -13,7 +13,7 @@ extern bool IsNT;
 void StartModule();
 
 // Asks the shell to show the file's Properties sheet; true when the shell accepted the request.
-// An empty file name asks nothing and gives false.
-bool ShowPropertiesSheet(HWND owner, const std::string& fileName);
+// An empty file name asks nothing and gives false. The name may hold any characters.
+bool ShowPropertiesSheet(HWND owner, const std::wstring& fileName);
 
 }  // namespace Mavrok_Dialogs

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,19 +21,19 @@ void Open(HWND owner, const std::string& file, const char* parameters) {
 
 }  // namespace
 
-IconHandle FileIcon(const std::string& fileName) {
-    if (fileName.empty()) return IconHandle();
+IconHandle FileIcon(const std::wstring& fileName) {
+    if (fileName.empty() || !IsRegularFile(fileName)) return IconHandle();
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    const UINT_PTR count = reinterpret_cast<UINT_PTR>(ExtractIconA(instance, fileName.c_str(), static_cast<UINT>(-1)));
+    const UINT_PTR count = reinterpret_cast<UINT_PTR>(ExtractIconW(instance, fileName.c_str(), static_cast<UINT>(-1)));
     if (count > 0) {
-        if (HICON icon = RealIcon(ExtractIconA(instance, fileName.c_str(), 0))) return IconHandle(icon);
+        if (HICON icon = RealIcon(ExtractIconW(instance, fileName.c_str(), 0))) return IconHandle(icon);
     }
     // The shell writes the path of the icon's source into the name it is given: a copy of our own.
     if (fileName.size() >= MAX_PATH) return IconHandle();
-    std::vector<char> path(MAX_PATH, '\0');
-    std::memcpy(path.data(), fileName.data(), fileName.size());
+    std::vector<wchar_t> path(MAX_PATH, L'\0');
+    std::copy(fileName.begin(), fileName.end(), path.begin());
     WORD index = 0;
-    return IconHandle(RealIcon(ExtractAssociatedIconA(instance, path.data(), &index)));
+    return IconHandle(RealIcon(ExtractAssociatedIconW(instance, path.data(), &index)));
 }
 
 namespace {

@@ -17,8 +17,9 @@ struct IconDeleter {
 using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 // The file's first icon, else the icon of the program associated with it; empty for an empty name
-// (no shell request) or when the shell gives none.
-IconHandle FileIcon(const std::string& fileName);
+// or one that names no regular file (no shell request: a device would keep it waiting), or when
+// the shell gives none.
+IconHandle FileIcon(const std::wstring& fileName);
 
 // A file of the Windows folder or of the system folder by its full path, so that a file of the
 // same name in the current folder never runs in its place.

@@ -47,9 +47,13 @@ std::string TStartup::EntryCommand(TStartupKind kind, int index) const {
 }
 
 void TStartup::AddEntry(TStartupKind kind, std::string name, std::string command) {
+    AddEntry(kind, TStartupEntry{std::move(name), std::move(command), {}});
+}
+
+void TStartup::AddEntry(TStartupKind kind, TStartupEntry entry) {
     int field = FieldOf(kind);
     if (field < 0) return;
-    lists_[field].push_back(TStartupEntry{std::move(name), std::move(command)});
+    lists_[field].push_back(std::move(entry));
 }
 
 void TStartup::Clear() {

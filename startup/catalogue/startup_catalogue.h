@@ -42,6 +42,9 @@ constexpr std::array<TStartupKind, kStartupListCount> kStartupListOrder = {
 struct TStartupEntry {
     std::string Name;
     std::string Command;
+    // A shortcut's target when the command cannot spell it (its name holds characters the ANSI code
+    // page lacks, shown there as '?'): the file the entry's details come from. Empty otherwise.
+    std::wstring Target;
 };
 
 // Entries in the order they were added; no sorting, no duplicate check.
@@ -71,6 +74,7 @@ public:
 
     // Adds one entry to a list; Refresh fills the lists through it.
     void AddEntry(TStartupKind kind, std::string name, std::string command);
+    void AddEntry(TStartupKind kind, TStartupEntry entry);
     void ClearEntryList(TStartupKind kind);
     void Clear();
 

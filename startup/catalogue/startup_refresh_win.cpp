@@ -74,13 +74,19 @@ void ReadLoad(TRegistryReader& registry, TStartup& catalogue) {
     registry.CloseKey();
 }
 
-bool EndsWithLnk(const std::string& name) {
-    return name.size() >= 4 && text1250::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".lnk");
+bool EndsWithLnk(const std::wstring& name) {
+    if (name.size() < 4) return false;
+    const wchar_t* end = name.data() + name.size() - 4;
+    for (int i = 0; i < 4; ++i) {
+        const wchar_t c = end[i] >= L'A' && end[i] <= L'Z' ? end[i] - L'A' + L'a' : end[i];
+        if (c != L".lnk"[i]) return false;
+    }
+    return true;
 }
 
 void ReadStartupFolder(int folderNumber, TStartup& catalogue, TStartupKind kind) {
-    for (TStartupEntry& entry : StartupFolderEntries(SpecialFolderPath(GetDesktopWindow(), folderNumber)))
-        catalogue.AddEntry(kind, std::move(entry.Name), std::move(entry.Command));
+    for (TStartupEntry& entry : StartupFolderEntries(SpecialFolderPathWide(GetDesktopWindow(), folderNumber)))
+        catalogue.AddEntry(kind, std::move(entry));
 }
 
 // A profile string of any length: the buffer grows until the answer fits.
@@ -121,14 +127,16 @@ void ReadIniSection(const char* file, const char* section, std::initializer_list
 
 }  // namespace
 
-TEntryList StartupFolderEntries(std::string folder) {
+TEntryList StartupFolderEntries(std::wstring folder) {
     TEntryList entries;
     // Without a path the search would run in the root of the current drive.
     if (folder.empty()) return entries;
-    if (folder.back() == '\\') folder.pop_back();
+    if (folder.back() == L'\\') folder.pop_back();
 
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.lnk").c_str(), &found);
+    // The wide search: the ANSI one gives a '?' for every character the code page lacks, and a
+    // shortcut cannot be opened by such a name, so a startup program could hide what it runs.
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*.lnk").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return entries;
     struct SearchCloser {
         HANDLE h;
@@ -136,13 +144,19 @@ TEntryList StartupFolderEntries(std::string folder) {
     } closer{search};
     const DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
     do {
-        std::string fileName = found.cFileName;
+        const std::wstring fileName(found.cFileName, wcsnlen(found.cFileName, MAX_PATH));
         if ((found.dwFileAttributes & skipped) || !EndsWithLnk(fileName)) continue;
-        std::string target, arguments;
-        ResolveShortcut(folder + "\\" + fileName, target, arguments);
+        const std::wstring path = folder + L"\\" + fileName;
+        std::wstring target, arguments;
+        if (IsRegularFile(path)) ResolveShortcut(path, target, arguments);
+        TStartupEntry entry;
+        entry.Name = AnsiText(std::wstring_view(fileName).substr(0, fileName.size() - 4));
+        bool lossy = false;
         // The blank stands even without arguments.
-        entries.push_back(TStartupEntry{fileName.substr(0, fileName.size() - 4), target + " " + arguments});
-    } while (FindNextFileA(search, &found));
+        entry.Command = AnsiText(target, &lossy) + " " + AnsiText(arguments);
+        if (lossy) entry.Target = target;
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(search, &found));
     return entries;
 }
 

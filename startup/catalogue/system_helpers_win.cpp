@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device_names.h"
 #include "registry_reader_win.h"
 
 namespace {
@@ -45,21 +46,18 @@ private:
     HRESULT result_;
 };
 
-std::string VersionString(const std::vector<char>& block, const std::string& path) {
-    char* text = nullptr;
+std::string VersionString(const std::vector<char>& block, const std::wstring& path) {
+    wchar_t* text = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
+    if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
         return std::string();
-    return std::string(text, strnlen(text, length));
+    return AnsiText(std::wstring_view(text, wcsnlen(text, length)));
 }
 
 bool FileExists(const std::string& name) {
+    // A NUL would end the name early once it is handed on.
     if (name.find('\0') != std::string::npos) return false;
-    // Windows drops trailing blanks and dots when it resolves a name, so "prog.exe /x" cut to
-    // "prog.exe " would already count; such a name is not the file's own.
-    if (!name.empty() && (name.back() == ' ' || name.back() == '.')) return false;
-    DWORD attributes = GetFileAttributesA(name.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return IsRegularFile(WideText(name));
 }
 
 std::string UpperCase(std::string text) {
@@ -69,23 +67,67 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
+std::string AnsiText(std::wstring_view text, bool* lossy) {
+    if (lossy) *lossy = false;
+    if (text.empty()) return std::string();
+    // A UTF-8 code page takes neither the flag nor the default character, and lacks nothing.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* fallback = utf8 ? nullptr : "?";
+    BOOL used = FALSE;
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, fallback, nullptr);
+    std::string ansi(size > 0 ? size : 0, '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_ACP, flags, text.data(), length, ansi.data(), size, fallback, utf8 ? nullptr : &used);
+    if (lossy) *lossy = used != FALSE;
+    return ansi;
+}
+
+std::wstring WideText(std::string_view text) {
+    if (text.empty()) return std::wstring();
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(size > 0 ? size : 0, L'\0');
+    if (size > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), size);
+    return wide;
+}
+
+bool IsRegularFile(const std::wstring& path) {
+    if (path.empty() || path.find(L'\0') != std::wstring::npos) return false;
+    // Windows drops trailing blanks and dots when it resolves a name, so "prog.exe /x" cut to
+    // "prog.exe " would already count; such a name is not the file's own.
+    if (path.back() == L' ' || path.back() == L'.') return false;
+    // Device names first: the system answers attributes for them without looking at any file.
+    if (NamesDevice(AnsiText(path))) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    return !(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
 bool ReadFileVersionInfo(const std::string& fileName, TVersionInfo& info) {
     if (fileName.empty()) return false;
-    info = TVersionInfo{};
+    const bool read = ReadFileVersionInfo(WideText(fileName), info);
     info.FileName = fileName;
-    // Only a name that fits a path (and holds no NUL) is asked for: Wine answers a name of 64K
-    // characters and more for a leading piece of it, so a long command would show another file's
-    // version.
-    if (fileName.size() >= MAX_PATH || fileName.find('\0') != std::string::npos) return false;
+    return read;
+}
+
+bool ReadFileVersionInfo(const std::wstring& fileName, TVersionInfo& info) {
+    if (fileName.empty()) return false;
+    info = TVersionInfo{};
+    info.FileName = AnsiText(fileName);
+    // Only a name that fits a path is asked for: Wine answers a name of 64K characters and more for
+    // a leading piece of it, so a long command would show another file's version.
+    if (fileName.size() >= MAX_PATH || !IsRegularFile(fileName)) return false;
     DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(fileName.c_str(), &ignored);
+    DWORD size = GetFileVersionInfoSizeW(fileName.c_str(), &ignored);
     if (size == 0) return false;
     std::vector<char> block(size);
-    if (!GetFileVersionInfoA(fileName.c_str(), 0, size, block.data())) return false;
+    if (!GetFileVersionInfoW(fileName.c_str(), 0, size, block.data())) return false;
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+    if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
         length < sizeof(VS_FIXEDFILEINFO))
         return true;
     info.Major = HIWORD(fixed->dwFileVersionMS);
@@ -96,20 +138,20 @@ bool ReadFileVersionInfo(const std::string& fileName, TVersionInfo& info) {
                        std::to_string(info.Release) + "." + std::to_string(info.Build);
 
     // Language first, then code page, as the string table's block name spells them.
-    std::string translation;
+    std::wstring translation;
     DWORD* entry = nullptr;
-    if (VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&entry), &length) &&
+    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&entry), &length) &&
         entry && length >= sizeof(DWORD)) {
-        char text[16];
-        wsprintfA(text, "%04X%04X", LOWORD(*entry), HIWORD(*entry));
+        wchar_t text[16];
+        wsprintfW(text, L"%04X%04X", LOWORD(*entry), HIWORD(*entry));
         translation = text;
     }
-    std::string table = "\\StringFileInfo\\" + translation;
-    info.Description = VersionString(block, table + "\\FileDescription");
-    info.Copyright = VersionString(block, table + "\\LegalCopyright");
-    info.Comments = VersionString(block, table + "\\Comments");
-    info.ProductName = VersionString(block, table + "\\ProductName");
-    info.CompanyName = VersionString(block, table + "\\CompanyName");
+    const std::wstring table = L"\\StringFileInfo\\" + translation;
+    info.Description = VersionString(block, table + L"\\FileDescription");
+    info.Copyright = VersionString(block, table + L"\\LegalCopyright");
+    info.Comments = VersionString(block, table + L"\\Comments");
+    info.ProductName = VersionString(block, table + L"\\ProductName");
+    info.CompanyName = VersionString(block, table + L"\\CompanyName");
     return true;
 }
 
@@ -123,43 +165,52 @@ std::string FileCopyrightText(const std::string& fileName) {
     return ReadFileVersionInfo(fileName, info) ? info.Copyright : std::string();
 }
 
-std::string SpecialFolderPath(HWND owner, int folder) {
+std::wstring SpecialFolderPathWide(HWND owner, int folder) {
     // The path straight from the shell's folder table: the way through an item list
     // (SHGetSpecialFolderLocation) faults inside the shell when the user's value names a folder in
     // a form its item parser does not expect, and any program of the user can write that value.
-    char path[MAX_PATH + 1] = {};
-    if (FAILED(SHGetFolderPathA(owner, folder, nullptr, SHGFP_TYPE_CURRENT, path))) return std::string();
-    return std::string(path, strnlen(path, MAX_PATH));
+    wchar_t path[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathW(owner, folder, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
+    return std::wstring(path, wcsnlen(path, MAX_PATH));
 }
 
-HRESULT ResolveShortcut(const std::string& shortcutFile, std::string& targetPath, std::string& arguments) {
+std::string SpecialFolderPath(HWND owner, int folder) { return AnsiText(SpecialFolderPathWide(owner, folder)); }
+
+HRESULT ResolveShortcut(const std::wstring& shortcutFile, std::wstring& targetPath, std::wstring& arguments) {
     ComScope com;
     if (FAILED(com.result())) return com.result();
-    ComRef<IShellLinkA> link;
-    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.out());
+    ComRef<IShellLinkW> link;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out());
     if (FAILED(hr)) return hr;
     ComRef<IPersistFile> file;
     hr = link->QueryInterface(IID_IPersistFile, file.out());
     if (FAILED(hr)) return hr;
 
-    wchar_t wide[520] = {};
-    MultiByteToWideChar(CP_ACP, 0, shortcutFile.c_str(), -1, wide, 519);
-    hr = file->Load(wide, STGM_READ);
+    hr = file->Load(shortcutFile.c_str(), STGM_READ);
     if (FAILED(hr)) return hr;
     hr = link->Resolve(nullptr, SLR_NO_UI);
     if (FAILED(hr)) return hr;
 
     // A shortcut may hold longer texts than the classic 260 and 255 characters, and the link object
     // can leave a text that does not fit without its terminating NUL: so a large buffer, and never a
-    // byte read beyond it.
-    std::vector<char> text(kShortcutTextRoom, '\0');
+    // character read beyond it.
+    std::vector<wchar_t> text(kShortcutTextRoom, L'\0');
     hr = link->GetPath(text.data(), static_cast<int>(text.size()), nullptr, SLGP_UNCPRIORITY);
     if (FAILED(hr)) return hr;
-    targetPath.assign(text.data(), strnlen(text.data(), text.size()));
-    std::fill(text.begin(), text.end(), '\0');
+    targetPath.assign(text.data(), wcsnlen(text.data(), text.size()));
+    // Wine's link object gives the path from the shortcut's ANSI copy, where a character the code
+    // page lacks is a '?', which no file name holds; the shortcut's item list keeps the real name.
+    if (targetPath.find(L'?') != std::wstring::npos) {
+        PIDLIST_ABSOLUTE items = nullptr;
+        wchar_t real[MAX_PATH + 1] = {};
+        if (SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, real))
+            targetPath.assign(real, wcsnlen(real, MAX_PATH));
+        CoTaskMemFree(items);
+    }
+    std::fill(text.begin(), text.end(), L'\0');
     hr = link->GetArguments(text.data(), static_cast<int>(text.size()));
     if (FAILED(hr)) return hr;
-    arguments.assign(text.data(), strnlen(text.data(), text.size()));
+    arguments.assign(text.data(), wcsnlen(text.data(), text.size()));
     return hr;
 }
 

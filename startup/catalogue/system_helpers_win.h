@@ -27,26 +27,46 @@ struct TVersionInfo {
     std::int32_t Build = 0;
 };
 
+// Text from the wide functions as the ANSI code page spells it: a character the code page lacks
+// becomes '?', never a look-alike (a best fit would show a full-width name as another program's).
+// lossy, when given, tells whether any character became '?' so.
+std::string AnsiText(std::wstring_view text, bool* lossy = nullptr);
+// ANSI text for the wide functions.
+std::wstring WideText(std::string_view text);
+
+// True when the path names a regular file, found out without opening anything: not a folder, and
+// neither by its name (NamesDevice) nor by its attributes a device, a pipe or anything else that
+// the system opens as a stream of its own, which can keep its reader waiting for ever. A name that
+// ends in a blank or a dot is not the file's own (Windows drops those when it resolves a name).
+// Every routine that opens a file to learn about an entry asks this first.
+bool IsRegularFile(const std::wstring& path);
+
 // True when the file has a version resource that could be read (even one whose strings are
 // missing); false when it has none or cannot be read, and then the record holds only FileName.
 // An empty name gives false and leaves the record untouched; a name of MAX_PATH characters or
-// more, or one holding a NUL, names no file here and gives false.
+// more, one holding a NUL, or one that names no regular file (IsRegularFile) gives false.
 bool ReadFileVersionInfo(const std::string& fileName, TVersionInfo& info);
+// The same for a name in any characters; FileName is its ANSI spelling.
+bool ReadFileVersionInfo(const std::wstring& fileName, TVersionInfo& info);
 std::string FileVersionText(const std::string& fileName);    // empty without a version resource
 std::string FileCopyrightText(const std::string& fileName);  // empty without a version resource
 
 // The path of a shell special folder (CSIDL number: 7 the user's startup folder, 24 the common
-// startup folder); empty when the shell gives none.
+// startup folder); empty when the shell gives none. The second form spells it in ANSI.
+std::wstring SpecialFolderPathWide(HWND owner, int folder);
 std::string SpecialFolderPath(HWND owner, int folder);
 
 // Loads and resolves a shortcut without any user interface. An output is set only once its step
 // was reached; the result is the last platform result code.
-HRESULT ResolveShortcut(const std::string& shortcutFile, std::string& targetPath, std::string& arguments);
+HRESULT ResolveShortcut(const std::wstring& shortcutFile, std::wstring& targetPath, std::wstring& arguments);
 
-// The shortcuts of a startup folder as entries: the file name without ".lnk" and the resolved
-// target, a blank and the arguments. Hidden and system files and folders are left out; an empty
-// folder path gives no entries (it names no folder, not the drive's root).
-TEntryList StartupFolderEntries(std::string folder);
+// The shortcuts of a startup folder as entries, each found and read by its real name: the file
+// name without ".lnk" and the resolved target, a blank and the arguments, all as the ANSI code page
+// spells them; a target the code page cannot spell is kept whole in the entry's Target. Only a
+// regular file is read as a shortcut: any other (a FIFO named like one) is listed with its name and
+// an empty target. Hidden and system files and folders are left out; an empty folder path gives no
+// entries (it names no folder, not the drive's root).
+TEntryList StartupFolderEntries(std::wstring folder);
 
 // The process environment's "name=value" lines, all of them.
 std::vector<std::string> ReadEnvironment();
@@ -60,7 +80,7 @@ std::string ExpandEnvironmentRefs(const std::string& text);
 class TFileProbes {
 public:
     std::string ExpandEnvironmentRefs(const std::string& text);
-    // An existing file (not a folder) by this exact name.
+    // A regular file (IsRegularFile) by this exact name.
     bool FileExists(const std::string& name);
 
 private:
@@ -70,7 +90,8 @@ private:
 };
 
 // The leading part of the command (after expanding environment references) that names an existing
-// file, cut character by character from the end; empty when none does. A command wholly in quotes
+// regular file (IsRegularFile: never a folder, a device or a pipe), cut character by character from
+// the end; empty when none does. A command wholly in quotes
 // must have them stripped first (StripQuotes). The second form answers from and adds to probes.
 std::string CommandToExistingFile(const std::string& command);
 std::string CommandToExistingFile(const std::string& command, TFileProbes& probes);

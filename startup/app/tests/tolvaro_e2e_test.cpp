@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "cp1250.h"
 #include "entry_rows.h"
 #include "tolvaro_driver.h"
 #include "wine_fixtures.h"
@@ -232,6 +233,12 @@ void ExpectEntry(TolvaroWindow& window, const std::string& name, const std::stri
     ASSERT_GE(row, 0) << name << " is not listed:\n" << Dump(window.Rows());
     EXPECT_EQ(window.reader().Text(row, 1), location) << name;
     EXPECT_EQ(Dump(window.DetailsOf(row)), Dump(details)) << name;
+}
+
+// The window's thread answers a message within ms: nothing holds it up.
+bool Answers(HWND window, DWORD ms) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, ms, &ignored) != 0;
 }
 
 void ExpectCounters(TolvaroWindow& window, const Oracle& oracle) {
@@ -652,6 +659,108 @@ TEST(Tolvaro, OnA9xSystemTheServicesTabStaysEmptyAndTheDriversTabIsFilled) {
     window.ClickTab(tolvaro::kTabDrivers);
     EXPECT_GE(window.TopLevelRow(kDriverName), 0);
     EXPECT_TRUE(IsWindowEnabled(window.Button("Manage")));
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
+// Any program of the user can name a device or a pipe as a startup entry: a serial port (a port of
+// the prefix led to a FIFO that never gives data), a pipe whose server never answers, a reserved
+// device name in a folder, a shortcut to the port, a FIFO named like a shortcut. Reading any of
+// them would keep the window waiting for ever; it answers throughout, and each entry is listed
+// with what can be known without opening it.
+TEST(Tolvaro, EntriesNamingDevicesOrPipesNeverStopTheWindow) {
+    const std::string dir = fixture::TempDir() + "tolvaro_e2e_devices";
+    const std::string userStartup = SpecialFolderPath(nullptr, 7);
+    fixture::Paths files;
+    files.AddFolder(dir);
+    files.AddFolder(userStartup);
+    fixture::BlockingFifo port(dir + "\\port");
+    ASSERT_TRUE(port.ok());
+    fixture::DeviceLink com1("COM1", port.unixPath());
+    ASSERT_TRUE(com1.ok()) << "COM1 does not lead to the FIFO";
+    files.AddShortcut(userStartup + "\\Tolvaro E2E Port.lnk", "COM1", "-s");
+    const std::string pipeName = "\\\\.\\pipe\\tolvaro_e2e";
+    HANDLE pipe = CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES,
+                                   4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    struct PipeCloser {
+        HANDLE pipe;
+        ~PipeCloser() { CloseHandle(pipe); }
+    } pipeCloser{pipe};
+    fixture::Key runKey{HKEY_CURRENT_USER, kCV + "Run"};
+    std::vector<fixture::Value> values;
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Port", "COM1"));
+    values.push_back(fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Pipe", pipeName));
+    values.push_back(
+        fixture::Value::String(HKEY_CURRENT_USER, kCV + "Run", "Tolvaro E2E Port Path", dir + "\\com1.exe /x"));
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok()) << "no Tolvaro window: its start waits";
+    {
+        const int row = window.Expand("Tolvaro E2E Port");
+        ASSERT_GE(row, 0) << Dump(window.Rows());
+        const std::vector<Row> details = window.DetailsOf(row);
+        ASSERT_EQ(details.size(), 1u) << Dump(details);
+        EXPECT_TRUE(details[0].value.ends_with("COM1 -s")) << details[0].value;
+        EXPECT_EQ(window.ImageOf(row), tolvaro::kProgramImage);
+    }
+
+    window.PostClickTab(tolvaro::kTabRegistry);
+    ASSERT_TRUE(Answers(window.main(), 20000)) << "the Registry tab waits for a device";
+    EXPECT_EQ(window.TabIndex(), tolvaro::kTabRegistry);
+    ExpectEntry(window, "Tolvaro E2E Port", kRunLocation, PlainDetails("COM1"));
+    ExpectEntry(window, "Tolvaro E2E Pipe", kRunLocation, PlainDetails(pipeName));
+    ExpectEntry(window, "Tolvaro E2E Port Path", kRunLocation, PlainDetails(dir + "\\com1.exe /x"));
+    for (const char* name : {"Tolvaro E2E Port", "Tolvaro E2E Pipe", "Tolvaro E2E Port Path"})
+        EXPECT_EQ(window.ImageOf(window.TopLevelRow(name)), tolvaro::kProgramImage) << name;
+
+    // Properties asks the shell about no device either.
+    ASSERT_GE(window.Expand("Tolvaro E2E Port"), 0);
+    window.PostClickButton("Properties");
+    EXPECT_TRUE(Answers(window.main(), 20000));
+    EXPECT_EQ(e2e::WaitForDialog(window.processId(), window.main(), 2000), nullptr);
+
+    // Every tab reads the startup folders, where a FIFO now poses as a shortcut.
+    fixture::BlockingFifo fifoLink(userStartup + "\\Tolvaro E2E Fifo.lnk");
+    ASSERT_TRUE(fifoLink.ok());
+    window.PostClickTab(tolvaro::kTabFolders);
+    ASSERT_TRUE(Answers(window.main(), 20000)) << "the Startup folders tab waits for a FIFO";
+    ExpectEntry(window, "Tolvaro E2E Fifo", userStartup, PlainDetails(" "));
+
+    window.ClickButton("Close");
+    EXPECT_TRUE(window.process().Wait(10000));
+}
+
+// Shortcuts named in characters windows-1250 lacks, one of them to a program named so too: each is
+// listed under its name as windows-1250 spells it, with its target, its arguments and the
+// program's details.
+TEST(Tolvaro, ShortcutsWithWideNamesShowTheirTargetsAndDetails) {
+    const std::string userStartup = SpecialFolderPath(nullptr, 7);
+    fixture::Paths files;
+    files.AddFolder(userStartup);
+    const std::wstring in = WideText(userStartup) + L"\\";
+    const std::wstring program = WideText(fixture::TempDir()) + L"tolvaro_e2e_\u03a9mega_\u65e5\u672c.exe";
+    files.CopyFile(WideText(Sample()), program);
+    files.AddShortcut(in + L"\u65e5\u672c\u8a9e.lnk", WideText(Sample()), L"/jp");
+    files.AddShortcut(in + L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.lnk", WideText(Plain()), L"");
+    files.AddShortcut(in + L"Tolvaro E2E \u03a9mega.lnk", program, L"/w");
+
+    Oracle oracle;
+    const std::string japanese = oracle.Command(skUserStartup, "???");
+    const std::string greek = oracle.Command(skUserStartup, "????????");
+    const std::string omega = oracle.Command(skUserStartup, "Tolvaro E2E ?mega");
+    EXPECT_TRUE(text1250::EqualsNoCase(japanese, Sample() + " /jp")) << japanese;
+    EXPECT_TRUE(text1250::EqualsNoCase(greek, Plain() + " ")) << greek;
+    EXPECT_TRUE(text1250::Lower(omega).ends_with("tolvaro_e2e_?mega_??.exe /w")) << omega;
+
+    TolvaroWindow window(Program());
+    ASSERT_TRUE(window.ok());
+    ExpectEntry(window, "???", userStartup, VersionDetails(japanese));
+    ExpectEntry(window, "????????", userStartup, PlainDetails(greek));
+    ExpectEntry(window, "Tolvaro E2E ?mega", userStartup, VersionDetails(omega));
+    EXPECT_GE(window.ImageOf(window.TopLevelRow("???")), tolvaro::kFirstIconImage);
+    EXPECT_GE(window.ImageOf(window.TopLevelRow("Tolvaro E2E ?mega")), tolvaro::kFirstIconImage);
+    Screenshot(window, "tolvaro_tab0_wide_names.bmp");
     window.ClickButton("Close");
     EXPECT_TRUE(window.process().Wait(10000));
 }

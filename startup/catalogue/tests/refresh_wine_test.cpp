@@ -253,6 +253,64 @@ TEST(Refresh, BlankLoadAndIniLinesGiveNoEntry) {
     EXPECT_EQ(CommandOfNoCase(catalogue, skSystemIni, "CatOther"), "(none)");
 }
 
+// Shortcuts named in characters the ANSI code page lacks are read by their real names: each shows
+// its target and arguments, and its name as well as the code page can spell it. A target named so
+// shows in the command as well as the code page can spell it too.
+TEST(StartupFolders, ShortcutsAreReadByTheirRealNamesWhateverTheCodePageLacks) {
+    fixture::Paths paths;
+    const std::string folder = SpecialFolderPath(nullptr, 7);
+    paths.AddFolder(folder);
+    const std::wstring in = WideText(folder) + L"\\", sample = WideText(Sample());
+    const std::wstring target = WideText(fixture::TempDir()) + L"tolvaro cat \u03a9mega \u65e5\u672c.exe";
+    paths.CopyFile(sample, target);
+    paths.AddShortcut(in + L"\u65e5\u672c\u8a9e.lnk", sample, L"/jp");
+    paths.AddShortcut(in + L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.lnk", sample, L"-gr");
+    paths.AddShortcut(in + L"emoji\U0001F600.lnk", sample, L"");
+    paths.AddShortcut(in + L"\u0154 \u0150 \u0170 ok.lnk", sample, L"/ok");  // windows-1250 has these
+    // Full-width letters: never spelt as the look-alike name of another program.
+    paths.AddShortcut(in + L"\uff4e\uff4f\uff54\uff45\uff50\uff41\uff44.lnk", sample, L"/fw");
+    paths.AddShortcut(in + L"Cat Wide Target.lnk", target, L"/w \u03a9");
+
+    TStartup catalogue;
+    catalogue.Refresh();
+    const std::pair<std::string, std::string> expected[] = {
+        {"???", Sample() + " /jp"},
+        {"????????", Sample() + " -gr"},
+        {"emoji??", Sample() + " "},
+        {"Ŕ Ő Ű ok", Sample() + " /ok"},
+        {"???????", Sample() + " /fw"},
+        {"Cat Wide Target", "tolvaro cat ?mega ??.exe /w ?"},
+    };
+    for (const auto& [name, command] : expected) {
+        const std::string found = CommandOfNoCase(catalogue, skUserStartup, name);
+        EXPECT_TRUE(found.size() >= command.size() &&
+                    text1250::EqualsNoCase(found.substr(found.size() - command.size()), command))
+            << name << ": " << found;
+    }
+    // The entry keeps the target the command cannot spell, and only that one.
+    for (const TStartupEntry& entry : catalogue.Entries(skUserStartup)) {
+        if (entry.Name == "Cat Wide Target")
+            EXPECT_EQ(lstrcmpiW(entry.Target.c_str(), target.c_str()), 0) << AnsiText(entry.Target);
+        else
+            EXPECT_EQ(entry.Target, L"") << entry.Name;
+    }
+}
+
+// A FIFO named like a shortcut in a startup folder is no shortcut: it is listed, never opened (it
+// would keep its reader waiting for ever).
+TEST(StartupFolders, APipeNamedLikeAShortcutIsListedNotOpened) {
+    fixture::Paths paths;
+    const std::string folder = SpecialFolderPath(nullptr, 7);
+    paths.AddFolder(folder);
+    fixture::BlockingFifo pipe(folder + "\\Cat Pipe.lnk");
+    ASSERT_TRUE(pipe.ok());
+    // Owned by the refresh, which may outlive the test when it waits.
+    auto catalogue = std::make_shared<TStartup>();
+    const bool ended = fixture::EndsWithin(10000, [catalogue] { catalogue->Refresh(); });
+    ASSERT_TRUE(ended) << "the refresh opened the pipe and waits";
+    EXPECT_EQ(CommandOf(*catalogue, skUserStartup, "Cat Pipe"), " ");
+}
+
 }  // namespace
 
 namespace {
@@ -264,8 +322,8 @@ TEST(StartupFolders, AnEmptyPathNamesNoFolder) {
     paths.AddShortcut("C:\\Cat Root.lnk", Sample(), "root");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows"));
 
-    TEntryList none = StartupFolderEntries("");
-    TEntryList root = StartupFolderEntries("C:\\");
+    TEntryList none = StartupFolderEntries(L"");
+    TEntryList root = StartupFolderEntries(L"C:\\");
     SetCurrentDirectoryA(saved);
 
     EXPECT_TRUE(none.empty());

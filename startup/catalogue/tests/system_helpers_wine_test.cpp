@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "catalogue_error.h"
 #include "cp1250.h"
@@ -111,6 +112,50 @@ TEST(CommandToExistingFile, CutsTheCommandDownToAnExistingFile) {
     EXPECT_EQ(cut(huge), "");
 }
 
+// A run value can name a device: a serial port (here a port of the prefix led to a FIFO that never
+// gives data), a pipe, a reserved name in a folder. None is a file: nothing learns about it by
+// opening it, which would wait for ever. Files whose names merely look like devices are still found.
+TEST(CommandToExistingFile, DevicesAndPipesAreNoFilesAndAreNeverOpened) {
+    fixture::Paths paths;
+    const std::string dir = fixture::TempDir() + "tolvaro cat devices";
+    paths.AddFolder(dir);
+    fixture::BlockingFifo port(dir + "\\port");
+    ASSERT_TRUE(port.ok());
+    fixture::DeviceLink com1("COM1", port.unixPath());
+    ASSERT_TRUE(com1.ok()) << "COM1 does not lead to the FIFO";
+    paths.CopyFile(Sample("verres_full"), dir + "\\COM10.exe");
+    paths.CopyFile(Sample("verres_full"), dir + "\\console.exe");
+
+    // Each command, and the name its device goes by.
+    const std::pair<std::string, std::string> devices[] = {
+        {"COM1", "COM1"},
+        {"com1 /x", "com1"},
+        {"COM1: -s", "COM1:"},
+        {"\\\\.\\COM1", "\\\\.\\COM1"},
+        {dir + "\\com1.exe /x", dir + "\\com1.exe"},
+        {"\\\\?\\COM1", "\\\\?\\COM1"},
+        {"NUL", "NUL"},
+        {"CON", "CON"},
+        {"\"" + dir + "\\port\" -x", dir + "\\port"},
+    };
+    for (const auto& [command, file] : devices) {
+        EXPECT_EQ(CommandToExistingFile(command), "") << command;
+        // Owned by the reading, which may outlive the test when it waits.
+        auto found = std::make_shared<bool>(true);
+        const bool ended = fixture::EndsWithin(5000, [file = file, found] {
+            TVersionInfo info;
+            *found = ReadFileVersionInfo(file, info);
+        });
+        EXPECT_TRUE(ended) << file << " was opened and kept its reader waiting";
+        if (ended) {
+            EXPECT_FALSE(*found) << file;
+        }
+    }
+    EXPECT_EQ(CommandToExistingFile(dir + "\\COM10.exe -x"), dir + "\\COM10.exe");
+    EXPECT_EQ(CommandToExistingFile(dir + "\\console.exe"), dir + "\\console.exe");
+    EXPECT_EQ(FileVersionText(dir + "\\COM10.exe"), "1.2.3.4");
+}
+
 TEST(Environment, ProcessEnvironmentIsReadWholeAndExpanded) {
     // A variable far beyond the first 4,096 bytes of the block must still be seen.
     const std::string big(6000, 'b');
@@ -196,33 +241,42 @@ TEST(SpecialFolders, HostileFolderValuesEndNothing) {
 
 TEST(ResolveShortcut, TargetAndArgumentsOrTheFailureCode) {
     fixture::Paths paths;
-    const std::string dir = fixture::TempDir();
-    const std::string target = Sample("verres_full");
-    paths.AddShortcut(dir + "tolvaro cat with.lnk", target, "/min \"a b\"");
-    paths.AddShortcut(dir + "tolvaro cat without.lnk", target, "");
-    paths.AddFile(dir + "tolvaro cat corrupt.lnk", "L\0\0\0 this is not a shell link"s);
+    const std::wstring dir = WideText(fixture::TempDir());
+    const std::wstring target = WideText(Sample("verres_full"));
+    paths.AddShortcut(dir + L"tolvaro cat with.lnk", target, L"/min \"a b\"");
+    paths.AddShortcut(dir + L"tolvaro cat without.lnk", target, L"");
+    paths.AddFile(fixture::TempDir() + "tolvaro cat corrupt.lnk", "L\0\0\0 this is not a shell link"s);
+    auto same = [](const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; };
 
-    std::string path = "untouched", args = "untouched";
-    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + "tolvaro cat with.lnk", path, args)));
-    EXPECT_TRUE(text1250::EqualsNoCase(path, target)) << path;
-    EXPECT_EQ(args, "/min \"a b\"");
+    std::wstring path = L"untouched", args = L"untouched";
+    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + L"tolvaro cat with.lnk", path, args)));
+    EXPECT_TRUE(same(path, target)) << AnsiText(path);
+    EXPECT_EQ(args, L"/min \"a b\"");
 
-    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + "tolvaro cat without.lnk", path, args)));
-    EXPECT_EQ(args, "");
+    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + L"tolvaro cat without.lnk", path, args)));
+    EXPECT_EQ(args, L"");
 
     // Arguments well beyond 255 characters come back whole, not cut or run on into other memory.
-    std::string longArgs;
-    for (int i = 0; longArgs.size() < 700; ++i) longArgs += "/opt" + std::to_string(i) + "=value ";
+    std::wstring longArgs;
+    for (int i = 0; longArgs.size() < 700; ++i) longArgs += L"/opt" + std::to_wstring(i) + L"=value ";
     longArgs.pop_back();
-    paths.AddShortcut(dir + "tolvaro cat long.lnk", target, longArgs);
-    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + "tolvaro cat long.lnk", path, args)));
-    EXPECT_TRUE(text1250::EqualsNoCase(path, target)) << path;
+    paths.AddShortcut(dir + L"tolvaro cat long.lnk", target, longArgs);
+    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + L"tolvaro cat long.lnk", path, args)));
+    EXPECT_TRUE(same(path, target)) << AnsiText(path);
     EXPECT_EQ(args, longArgs);
 
-    path = args = "untouched";
-    EXPECT_TRUE(FAILED(ResolveShortcut(dir + "tolvaro cat corrupt.lnk", path, args)));
-    EXPECT_EQ(path, "untouched");
-    EXPECT_EQ(args, "untouched");
+    // Names and targets in characters the ANSI code page lacks come back whole.
+    const std::wstring wideTarget = dir + L"tolvaro cat \u65e5\u672c \u03a9.exe";
+    paths.CopyFile(target, wideTarget);
+    paths.AddShortcut(dir + L"tolvaro cat \u0395\u03bb\U0001F600.lnk", wideTarget, L"-\u03a9");
+    EXPECT_TRUE(SUCCEEDED(ResolveShortcut(dir + L"tolvaro cat \u0395\u03bb\U0001F600.lnk", path, args)));
+    EXPECT_TRUE(same(path, wideTarget)) << AnsiText(path);
+    EXPECT_EQ(args, L"-\u03a9");
+
+    path = args = L"untouched";
+    EXPECT_TRUE(FAILED(ResolveShortcut(dir + L"tolvaro cat corrupt.lnk", path, args)));
+    EXPECT_EQ(path, L"untouched");
+    EXPECT_EQ(args, L"untouched");
 }
 
 TEST(CompareVariantValues, CaseSensitiveLocaleComparison) {

@@ -5,6 +5,9 @@
 #include <shlwapi.h>
 
 #include <stdexcept>
+#include <thread>
+
+#include "system_helpers_win.h"
 
 namespace fixture {
 
@@ -116,11 +119,11 @@ ProfileValue::~ProfileValue() {
 
 Paths::~Paths() {
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-        SetFileAttributesA(it->first.c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(it->first.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (it->second)
-            RemoveDirectoryA(it->first.c_str());
+            RemoveDirectoryW(it->first.c_str());
         else
-            DeleteFileA(it->first.c_str());
+            DeleteFileW(it->first.c_str());
     }
 }
 
@@ -130,41 +133,141 @@ void Paths::AddFile(const std::string& path, const std::string& content, DWORD a
     DWORD written = 0;
     WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     CloseHandle(file);
-    made_.emplace_back(path, false);
+    made_.emplace_back(WideText(path), false);
     if (attributes) SetFileAttributesA(path.c_str(), attributes);
 }
 
-void Paths::CopyFile(const std::string& from, const std::string& to) {
-    if (!::CopyFileA(from.c_str(), to.c_str(), FALSE)) throw std::runtime_error("cannot copy to " + to);
+void Paths::CopyFile(const std::string& from, const std::string& to) { CopyFile(WideText(from), WideText(to)); }
+
+void Paths::CopyFile(const std::wstring& from, const std::wstring& to) {
+    if (!::CopyFileW(from.c_str(), to.c_str(), FALSE)) throw std::runtime_error("cannot copy to " + AnsiText(to));
     made_.emplace_back(to, false);
 }
 
 void Paths::AddFolder(const std::string& path) {
     if (CreateDirectoryA(path.c_str(), nullptr))
-        made_.emplace_back(path, true);  // a folder that was there before stays
+        made_.emplace_back(WideText(path), true);  // a folder that was there before stays
     else if (GetLastError() != ERROR_ALREADY_EXISTS)
         throw std::runtime_error("cannot make " + path);
 }
 
 void Paths::AddShortcut(const std::string& path, const std::string& target, const std::string& arguments,
                         DWORD attributes) {
+    AddShortcut(WideText(path), WideText(target), WideText(arguments));
+    if (attributes) SetFileAttributesA(path.c_str(), attributes);
+}
+
+void Paths::AddShortcut(const std::wstring& path, const std::wstring& target, const std::wstring& arguments) {
     CoInitialize(nullptr);
-    IShellLinkA* link = nullptr;
+    IShellLinkW* link = nullptr;
     IPersistFile* file = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&link));
     if (SUCCEEDED(hr)) hr = link->SetPath(target.c_str());
     if (SUCCEEDED(hr)) hr = link->SetArguments(arguments.c_str());
     if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    wchar_t wide[MAX_PATH * 2] = {};
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2 - 1);
-    if (SUCCEEDED(hr)) hr = file->Save(wide, TRUE);
+    if (SUCCEEDED(hr)) hr = file->Save(path.c_str(), TRUE);
     if (file) file->Release();
     if (link) link->Release();
     CoUninitialize();
-    if (FAILED(hr)) throw std::runtime_error("cannot write shortcut " + path);
+    if (FAILED(hr)) throw std::runtime_error("cannot write shortcut " + AnsiText(path));
     made_.emplace_back(path, false);
-    if (attributes) SetFileAttributesA(path.c_str(), attributes);
+}
+
+namespace {
+
+std::string UnixPathOf(const std::string& windowsPath) {
+    using UnixFileName = char*(CDECL*)(const WCHAR*);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixFileName) return std::string();
+    char* path = unixFileName(WideText(windowsPath).c_str());
+    if (!path) return std::string();
+    std::string result = path;
+    HeapFree(GetProcessHeap(), 0, path);
+    return result;
+}
+
+// Runs a shell command of the host (Wine starts Unix programs too) and waits up to ten seconds for
+// it. Wine's handle of such a program tells neither its end nor its exit code: the command leaves
+// a file of its own when it is done, and callers check what it made. Paths go in single quotes.
+void RunUnixShell(const std::string& script) {
+    static int runs = 0;
+    const std::string done = TempDir() + "tolvaro_unix_done_" + std::to_string(GetCurrentProcessId()) + "_" +
+                             std::to_string(++runs);
+    const std::string unixDone = UnixPathOf(done);
+    if (unixDone.empty()) return;
+    std::string command = "Z:\\bin\\sh -c \"" + script + "; : > '" + unixDone + "'\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 1000 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+    DeleteFileA(done.c_str());
+}
+
+}  // namespace
+
+BlockingFifo::BlockingFifo(const std::string& path) : unixPath_(UnixPathOf(path)) {
+    if (unixPath_.empty()) return;
+    RunUnixShell("rm -f '" + unixPath_ + "'; mkfifo '" + unixPath_ + "'");
+    // Read and write access: the FIFO's one writer, opened without waiting for a reader.
+    writer_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+}
+
+BlockingFifo::~BlockingFifo() {
+    if (writer_ != INVALID_HANDLE_VALUE) CloseHandle(writer_);
+    if (!unixPath_.empty()) RunUnixShell("rm -f '" + unixPath_ + "'");
+}
+
+bool BlockingFifo::ok() const { return writer_ != INVALID_HANDLE_VALUE && GetFileType(writer_) == FILE_TYPE_PIPE; }
+
+DeviceLink::DeviceLink(const std::string& name, const std::string& unixTarget) : name_(name) {
+    char prefix[MAX_PATH] = "";
+    const DWORD n = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    std::string lower = name;
+    CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+    link_ = std::string(prefix) + "/dosdevices/" + lower;
+    const std::string link = "'" + link_ + "'", saved = "'" + link_ + ".tolvaro-saved'";
+    // A link saved by an earlier run that did not end is the prefix's own: it is kept.
+    RunUnixShell("if [ ! -L " + saved + " ] && { [ -L " + link + " ] || [ -e " + link + " ]; }; then mv -fT " + link +
+                 " " + saved + "; else rm -f " + link + "; fi; ln -s '" + unixTarget + "' " + link);
+}
+
+DeviceLink::~DeviceLink() {
+    if (link_.empty()) return;
+    const std::string link = "'" + link_ + "'", saved = "'" + link_ + ".tolvaro-saved'";
+    RunUnixShell("rm -f " + link + "; if [ -L " + saved + " ]; then mv -fT " + saved + " " + link + "; fi");
+}
+
+bool DeviceLink::ok() const {
+    if (link_.empty()) return false;
+    HANDLE device = CreateFileA(("\\\\.\\" + name_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return false;
+    const bool pipe = GetFileType(device) == FILE_TYPE_PIPE;
+    CloseHandle(device);
+    return pipe;
+}
+
+bool EndsWithin(DWORD ms, std::function<void()> work) {
+    struct State {
+        std::function<void()> work;
+        HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ~State() { CloseHandle(done); }
+    };
+    auto state = std::make_shared<State>();
+    state->work = std::move(work);
+    std::thread([state] {
+        state->work();
+        SetEvent(state->done);
+    }).detach();
+    return WaitForSingleObject(state->done, ms) == WAIT_OBJECT_0;
 }
 
 std::string TempDir() {
