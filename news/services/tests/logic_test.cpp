@@ -405,6 +405,11 @@ TEST(WebAddressRules, SplitAndRedirects) {
         {"next.htm", "http://www.sme.sk:8080/a/next.htm"},
         {"?page=2", "http://www.sme.sk:8080/a/b.htm?page=2"},  // the same document, another query
         {"#top", "http://www.sme.sk:8080/a/b.htm?x=1#top"},  // the same document
+        // A ":" after the start of the path is no scheme.
+        {"/list?t=10:30", "http://www.sme.sk:8080/list?t=10:30"},
+        {"next.htm?a=b:c", "http://www.sme.sk:8080/a/next.htm?a=b:c"},
+        {"?t=10:30", "http://www.sme.sk:8080/a/b.htm?t=10:30"},
+        {"c/d:e.htm", "http://www.sme.sk:8080/a/c/d:e.htm"},
         {"ftp://x/", std::nullopt},
         {"file:///C:/Windows/win.ini", std::nullopt},
         {"dravolin:vzdyonline", std::nullopt},
