@@ -241,7 +241,7 @@ public:
         }
     }
     // Why the connection failed a step; Cut when the server closed it. None while it serves.
-    DownloadFailure Failure() const { return failure_ != DownloadFailure::None ? failure_ : closed_ ? DownloadFailure::Cut : failure_; }
+    DownloadFailure Failure() const { return failure_ == DownloadFailure::None && closed_ ? DownloadFailure::Cut : failure_; }
 
 private:
     Transfer& t_;
@@ -257,14 +257,15 @@ private:
 // once the TLS client tells it.
 DownloadFailure TlsRefusal(const TlsClient&) { return DownloadFailure::CertificateNotTrusted; }
 
-// One request and its reply, over plain http or over TLS on the program's own socket: the same
-// limits, the same reply rules and the same end of the connection either way.
 // The connection's failure, or Cut when it did not fail (the TLS layer found a record cut).
 DownloadFailure ChannelFailure(const SocketChannel& raw) {
     const DownloadFailure why = raw.Failure();
     return why == DownloadFailure::None ? DownloadFailure::Cut : why;
 }
 
+// One request and its reply, over plain http or over TLS on the program's own socket: the same
+// limits, the same reply rules and the same end of the connection either way. A hop that fails
+// says why in outcome.
 Hop WebHop(Transfer& t, const WebAddress& a, const std::string& method, const std::string& body, std::string& location,
            DownloadOutcome& outcome) {
     auto failed = [&](DownloadFailure why, int status = 0) {
