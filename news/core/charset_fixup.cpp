@@ -1,11 +1,14 @@
 #include "charset_fixup.h"
 
 #include "cp1250.h"
+#include "page_charset.h"
 
 namespace news {
 
 std::string FixCharset(std::string_view text, std::string_view page) {
     std::string out(text);
+    // Text of a page converted by its charset is exact: every "©" or "»" in it is meant.
+    if (IsExactText(page)) return out;
     auto replace = [&out](char from, char to) {
         for (char& c : out)
             if (c == from) c = to;

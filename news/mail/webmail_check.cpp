@@ -20,7 +20,7 @@ std::string CheckWebmail(const std::string& domain, const std::string& login, co
     case InboxLink::Failed: return {};
     }
     const std::string& inbox = reply;
-    std::string page = dravolin::HttpGet(inbox, 0, 0, 0);
+    std::string page = dravolin::HttpGetText(inbox, 0, 0, 0);
     // A download that failed (expired session, server down) is not an empty inbox.
     if (page.empty()) return "<li>Neočakávaná chyba.";
     InboxRows rows = ParseInbox(page, inbox);

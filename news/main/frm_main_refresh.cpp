@@ -63,8 +63,9 @@ std::string FrmMain::PageEntryBlock(const news::WatchEntry& entry, char digit, c
                                     bool online, const std::string& mode, int16_t index, int16_t count) {
     const std::string& url = entry.url;
     const std::string previous = StoredPage(url);
+    DownloadOutcome outcome;
     const std::string page =
-        (mode == "mail" || !online) ? previous : GetPageCached(url, previous, index, count);
+        (mode == "mail" || !online) ? previous : GetPageCached(url, previous, index, count, &outcome);
     if (!entry.sablona.empty()) {
         if (!page.empty()) {
             SetProgress(count > 0 ? ((index - 1) * 100 + 75) / count : 0);
@@ -73,7 +74,7 @@ std::string FrmMain::PageEntryBlock(const news::WatchEntry& entry, char digit, c
             if (items == kBadTemplateLine) return PageMessageBlock(prefix, entry.nazov, url, items);
             return PageBlock(digit, prefix, entry.nazov, url, RewriteLinks(*this, items, url));
         }
-        return PageMessageBlock(prefix, entry.nazov, url, online ? FailedDownloadLine(url) : OfflinePageLine(url));
+        return PageMessageBlock(prefix, entry.nazov, url, online ? FailedDownloadLine(url, outcome) : OfflinePageLine(url));
     }
     if (previous.empty() && !online) return PageMessageBlock(prefix, entry.nazov, url, kNoTemplateOfflineLine);
     if (!page.empty() || !online) {
@@ -81,7 +82,7 @@ std::string FrmMain::PageEntryBlock(const news::WatchEntry& entry, char digit, c
         return PageMessageBlock(prefix, entry.nazov, url,
                                 kChangeReportLine + RewriteLinks(*this, difference, url));
     }
-    return PageMessageBlock(prefix, entry.nazov, url, FailedDownloadLine(url));
+    return PageMessageBlock(prefix, entry.nazov, url, FailedDownloadLine(url, outcome));
 }
 
 void FrmMain::Refresh(std::string& mode) {

@@ -60,8 +60,12 @@ std::string WithLastMailBlocks(std::string_view stored, const std::vector<news::
     });
 }
 
-std::string FailedDownloadLine(const std::string& url) {
-    return "<li>Nepodarilo sa stiahnuť stránku <a href=" + CaptionAddress(url) + ">" + news::EscapeText(url) + "</a>";
+std::string FailedDownloadLine(const std::string& url, const DownloadOutcome& outcome) {
+    std::string line =
+        "<li>Nepodarilo sa stiahnuť stránku <a href=" + CaptionAddress(url) + ">" + news::EscapeText(url) + "</a>";
+    const std::string reason = DownloadFailureReason(outcome);
+    if (!reason.empty()) line += ": " + news::EscapeText(reason) + ".";
+    return line;
 }
 
 std::string OfflinePageLine(const std::string& url) {

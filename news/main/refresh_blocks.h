@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "download_failure.h"
 #include "records.h"
 
 namespace dravolin {
@@ -52,7 +53,8 @@ inline constexpr char kNoTemplateOfflineLine[] =
     "<li>Ste offline. Aby ste mohli nastaviť šablónu, musíte sa pripojiť na internet.";
 inline constexpr char kChangeReportLine[] =
     "<li>Stránka bola stiahnutá, spôsob zobrazenia nastavíte v menu Nastavenia\\Pridať..\\editovať";
-std::string FailedDownloadLine(const std::string& url);
+// The line of a page that did not come, followed by why when there is a reason to tell.
+std::string FailedDownloadLine(const std::string& url, const DownloadOutcome& outcome = {});
 std::string OfflinePageLine(const std::string& url);
 
 // The comparison copies a full refresh ("" or "menu") stores, in one write: plain is the new body

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "dispatch_guard.h"
+#include "download_failure.h"
 #include "home.h"
 #include "host.h"
 #include "http_reply.h"
 #include "options.h"
+#include "page_charset.h"
 #include "progress.h"
 #include "pump.h"
 #include "settings.h"
@@ -81,6 +83,8 @@ struct Transfer {
     std::string bytes;  // received, not yet taken
     size_t taken = 0;
     State state = State::Running;
+    std::string contentType;  // of the reply whose body is delivered
+    DownloadOutcome outcome;  // why it failed
 
     ~Transfer() {
         if (changed) CloseHandle(changed);
@@ -99,12 +103,22 @@ struct Transfer {
         }
         SetEvent(changed);
     }
-    void Finish(State end) {
+    void Finish(State end, DownloadOutcome why) {
         {
             std::lock_guard<std::mutex> hold(lock);
             state = end;
+            outcome = why;
         }
         SetEvent(changed);
+    }
+    void SetContentType(std::string type) {
+        std::lock_guard<std::mutex> hold(lock);
+        contentType = std::move(type);
+    }
+    // Why a waiting step ended without the socket getting ready.
+    DownloadFailure TimeFailure() const {
+        if (cancelled) return DownloadFailure::Cancelled;
+        return Elapsed() > limits.transferMilliseconds ? DownloadFailure::TooSlow : DownloadFailure::Silent;
     }
 };
 
@@ -120,11 +134,12 @@ public:
     SOCKET s_ = INVALID_SOCKET;
 };
 
-// Waits until the socket can be written (or read); false when the transfer is out of time, was
-// called off, or nothing happened within the step limit since lastProgress.
-bool WaitSocket(Transfer& t, SOCKET s, bool write, DWORD& lastProgress) {
+// Waits until the socket can be written (or read): None, or why not: the transfer is out of time
+// or was called off, nothing happened within the step limit since lastProgress, or (while
+// connecting) the server refused.
+DownloadFailure WaitSocket(Transfer& t, SOCKET s, bool write, DWORD& lastProgress) {
     for (;;) {
-        if (t.OutOfTime() || GetTickCount() - lastProgress > t.limits.waitMilliseconds) return false;
+        if (t.OutOfTime() || GetTickCount() - lastProgress > t.limits.waitMilliseconds) return t.TimeFailure();
         fd_set ready, failed;
         FD_ZERO(&ready);
         FD_ZERO(&failed);
@@ -132,37 +147,45 @@ bool WaitSocket(Transfer& t, SOCKET s, bool write, DWORD& lastProgress) {
         FD_SET(s, &failed);
         timeval slice{0, static_cast<long>(kSlice * 1000)};
         const int n = select(0, write ? nullptr : &ready, write ? &ready : nullptr, &failed, &slice);
-        if (n == SOCKET_ERROR) return false;
-        if (n > 0) return !FD_ISSET(s, &failed) || !write;
+        if (n == SOCKET_ERROR) return DownloadFailure::Network;
+        if (n > 0) return write && FD_ISSET(s, &failed) ? DownloadFailure::Refused : DownloadFailure::None;
     }
 }
 
-bool Connect(Transfer& t, const WebAddress& a, Socket& sock) {
+// A connection to the address: None, or why there is none (of the last address tried).
+DownloadFailure Connect(Transfer& t, const WebAddress& a, Socket& sock) {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
     addrinfo* list = nullptr;
-    if (getaddrinfo(a.host.c_str(), std::to_string(a.port).c_str(), &hints, &list) != 0) return false;
-    bool connected = false;
-    for (addrinfo* ai = list; ai && !connected && !t.OutOfTime(); ai = ai->ai_next) {
+    if (getaddrinfo(a.host.c_str(), std::to_string(a.port).c_str(), &hints, &list) != 0)
+        return DownloadFailure::HostNotFound;
+    DownloadFailure why = DownloadFailure::Refused;
+    for (addrinfo* ai = list; ai && why != DownloadFailure::None && !t.OutOfTime(); ai = ai->ai_next) {
         Socket attempt;
         attempt.s_ = socket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
         if (attempt.s_ == INVALID_SOCKET) continue;
         u_long nonBlocking = 1;
         ioctlsocket(attempt.s_, FIONBIO, &nonBlocking);
         if (connect(attempt.s_, ai->ai_addr, static_cast<int>(ai->ai_addrlen)) == SOCKET_ERROR &&
-            WSAGetLastError() != WSAEWOULDBLOCK)
+            WSAGetLastError() != WSAEWOULDBLOCK) {
+            why = DownloadFailure::Refused;
             continue;
+        }
         DWORD since = GetTickCount();
-        if (!WaitSocket(t, attempt.s_, true, since)) continue;
+        why = WaitSocket(t, attempt.s_, true, since);
+        if (why != DownloadFailure::None) continue;
         int error = 0, size = sizeof error;
         getsockopt(attempt.s_, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
-        if (error != 0) continue;
+        if (error != 0) {
+            why = DownloadFailure::Refused;
+            continue;
+        }
         std::swap(sock.s_, attempt.s_);
-        connected = true;
     }
     freeaddrinfo(list);
-    return connected;
+    if (why != DownloadFailure::None && t.OutOfTime()) why = t.TimeFailure();
+    return why;
 }
 
 // Through a proxy the request names the whole address.
@@ -189,10 +212,11 @@ public:
     SocketChannel(Transfer& t, SOCKET s) : t_(t), s_(s) {}
     bool Send(std::string_view bytes) override {
         for (size_t sent = 0; sent < bytes.size();) {
-            if (!WaitSocket(t_, s_, true, lastProgress_)) return false;
+            if ((failure_ = WaitSocket(t_, s_, true, lastProgress_)) != DownloadFailure::None) return false;
             const int n = send(s_, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
             if (n == SOCKET_ERROR) {
                 if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+                failure_ = DownloadFailure::Cut;
                 return false;
             }
             sent += static_cast<size_t>(n);
@@ -203,41 +227,68 @@ public:
     int Receive(std::string& out) override {
         char buffer[16384];
         for (;;) {
-            if (!WaitSocket(t_, s_, false, lastProgress_)) return -1;
+            if ((failure_ = WaitSocket(t_, s_, false, lastProgress_)) != DownloadFailure::None) return -1;
             const int n = recv(s_, buffer, sizeof buffer, 0);
             if (n == SOCKET_ERROR) {
                 if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+                failure_ = DownloadFailure::Cut;
                 return -1;
             }
             lastProgress_ = GetTickCount();
             out.append(buffer, static_cast<size_t>(n));
+            if (n == 0) closed_ = true;
             return n;
         }
     }
+    // Why the connection failed a step; Cut when the server closed it. None while it serves.
+    DownloadFailure Failure() const { return failure_ == DownloadFailure::None && closed_ ? DownloadFailure::Cut : failure_; }
 
 private:
     Transfer& t_;
     SOCKET s_;
     DWORD lastProgress_ = GetTickCount();
+    DownloadFailure failure_ = DownloadFailure::None;
+    bool closed_ = false;
 };
 
+// Why a TLS handshake did not succeed, when the connection underneath did not fail it: the server
+// showed no certificate the system trusts for that name (or spoke no TLS the system takes). The
+// finer reason (an unknown authority, an expired certificate, one for another name) belongs here
+// once the TLS client tells it.
+DownloadFailure TlsRefusal(const TlsClient&) { return DownloadFailure::CertificateNotTrusted; }
+
+// The connection's failure, or Cut when it did not fail (the TLS layer found a record cut).
+DownloadFailure ChannelFailure(const SocketChannel& raw) {
+    const DownloadFailure why = raw.Failure();
+    return why == DownloadFailure::None ? DownloadFailure::Cut : why;
+}
+
 // One request and its reply, over plain http or over TLS on the program's own socket: the same
-// limits, the same reply rules and the same end of the connection either way.
-Hop WebHop(Transfer& t, const WebAddress& a, const std::string& method, const std::string& body, std::string& location) {
+// limits, the same reply rules and the same end of the connection either way. A hop that fails
+// says why in outcome.
+Hop WebHop(Transfer& t, const WebAddress& a, const std::string& method, const std::string& body, std::string& location,
+           DownloadOutcome& outcome) {
+    auto failed = [&](DownloadFailure why, int status = 0) {
+        outcome = {why, status};
+        return Hop::Failed;
+    };
     Socket sock;
     const std::optional<WebAddress> proxy =
         a.secure ? std::nullopt : HttpProxyFor(a.host, t.request.proxies, t.request.bypass);
-    if (!Connect(t, proxy ? *proxy : a, sock)) return Hop::Failed;
+    if (const DownloadFailure why = Connect(t, proxy ? *proxy : a, sock); why != DownloadFailure::None) return failed(why);
     SocketChannel raw(t, sock.s_);
     std::optional<TlsClient> tls;
     if (a.secure) {
         tls.emplace(raw);
-        if (!tls->Handshake(a.host)) return Hop::Failed;
+        if (!tls->Handshake(a.host)) {
+            const DownloadFailure why = raw.Failure();
+            return failed(why != DownloadFailure::None ? why : TlsRefusal(*tls));
+        }
     }
     ByteChannel& channel = tls ? static_cast<ByteChannel&>(*tls) : static_cast<ByteChannel&>(raw);
     const std::string out =
         RequestHead(t.request, method, a, body.size(), t.cookies.HeaderFor(a.host), proxy.has_value()) + body;
-    if (!channel.Send(out)) return Hop::Failed;
+    if (!channel.Send(out)) return failed(ChannelFailure(raw));
     ReplyBounds bounds;
     bounds.maxHeadBytes = kMaxHeadBytes;
     bounds.maxBodyBytes = t.limits.maxBytes;
@@ -246,7 +297,7 @@ Hop WebHop(Transfer& t, const WebAddress& a, const std::string& method, const st
     for (;;) {
         std::string piece;
         const int n = channel.Receive(piece);
-        if (n < 0) return Hop::Failed;
+        if (n < 0) return failed(ChannelFailure(raw));
         const ReplyReader::State state = n == 0 ? reader.End() : reader.Feed(piece);
         if (!judged && reader.HeadDone()) {
             judged = true;
@@ -257,13 +308,15 @@ Hop WebHop(Transfer& t, const WebAddress& a, const std::string& method, const st
                     return Hop::Redirect;
                 }
             }
-            if (!IsSuccessStatus(static_cast<unsigned long>(reader.status()))) return Hop::Failed;
+            if (!IsSuccessStatus(static_cast<unsigned long>(reader.status())))
+                return failed(DownloadFailure::Status, reader.status());
+            t.SetContentType(reader.Header("Content-Type").value_or(""));
         }
-        if (state == ReplyReader::State::Failed) return Hop::Failed;
+        if (state == ReplyReader::State::Failed) return failed(FromReplyFailure(reader.failure()));
         if (judged) t.Deliver(reader.TakeBody());
         // Whatever the server sends after a whole reply is dropped with the connection.
         if (state == ReplyReader::State::Complete) return Hop::Done;
-        if (n == 0) return Hop::Failed;
+        if (n == 0) return failed(DownloadFailure::Cut);
     }
 }
 
@@ -277,13 +330,28 @@ void RunTransfer(const std::shared_ptr<Transfer>& t) {
     std::string method = t->request.method;
     std::string body = t->request.body;
     Transfer::State end = Transfer::State::Failed;
-    for (int redirects = 0; winsock && where && !t->OutOfTime(); ++redirects) {
+    DownloadOutcome outcome{winsock ? DownloadFailure::BadAddress : DownloadFailure::Network};
+    for (int redirects = 0; winsock && where; ++redirects) {
+        if (t->OutOfTime()) {
+            outcome = {t->TimeFailure()};
+            break;
+        }
         std::string location;
-        const Hop hop = where->secure && method != "GET" ? Hop::Failed : WebHop(*t, *where, method, body, location);
-        if (hop == Hop::Done) end = Transfer::State::Done;
-        if (hop != Hop::Redirect || redirects >= kMaxRedirects) break;
+        const Hop hop = where->secure && method != "GET" ? Hop::Failed : WebHop(*t, *where, method, body, location, outcome);
+        if (hop == Hop::Done) {
+            end = Transfer::State::Done;
+            outcome = {};
+        }
+        if (hop != Hop::Redirect) break;
+        if (redirects >= kMaxRedirects) {
+            outcome = {DownloadFailure::TooManyRedirects};
+            break;
+        }
         const std::optional<std::string> next = RedirectTarget(address, location);
-        if (!next) break;
+        if (!next) {
+            outcome = {DownloadFailure::BadRedirect};
+            break;
+        }
         address = *next;
         where = SplitWebAddress(address);
         // A form that is sent on becomes a request for the page it leads to, as browsers do.
@@ -291,7 +359,7 @@ void RunTransfer(const std::shared_ptr<Transfer>& t) {
         body.clear();
     }
     if (winsock) WSACleanup();
-    t->Finish(end);
+    t->Finish(end, outcome);
 }
 
 // The network thread's entry; it shares the transfer with the window's side. A failure of any
@@ -299,7 +367,7 @@ void RunTransfer(const std::shared_ptr<Transfer>& t) {
 DWORD WINAPI TransferThread(void* parameter) {
     const std::unique_ptr<std::shared_ptr<Transfer>> held(static_cast<std::shared_ptr<Transfer>*>(parameter));
     const std::shared_ptr<Transfer> t = *held;
-    if (!vbrt::RunGuarded("download", [&] { RunTransfer(t); })) t->Finish(Transfer::State::Failed);
+    if (!vbrt::RunGuarded("download", [&] { RunTransfer(t); })) t->Finish(Transfer::State::Failed, {DownloadFailure::Network});
     return 0;
 }
 
@@ -315,6 +383,7 @@ public:
     explicit Download(Request request) : t_(std::make_shared<Transfer>()) {
         t_->request = std::move(request);
         t_->limits = Limits();
+        t_->outcome = {DownloadFailure::Network};  // until the network thread tells otherwise
         if (!t_->changed) {
             t_->state = Transfer::State::Failed;
             return;
@@ -359,8 +428,10 @@ public:
                 }
             }
             MSG quit;
-            if (t_->Elapsed() > giveUp || PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+            const bool ending = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+            if (ending || t_->Elapsed() > giveUp) {
                 t_->cancelled = true;  // the program is ending, or the server had all its time
+                given_up_ = ending ? DownloadFailure::Cancelled : DownloadFailure::TooSlow;
                 return false;
             }
             MsgWaitForMultipleObjects(1, &t_->changed, FALSE, kSlice, QS_ALLINPUT);
@@ -368,9 +439,22 @@ public:
         }
     }
 
+    // Why the transfer failed, once Read said so; the reply's Content-Type once it is whole. Both
+    // travel with this download only.
+    DownloadOutcome Outcome() const {
+        if (given_up_ != DownloadFailure::None) return {given_up_};
+        std::lock_guard<std::mutex> hold(t_->lock);
+        return t_->outcome;
+    }
+    std::string ContentType() const {
+        std::lock_guard<std::mutex> hold(t_->lock);
+        return t_->contentType;
+    }
+
 private:
     std::shared_ptr<Transfer> t_;
     HANDLE thread_ = nullptr;
+    DownloadFailure given_up_ = DownloadFailure::None;  // the window's side ended it
 };
 
 struct InternetCloser {
@@ -399,7 +483,7 @@ void SystemProxy(Request& request) {
 void SetHttpLimits(const HttpLimits& limits) { Limits() = limits; }
 HttpLimits CurrentHttpLimits() { return Limits(); }
 
-std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entry, int16_t entryCount) {
+HttpReply HttpGetReply(const std::string& url, int32_t expectedLength, int16_t entry, int16_t entryCount) {
     Host& host = CurrentHost();
     Request request;
     request.method = "GET";
@@ -409,13 +493,16 @@ std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entr
     request.agent = "wininet";
     Download download(std::move(request));
 
-    std::string page;
+    HttpReply reply;
+    std::string& page = reply.body;
     bool first = true;
     for (;;) {
         size_t got = 0;
         if (!download.Read(128, page, got)) {
             vbrt::DoEvents();
-            return "";
+            page.clear();
+            reply.outcome = download.Outcome();
+            return reply;
         }
         // Every read but the first, the final empty one included, is followed by the pacing.
         if (!first) {
@@ -429,8 +516,20 @@ std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entr
             host.SetStatus1(size, 3);
         }
         first = false;
-        if (got == 0) return page;
+        if (got == 0) {
+            reply.contentType = download.ContentType();
+            return reply;
+        }
     }
+}
+
+std::string HttpGet(const std::string& url, int32_t expectedLength, int16_t entry, int16_t entryCount) {
+    return HttpGetReply(url, expectedLength, entry, entryCount).body;
+}
+
+std::string HttpGetText(const std::string& url, int32_t expectedLength, int16_t entry, int16_t entryCount) {
+    const HttpReply reply = HttpGetReply(url, expectedLength, entry, entryCount);
+    return news::DecodePage(reply.body, reply.contentType).text;
 }
 
 std::string HttpPost(const std::string& path, const std::string& formData) {
@@ -462,7 +561,7 @@ std::string HttpPost(const std::string& path, const std::string& formData) {
     for (;;) {
         size_t got = 0;
         if (!download.Read(2048, reply, got)) return "";
-        if (got == 0) return reply;
+        if (got == 0) return news::DecodePage(reply, download.ContentType()).text;
         host.Cakaj(50);
     }
 }

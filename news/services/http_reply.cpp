@@ -43,6 +43,18 @@ bool HasControl(std::string_view text) {
     return false;
 }
 
+// A Content-Encoding value naming a coding other than identity (a list of codings, any case).
+bool HasContentCoding(std::string_view value) {
+    for (size_t start = 0; start <= value.size();) {
+        const size_t comma = value.find(',', start);
+        const std::string_view coding = Trim(value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (!coding.empty() && !text1250::EqualsNoCase(coding, "identity")) return true;
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 // 206 is a part of a page, never the page: the program asks for no range.
@@ -130,27 +142,45 @@ bool ReplyReader::HeadLine(std::string_view line) {
 void ReplyReader::StartBody() {
     head_done_ = true;
     state_ = State::Body;
-    bool coded = false, lengthSeen = false;
+    bool coded = false, lengthSeen = false, compressed = false;
     uint64_t length = 0;
     for (const auto& [key, value] : headers_) {
         if (text1250::EqualsNoCase(key, "Transfer-Encoding")) {
-            if (coded || !chunked_allowed_ || !text1250::EqualsNoCase(value, "chunked")) return Fail();
+            if (!text1250::EqualsNoCase(value, "chunked")) {
+                Fail(Failure::Encoded);
+                return;
+            }
+            if (coded || !chunked_allowed_) {
+                Fail(Failure::BadFraming);
+                return;
+            }
             coded = true;
         } else if (text1250::EqualsNoCase(key, "Content-Length")) {
             const std::optional<uint64_t> n = ParseContentLength(value);
-            if (!n || (lengthSeen && *n != length)) return Fail();
+            if (!n || (lengthSeen && *n != length)) {
+                Fail(Failure::BadFraming);
+                return;
+            }
             lengthSeen = true;
             length = *n;
+        } else if (text1250::EqualsNoCase(key, "Content-Encoding")) {
+            compressed = compressed || HasContentCoding(value);
         }
     }
     if (bodyless_ || status_ == 204 || status_ == 304) {
         framing_ = Framing::None;
         state_ = State::Complete;
+    } else if (compressed) {
+        // The program asks for no compression (no Accept-Encoding): compressed bytes are no page.
+        Fail(Failure::Encoded);
     } else if (coded) {
         framing_ = Framing::Chunked;
         chunk_ = Chunk::Size;
     } else if (lengthSeen) {
-        if (length > bounds_.maxBodyBytes) return Fail();
+        if (length > bounds_.maxBodyBytes) {
+            Fail(Failure::BodyTooLarge);
+            return;
+        }
         framing_ = Framing::Length;
         remaining_ = length;
         if (length == 0) state_ = State::Complete;
@@ -161,7 +191,7 @@ void ReplyReader::StartBody() {
 
 bool ReplyReader::AddBody(std::string_view bytes) {
     if (bytes.size() > bounds_.maxBodyBytes - body_total_) {
-        Fail();
+        Fail(Failure::BodyTooLarge);
         return false;
     }
     body_.append(bytes);
@@ -169,7 +199,7 @@ bool ReplyReader::AddBody(std::string_view bytes) {
     return true;
 }
 
-// Takes what it can of bytes for the chunked body; false once failed.
+// Takes what it can of bytes for the chunked body; false once failed (and the reply failed).
 bool ReplyReader::ChunkedBytes(std::string_view& bytes) {
     if (chunk_ == Chunk::Data) {
         const size_t take = remaining_ < bytes.size() ? static_cast<size_t>(remaining_) : bytes.size();
@@ -185,22 +215,23 @@ bool ReplyReader::ChunkedBytes(std::string_view& bytes) {
     bytes.remove_prefix(take);
     if (chunk_ == Chunk::Trailer) {
         head_bytes_ += take;
-        if (head_bytes_ > bounds_.maxHeadBytes) return false;
+        if (head_bytes_ > bounds_.maxHeadBytes) return Fail(Failure::HeadTooLarge), false;
     } else if (line_.size() > kMaxChunkLine) {
-        return false;
+        return Fail(Failure::BadFraming), false;
     }
     if (nl == std::string_view::npos) return true;
     const std::string_view line = LineText(line_);
     switch (chunk_) {
     case Chunk::Size: {
         const std::optional<uint64_t> size = ParseHex(Trim(line.substr(0, line.find(';'))));
-        if (!size || *size > bounds_.maxBodyBytes - body_total_) return false;
+        if (!size) return Fail(Failure::BadFraming), false;
+        if (*size > bounds_.maxBodyBytes - body_total_) return Fail(Failure::BodyTooLarge), false;
         remaining_ = *size;
         chunk_ = *size == 0 ? Chunk::Trailer : Chunk::Data;
         break;
     }
     case Chunk::DataEnd:
-        if (!line.empty()) return false;
+        if (!line.empty()) return Fail(Failure::BadFraming), false;
         chunk_ = Chunk::Size;
         break;
     case Chunk::Trailer:
@@ -222,18 +253,18 @@ ReplyReader::State ReplyReader::Feed(std::string_view bytes) {
             const size_t nl = bytes.find('\n');
             const size_t take = nl == std::string_view::npos ? bytes.size() : nl + 1;
             head_bytes_ += take;
-            if (head_bytes_ > bounds_.maxHeadBytes) return state_ = State::Failed;
+            if (head_bytes_ > bounds_.maxHeadBytes) return Fail(Failure::HeadTooLarge);
             line_.append(bytes.substr(0, take));
             bytes.remove_prefix(take);
             // A reply that does not begin as HTTP/1 is judged at its first bytes.
             if (!status_seen_) {
                 const size_t n = line_.size() < kStatusStart.size() ? line_.size() : kStatusStart.size();
-                if (std::string_view(line_).substr(0, n) != kStatusStart.substr(0, n)) return state_ = State::Failed;
+                if (std::string_view(line_).substr(0, n) != kStatusStart.substr(0, n)) return Fail(Failure::NotHttp);
             }
             if (nl == std::string_view::npos) break;
             const std::string line(LineText(line_));
             line_.clear();
-            if (!HeadLine(line)) Fail();
+            if (!HeadLine(line) && state_ != State::Failed) Fail(Failure::NotHttp);
         } else if (framing_ == Framing::Length) {
             const size_t take = remaining_ < bytes.size() ? static_cast<size_t>(remaining_) : bytes.size();
             if (!AddBody(bytes.substr(0, take))) break;
@@ -241,7 +272,7 @@ ReplyReader::State ReplyReader::Feed(std::string_view bytes) {
             remaining_ -= take;
             if (remaining_ == 0) state_ = State::Complete;
         } else if (framing_ == Framing::Chunked) {
-            if (!ChunkedBytes(bytes)) Fail();
+            ChunkedBytes(bytes);
         } else {
             AddBody(bytes);
             bytes = {};
@@ -252,10 +283,10 @@ ReplyReader::State ReplyReader::Feed(std::string_view bytes) {
 
 ReplyReader::State ReplyReader::End() {
     if (state_ == State::Head) {
-        Fail();
+        Fail(Failure::Cut);
     } else if (state_ == State::Body) {
         if (framing_ == Framing::UntilClose) state_ = State::Complete;
-        else Fail();
+        else Fail(Failure::Cut);
     }
     return state_;
 }

@@ -1,7 +1,7 @@
 // What a server's reply must be before its body is handed on, read by the program itself as the
-// bytes arrive: a status line that begins with "HTTP/1.", a head of bounded size, and a body that is
-// whole (exactly its Content-Length, a chunked body up to its last chunk, or all bytes until the
-// server closes). Also the addresses a download may go to and the redirects it may follow.
+// bytes arrive: a status line that begins with "HTTP/1.", a head of bounded size, a body in no
+// coding the request did not ask for, and a body that is whole (exactly its Content-Length, a
+// chunked body up to its last chunk, or all bytes until the server closes). Also the addresses a download may go to and the redirects it may follow.
 // Portable: the HTTP client feeds the bytes it receives and asks these rules.
 #pragma once
 #include <cstddef>
@@ -34,18 +34,25 @@ struct ReplyBounds {
 // One HTTP/1.x reply read as it arrives. Feed every received piece, then End when the server
 // closed the connection. The reply is failed when it has no "HTTP/1." status line, a head above its
 // bound, an announced length that is no number, a transfer coding other than chunked (or chunked
-// when the request asked for HTTP/1.0), a chunk size that is no hexadecimal number, a body above
-// its bound, or an end before its body is whole. Interim 1xx replies are skipped; bytes after a
+// when the request asked for HTTP/1.0), a content coding other than identity (the program asks for
+// none: compressed bytes are never a page), a chunk size that is no hexadecimal number, a body
+// above its bound, or an end before its body is whole. Interim 1xx replies are skipped; bytes after a
 // whole reply are dropped (the connection ends with the reply).
 class ReplyReader {
 public:
     enum class State { Head, Body, Complete, Failed };
+    // Why a reply failed: it ended before it was whole, its body is above its bound, it comes in a
+    // coding the request never asked for (compressed: a Content-Encoding other than identity, or a
+    // transfer coding other than chunked), it is no HTTP/1 reply, its head is above its bound, or
+    // its length or chunks cannot be read.
+    enum class Failure { None, Cut, BodyTooLarge, Encoded, NotHttp, HeadTooLarge, BadFraming };
 
     explicit ReplyReader(ReplyBounds bounds = {}, bool chunkedAllowed = true, bool bodyless = false);
 
     State Feed(std::string_view bytes);
     State End();
     State state() const { return state_; }
+    Failure failure() const { return failure_; }
     bool HeadDone() const { return state_ == State::Body || state_ == State::Complete || head_done_; }
 
     int status() const { return status_; }
@@ -61,7 +68,10 @@ public:
 private:
     enum class Framing { Length, Chunked, UntilClose, None };
     enum class Chunk { Size, Data, DataEnd, Trailer };
-    void Fail() { state_ = State::Failed; }
+    State Fail(Failure why) {
+        failure_ = why;
+        return state_ = State::Failed;
+    }
     bool HeadLine(std::string_view line);
     void StartBody();
     void BodyBytesIn(std::string_view bytes);
@@ -72,6 +82,7 @@ private:
     bool chunked_allowed_;
     bool bodyless_;
     State state_ = State::Head;
+    Failure failure_ = Failure::None;
     bool head_done_ = false;
     std::string line_;  // a head, chunk size or trailer line not yet ended
     size_t head_bytes_ = 0;

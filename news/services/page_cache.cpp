@@ -5,6 +5,7 @@
 #include "host.h"
 #include "http.h"
 #include "online.h"
+#include "page_charset.h"
 #include "store.h"
 
 namespace dravolin {
@@ -13,7 +14,9 @@ std::string PageDateKey(const std::string& url) { return url + std::string(1, '\
 
 std::string StoredPage(const std::string& url) { return news::IsOwnStoreKey(url) ? std::string() : news::StoreGet(true, url); }
 
-std::string GetPageCached(const std::string& url, const std::string& previous, int16_t entry, int16_t entryCount) {
+std::string GetPageCached(const std::string& url, const std::string& previous, int16_t entry, int16_t entryCount,
+                          DownloadOutcome* outcome) {
+    if (outcome) *outcome = {};
     // The store keeps a page under its address: this one would be read from, and written over, the
     // news page or its copies.
     if (news::IsOwnStoreKey(url)) return "";
@@ -27,8 +30,12 @@ std::string GetPageCached(const std::string& url, const std::string& previous, i
             result = previous;
         } else {
             const int32_t expected = entryCount >= 1 ? static_cast<int32_t>(previous.size()) : 0;
-            const std::string page = HttpGet(url, expected, entry, entryCount);
+            HttpReply reply = HttpGetReply(url, expected, entry, entryCount);
+            // The page becomes text here, once: what is stored, compared and shown is that text.
+            const std::string page = news::WatchedPageText(reply.body, reply.contentType);
             if (!page.empty()) news::StorePutAll(true, {{url, page}, {dateKey, news::FormatDate(host.Now())}});
+            else if (reply.outcome.failure == DownloadFailure::None) reply.outcome = {DownloadFailure::Empty};
+            if (outcome) *outcome = reply.outcome;
             result = page;
         }
     } else {

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to everything in the core that reads outside input: record files, pages,
-// templates and dates. The input is also split at 0x01 bytes into page, template and display
+// Feeds arbitrary bytes to everything in the core that reads outside input: record files, pages
+// (as bytes and as downloads turned into text by their charset), templates and dates. The input is also split at 0x01 bytes into page, template and display
 // format (or new and old page).
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "charset_fixup.h"
 #include "dates.h"
+#include "page_charset.h"
 #include "page_difference.h"
 #include "records.h"
 #include "template_engine.h"
@@ -47,6 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ApplyWizardTemplate(parts[0], templ, format);
     PageDifference(parts[0], parts[1]);
     FixCharset(parts[0], parts[1]);
+
+    // The first part as a download whose reply names the third part as its Content-Type: the text
+    // goes on through the engine and the difference, and exact text is never repaired.
+    const DecodedPage decoded = DecodePage(parts[0], parts[2]);
+    const std::string page = WatchedPageText(parts[0], parts[2]);
+    if (!parts[0].empty() && IsExactText(page) != (decoded.exact || IsExactText(decoded.text))) std::abort();
+    if (decoded.exact && FixCharset(decoded.text, page) != decoded.text) std::abort();
+    templ = parts[1], format = "";
+    ApplyTemplate(page, templ, format);
+    PageDifference(page, parts[1]);
+    PageDifference(page, WatchedPageText(parts[1], parts[2]));
     CollapseWhitespace(input);
     ParseDate(parts[0]);
     IsPlainNumber(parts[0]);

@@ -6,6 +6,7 @@
 Serves DIR/pages/<path> on ADDRESS at a free port, or at the port of an ADDRESS written
 "ADDRESS:PORT" (written to DIR/port once it listens): the test
 changes what is served by rewriting those files between refreshes; a missing file answers 404.
+DIR/pages/<path>.type, when there, is the page's Content-Type (else text/html).
 With HOME_ADDRESS it also listens on that address's port 80 as the home server (DIR/home_ready once
 it listens) and answers every request with an empty page. Every request is recorded in
 DIR/requests.log, one line each: the time in seconds, the address served, the request line and the
@@ -19,7 +20,9 @@ Some page names misbehave as servers do, for the tests of failed downloads:
   flood.htm     sends header lines without end (for a minute)
   cut.htm       a chunked page cut inside a chunk
   nostatus.htm  a banner line and text, no HTTP status line
+  gzip.htm      a page compressed with gzip, although the request asked for no compression
 """
+import gzip
 import os
 import re
 import sys
@@ -48,7 +51,7 @@ class PagesHandler(loopback.HttpHandler):
         if body is None:
             self.reply(b"404 Not Found", content_type=None)
         else:
-            self.reply(b"200 OK", body)
+            self.reply(b"200 OK", body, content_type=self.page(request.target.split(b"?", 1)[0] + b".type") or b"text/html")
 
     def misbehave(self, path):
         """Answers as a broken server does for the names above; False for any other page."""
@@ -80,6 +83,8 @@ class PagesHandler(loopback.HttpHandler):
                                 b"f\r\n<li>broken</li>\r\n400\r\n<li>and the rest")
         elif path == b"/nostatus.htm":
             self.send_and_close(b"Vitajte na servri\r\n<li>banner</li>")
+        elif path == b"/gzip.htm":
+            self.reply(b"200 OK", gzip.compress(b"<li>compressed</li>" * 50), extra=b"Content-Encoding: gzip\r\n")
         else:
             return False
         return True

@@ -1,6 +1,7 @@
 // The news page over its whole pipeline, for the property test and its fuzz target: outside items
-// of every kind (watched pages through their template or their difference, mail headers, webmail
-// rows, notes, library records as entry names and addresses) put into their blocks by the program's
+// of every kind (watched pages, as servers send them in their charsets, through the conversion to
+// text and their template or their difference, mail headers, webmail rows, notes, library records
+// as entry names and addresses) put into their blocks by the program's
 // own code, composed by OsetriLi with a random skin and item limit, and read by the view's parser.
 // Every link the view finds is a web or mail address or one that the skin or a program block
 // wrote, and every form field is one that the program wrote: the commands and fields on the page
@@ -18,6 +19,7 @@
 #include "mail_render.h"
 #include "neutralise.h"
 #include "notes.h"
+#include "page_charset.h"
 #include "page_difference.h"
 #include "pop3_reply.h"
 #include "refresh_blocks.h"
@@ -137,6 +139,41 @@ inline news::Skin RandomSkin(Source& s) {
     return skin;
 }
 
+// Outside text as a server sends it: as it is or written in UTF-8 or UTF-16, said to be in one
+// charset or another by the header, a meta or a byte-order mark (rightly or not), and turned into
+// text as the program turns every download.
+inline std::string Downloaded(Source& s, const std::string& text, bool watched = true) {
+    static const std::string_view kTypes[] = {"text/html", "text/html; charset=utf-8", "text/html; charset=ISO-8859-2",
+                                              "text/html; charset=windows-1250", "text/html;charset=\"utf-16be\"",
+                                              "text/plain; charset=us-ascii", ""};
+    static const std::string_view kHeads[] = {"", "<meta charset=utf-8>", "\xEF\xBB\xBF", "\xFF\xFE", "<meta charset=utf-16>",
+                                              "<meta content='text/html; charset=windows-1252' http-equiv=Content-Type>"};
+    std::string bytes(kHeads[s.Below(std::size(kHeads))]);
+    const size_t form = s.Below(3);
+    for (unsigned char c : text) {
+        const uint32_t u = text1250::CodePointOf(c);
+        if (form == 0) {
+            bytes.push_back(static_cast<char>(c));
+        } else if (form == 1) {  // UTF-8
+            if (u < 0x80) {
+                bytes.push_back(static_cast<char>(u));
+            } else if (u < 0x800) {
+                bytes.push_back(static_cast<char>(0xC0 | u >> 6));
+                bytes.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            } else {
+                bytes.push_back(static_cast<char>(0xE0 | u >> 12));
+                bytes.push_back(static_cast<char>(0x80 | (u >> 6 & 0x3F)));
+                bytes.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            }
+        } else {  // UTF-16, little-endian
+            bytes.push_back(static_cast<char>(u & 0xFF));
+            bytes.push_back(static_cast<char>(u >> 8));
+        }
+    }
+    const std::string_view type = kTypes[s.Below(std::size(kTypes))];
+    return watched ? news::WatchedPageText(bytes, type) : news::DecodePage(bytes, type).text;
+}
+
 // What the program may put on the page: link addresses (as the view reports them) and field names,
 // each as often as it may occur.
 struct Written {
@@ -225,6 +262,7 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
             std::string page = s.Flip() ? "<ul>" : s.Text(1 + s.Below(10));
             for (size_t k = 0; k < listed; ++k) page += "<li>" + s.Text(1 + s.Below(8)) + "</li>";
             page += "</ul>" + s.Text(s.Below(4));
+            page = Downloaded(s, page);
             std::string templ;
             switch (s.Below(5)) {
             case 0: templ = "<ul>{$}</ul>"; break;
@@ -246,7 +284,9 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
             break;
         }
         case 1: {  // a watched page without a template: what changed
-            const std::string page = s.Text(1 + s.Below(30)), previous = s.Text(s.Below(10));
+            // The previous copy was stored converted, or before pages were converted.
+            const std::string page = Downloaded(s, s.Text(1 + s.Below(30)));
+            const std::string text = s.Text(s.Below(10)), previous = s.Flip() ? Downloaded(s, text) : text;
             body += dravolin::PageMessageBlock(
                 "", entry.nazov, entry.url,
                 dravolin::kChangeReportLine + news::OsetriLinky(news::PageDifference(page, previous), entry.url));
@@ -283,7 +323,7 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
                         "</a>" + s.Text(s.Below(3));
             if (s.Flip()) page += "</table>";
             // Webmail rows hold only web links of their own: nothing of them is counted as written.
-            const auto rows = news::mail::ParseInbox(page, "http://webmail.example/inbox");
+            const auto rows = news::mail::ParseInbox(Downloaded(s, page, false), "http://webmail.example/inbox");
             const std::string name = mailbox(entry, "webmail.example");
             lastLines[name] = rows.lines;
             body += dravolin::MailBlock(digit, "", name, rows.lines);

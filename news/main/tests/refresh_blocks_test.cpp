@@ -35,6 +35,12 @@ TEST(RefreshBlocks, BlocksAreByteExact) {
               "\r\n<dvcaption>jan@x.sk</dvcaption><li>Maily sa nedajú stiahnuť, pretože ste offline.\r\n");
     EXPECT_EQ(FailedDownloadLine("http://x.sk/a.htm"),
               "<li>Nepodarilo sa stiahnuť stránku <a href=http://x.sk/a.htm>http://x.sk/a.htm</a>");
+    // The reason follows the same words.
+    EXPECT_EQ(FailedDownloadLine("http://x.sk/a.htm", {dravolin::DownloadFailure::Status, 404}),
+              "<li>Nepodarilo sa stiahnuť stránku <a href=http://x.sk/a.htm>http://x.sk/a.htm</a>: "
+              "server odpovedal chybou 404.");
+    EXPECT_EQ(FailedDownloadLine("http://x.sk/a.htm", {dravolin::DownloadFailure::Cancelled}),
+              FailedDownloadLine("http://x.sk/a.htm"));
     EXPECT_EQ(OfflinePageLine("http://x.sk/"),
               "<li>Stránka <a href=http://x.sk/>http://x.sk/</a> nie je prístupná, pretože ste offline.");
 }

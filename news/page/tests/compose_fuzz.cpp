@@ -11,6 +11,7 @@
 #include "compose.h"
 #include "inert_check.h"
 #include "neutralise.h"
+#include "page_charset.h"
 
 namespace {
 
@@ -25,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     const uint8_t flags = data[0];
     const size_t limit = 1 + ((data[1] | data[2] << 8) % 1000);
-    std::string_view in(reinterpret_cast<const char*>(data) + 3, size - 3);
+    // The body as the program has it: the bytes as they are, or a page turned into text by the
+    // charset its server names.
+    static const char* const kTypes[] = {"text/html; charset=utf-8", "text/html; charset=utf-16le"};
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const std::string text = data[1] & 0x80 ? news::WatchedPageText(bytes, kTypes[data[2] & 1]) : std::string(bytes);
+    const std::string_view in = text;
 
     static const char* const kItems[] = {"<li><dravolin-li>", "<font color=blue size=2><dravolin-li></font>",
                                          "<li id=i<dravolin-naz2>><dravolin-li>\r\n", "<dravolin-li>"};

@@ -1,8 +1,9 @@
 // Dravolin.exe under Wine, one full refresh over watched pages whose servers misbehave (silent, a
 // trickled head, redirects without end, a redirect to a host that floods its head, a cut chunked
-// page, a reply without status line) and one healthy page: the window answers throughout (asked
-// from here as the latency tools do), the refresh ends, the program's memory stays bounded, every
-// broken reply is a failed download that leaves the stored copy, and the healthy page comes.
+// page, a reply without status line, a compressed page, a missing page) and two healthy pages, one
+// of them UTF-8: the window answers throughout (asked from here as the latency tools do), the
+// refresh ends, the program's memory stays bounded, every broken reply is a failed download that
+// leaves the stored copy and whose line says why, and the healthy pages come with their letters.
 #include <windows.h>
 #include <psapi.h>
 
@@ -47,13 +48,27 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
         ~TestKeyRemover() { e2e::FixDraw(nullptr); }
     } removeTestKey;
     server.Serve("healthy.htm", "<html><body><ul><li>Zdravá správa</li></ul>" + std::string(2000, ' ') + "</body></html>");
+    // A Slovak page as web sites serve them today: UTF-8, said in the header and in a meta.
+    const std::u8string_view slovak = u8"<html><head><meta charset=\"utf-8\"></head><body><ul>"
+                                      u8"<li>Obyčajná správa: šťastie, ľúbosť, žaba, Ťava © «citát»</li></ul></body></html>";
+    server.Serve("slovak.htm", std::string(reinterpret_cast<const char*>(slovak.data()), slovak.size()));
+    server.Serve("slovak.htm.type", "text/html; charset=utf-8");
 
     e2e::Installation inst("e2e_downloads", kHome);
     ASSERT_TRUE(inst.ok);
-    const std::vector<std::string> broken = {"silent.htm", "trickle.htm", "loop0.htm", "away.htm", "cut.htm",
-                                             "nostatus.htm"};
+    // Each broken page with the reason its line gives.
+    const std::vector<std::pair<std::string, std::string>> broken = {
+        {"silent.htm", "server neodpovedal"},
+        {"trickle.htm", "sťahovanie trvalo príliš dlho"},
+        {"loop0.htm", "príliš veľa presmerovaní"},
+        {"away.htm", "server neposlal platnú odpoveď"},
+        {"cut.htm", "spojenie sa prerušilo pred koncom stránky"},
+        {"nostatus.htm", "server neposlal platnú odpoveď"},
+        {"gzip.htm", "server poslal stránku komprimovanú"},
+        {"missing.htm", "server odpovedal chybou 404"},
+    };
     std::vector<news::WatchEntry> entries;
-    for (const std::string& page : broken) {
+    for (const auto& [page, reason] : broken) {
         news::WatchEntry e;
         e.nazov = "Pokazená " + page;
         e.enabled = true;
@@ -68,6 +83,10 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
     healthy.url = server.Url("healthy.htm");
     healthy.sablona = "<li>{$}</li>";
     entries.push_back(healthy);
+    news::WatchEntry utf8 = healthy;
+    utf8.nazov = "Slovenská";
+    utf8.url = server.Url("slovak.htm");
+    entries.push_back(utf8);
     inst.WriteEntries(entries);
 
     const DWORD started = GetTickCount();
@@ -118,13 +137,19 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
     // Silent 3 s, trickle 8 s, the rest at once, and the healthy page paced: well within a minute.
     EXPECT_LT(refresh, 60000u);
 
-    for (const std::string& page : broken) {
+    const std::string newsPage = inst.Read("temp.htm");
+    for (const auto& [page, reason] : broken) {
         const std::string url = server.Url(page);
         EXPECT_EQ(inst.StoreValue(url), "uložená kópia " + page) << page;
         EXPECT_EQ(inst.StoreValue(dravolin::PageDateKey(url)), kStoredDate) << page;
+        EXPECT_NE(newsPage.find("<li>Nepodarilo sa stiahnuť stránku <a href=" + url + ">" + url + "</a>: " + reason + "."),
+                  std::string::npos)
+            << page << "\n" << newsPage;
     }
     EXPECT_NE(inst.StoreValue(healthy.url).find("Zdravá správa"), std::string::npos);
     EXPECT_NE(inst.StoreValue(dravolin::PageDateKey(healthy.url)), "");
+    // The UTF-8 page's item in the news view with every letter, none of them "repaired".
+    EXPECT_NE(newsPage.find("Obyčajná správa: šťastie, ľúbosť, žaba, Ťava © «citát»"), std::string::npos) << newsPage;
 
     // Every broken page was asked for; the redirect chain was followed five hops and no further,
     // and the other host was reached once.
@@ -138,7 +163,7 @@ TEST(Downloads, ARefreshOverMisbehavingServersKeepsTheWindowAnsweringAndTheStore
         }
         asked.push_back(r);
     }
-    for (const std::string& page : broken) {
+    for (const auto& [page, reason] : broken) {
         bool found = false;
         for (const std::string& r : asked) found = found || r.find("GET /" + page + " ") != std::string::npos;
         EXPECT_TRUE(found) << page;

@@ -16,6 +16,7 @@ request; at <dir>/silent_port a server that accepts and never answers the handsh
 they accepted and those the client closed (<dir>/<name>_accepted, <dir>/<name>_closed).
 Ends by itself after four minutes.
 """
+import gzip
 import os
 import socket
 import socketserver
@@ -56,12 +57,23 @@ class Handler(loopback.HttpHandler):
         if method == b"POST":
             if path.startswith(b"/fail"):
                 self.reply(b"500 Internal Server Error", b"chyba servera")
+            elif path.startswith(b"/utf8"):
+                self.reply(b"200 OK", "Správa: ľúbosť, Ťava".encode("utf-8"), content_type=b"text/plain; charset=utf-8")
             else:
                 self.reply(b"200 OK", b"OK:" + request.body)
         elif path == b"/short":
             self.reply(b"200 OK", "Krátka stránka: ľščťžýáíé".encode("cp1250"))
         elif path == b"/big":
             self.reply(b"200 OK", BIG)
+        elif path == b"/big-utf8":
+            # A file that its server calls UTF-8 text.
+            self.reply(b"200 OK", BIG, content_type=b"text/html; charset=utf-8")
+        elif path == b"/slovak-utf8":
+            self.reply(b"200 OK", "<li>Obyčajná správa: šťastie, ľúbosť, žaba, Ťava</li>".encode("utf-8"),
+                       content_type=b"text/html; charset=UTF-8")
+        elif path == b"/gzip":
+            # Compressed although the request asked for no compression.
+            self.reply(b"200 OK", gzip.compress(b"<li>compressed page</li>" * 20), extra=b"Content-Encoding: gzip\r\n")
         elif path == b"/missing":
             self.reply(b"404 Not Found", b"<html>Stranka neexistuje</html>")
         elif path == b"/early":

@@ -21,6 +21,7 @@
 #include "http.h"
 #include "options.h"
 #include "page_cache.h"
+#include "page_charset.h"
 #include "pump.h"
 #include "settings.h"
 #include "store.h"
@@ -225,6 +226,58 @@ TEST_F(Http, MisbehavingServersEndInAFailedDownload) {
         EXPECT_LT(GetTickCount() - started, 6000u) << path;
     }
     EXPECT_LT(PeakMemory() - memoryBefore, 32u << 20) << "memory stays bounded whatever the server sends";
+}
+
+// A download that brought no page says why, for the user's line.
+TEST_F(Http, AFailedDownloadTellsWhy) {
+    const ShortLimits limits(1500, 4000, 64 * 1024);
+    host.realWaits = false;
+    TrustTheServersRoot();
+    using F = dravolin::DownloadFailure;
+    struct Case {
+        std::string url;
+        F failure;
+        int status = 0;
+    };
+    const Case cases[] = {
+        {Page("/short"), F::None},
+        {Page("/missing"), F::Status, 404},
+        {Page("/early"), F::Cut},
+        {Page("/chunked-cut"), F::Cut},
+        {Page("/stall-headers"), F::Silent},
+        {Page("/trickle"), F::TooSlow},
+        {Page("/endless"), F::TooLarge},
+        {Page("/endless-headers"), F::InvalidReply},
+        {Page("/no-status"), F::InvalidReply},
+        {Page("/gzip"), F::Compressed},
+        {Page("/hop/6"), F::TooManyRedirects},
+        {Page("/to-ftp"), F::BadRedirect},
+        {"http://127.0.0.1:1/nothing", F::Refused},
+        {"http://a b/", F::BadAddress},
+        {Secure("localhost", "other_tls_port", "/short"), F::CertificateNotTrusted},
+        {Secure("127.0.0.1", "tls_port", "/short"), F::CertificateNotTrusted},
+    };
+    for (const Case& c : cases) {
+        const dravolin::HttpReply reply = dravolin::HttpGetReply(c.url, 0, 0, 0);
+        EXPECT_EQ(reply.outcome.failure, c.failure) << c.url;
+        EXPECT_EQ(reply.outcome.status, c.status) << c.url;
+        EXPECT_EQ(reply.body.empty(), c.failure != F::None) << c.url;
+    }
+}
+
+// Text callers read the reply in its charset; a file stays its bytes whatever its server calls it.
+TEST_F(Http, TextIsReadInItsCharsetAndBytesStayBytes) {
+    host.realWaits = false;
+    std::string big;
+    for (int i = 0; i < 24; ++i)
+        for (int b = 0; b < 256; ++b) big.push_back(static_cast<char>(b));
+    EXPECT_EQ(dravolin::HttpGet(Page("/big-utf8"), 0, 0, 0), big);
+    const dravolin::HttpReply reply = dravolin::HttpGetReply(Page("/big-utf8"), 0, 0, 0);
+    EXPECT_EQ(reply.body, big);
+    EXPECT_EQ(reply.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(dravolin::HttpGetText(Page("/slovak-utf8"), 0, 0, 0), "<li>Obyčajná správa: šťastie, ľúbosť, žaba, Ťava</li>");
+    ASSERT_TRUE(WaitForPostServer()) << "port 80 could not be bound";
+    EXPECT_EQ(dravolin::HttpPost("utf8.php", "a=1"), "Správa: ľúbosť, Ťava");
 }
 
 TEST_F(Http, OnlyAWholeHttpReplyIsAPage) {
@@ -490,6 +543,25 @@ TEST_F(Http, AnAddressNamingOneOfTheStoresOwnRecordsIsNoPage) {
     EXPECT_EQ(dravolin::StoredPage("ct.htm"), "");  // the page build's previous copy
     EXPECT_EQ(news::StoreGet(true, "ct.htm"), composed);
     EXPECT_EQ(news::StoreGet(true, "oldct.htm"), composed);
+}
+
+// A watched page is stored and returned as text in its charset, marked exact; a compressed reply
+// is a failed download that stores nothing, and says so.
+TEST_F(Http, CachedPageIsStoredAsTextInItsCharset) {
+    dravolin::SaveSetting("Options", "net", "online");
+    const std::string url = Page("/slovak-utf8");
+    const std::string text = std::string(news::kExactTextMark) + "<li>Obyčajná správa: šťastie, ľúbosť, žaba, Ťava</li>";
+    dravolin::DownloadOutcome outcome{dravolin::DownloadFailure::Cut};
+    EXPECT_EQ(dravolin::GetPageCached(url, "", 1, 1, &outcome), text);
+    EXPECT_EQ(outcome.failure, dravolin::DownloadFailure::None);
+    EXPECT_EQ(news::StoreGet(true, url), text);
+
+    const std::string gzipped = Page("/gzip");
+    news::StorePut(true, gzipped, "uložená kópia");
+    EXPECT_EQ(dravolin::GetPageCached(gzipped, "uložená kópia", 1, 1, &outcome), "");
+    EXPECT_EQ(outcome.failure, dravolin::DownloadFailure::Compressed);
+    EXPECT_EQ(news::StoreGet(true, gzipped), "uložená kópia");
+    EXPECT_EQ(news::StoreGet(true, dravolin::PageDateKey(gzipped)), "");
 }
 
 TEST_F(Http, FailedOrOfflineFetchKeepsTheStoredCopy) {

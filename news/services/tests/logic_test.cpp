@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "download_failure.h"
 #include "freshness.h"
 #include "http_reply.h"
 #include "progress.h"
@@ -329,6 +330,71 @@ TEST(ReplyReader, OnlyAWholeHttp1ReplyIsComplete) {
     EXPECT_EQ(banner.Feed("220 "), ReplyReader::State::Failed);
 }
 
+// A reply that is no page says why, for the user's line: cut, too large, compressed or no
+// HTTP reply at all.
+TEST(ReplyReader, AFailedReplyTellsWhy) {
+    using F = ReplyReader::Failure;
+    struct Case {
+        std::string bytes;
+        F failure;
+    };
+    ReplyBounds bounds;
+    bounds.maxHeadBytes = 200;
+    bounds.maxBodyBytes = 10;
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const Case cases[] = {
+        {ok + "Content-Length: 5\r\n\r\nhello", F::None},
+        {ok + "Content-Length: 5\r\n\r\nhel", F::Cut},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhel", F::Cut},
+        {ok + "Content-Le", F::Cut},
+        {"", F::Cut},
+        {ok + "Content-Length: 11\r\n\r\n", F::BodyTooLarge},
+        {ok + "\r\n" + std::string(11, 'x'), F::BodyTooLarge},
+        {ok + "Transfer-Encoding: chunked\r\n\r\nff\r\n", F::BodyTooLarge},
+        {ok + "Content-Encoding: gzip\r\nContent-Length: 3\r\n\r\n\x1f\x8b\x08", F::Encoded},
+        {ok + "Content-Encoding: identity, br\r\n\r\nabc", F::Encoded},
+        {ok + "content-encoding: x-whatever\r\n\r\nabc", F::Encoded},
+        {ok + "Transfer-Encoding: gzip, chunked\r\n\r\n", F::Encoded},
+        {ok + "Content-Encoding: identity\r\nContent-Encoding:\r\n\r\nabc", F::None},
+        {"HTTP/1.1 304 Not Modified\r\nContent-Encoding: gzip\r\n\r\n", F::None},
+        {"Welcome\r\n", F::NotHttp},
+        {ok + "Content-Length: x\r\n\r\nabc", F::BadFraming},
+        {ok + "X: " + std::string(300, 'a'), F::HeadTooLarge},
+    };
+    for (const Case& c : cases) {
+        ReplyReader reader(bounds);
+        reader.Feed(c.bytes);
+        reader.End();
+        EXPECT_EQ(reader.failure(), c.failure) << c.bytes;
+        EXPECT_EQ(reader.state() == ReplyReader::State::Failed, c.failure != F::None) << c.bytes;
+    }
+}
+
+TEST(DownloadFailure, EveryReasonIsAFewWordsOfItsOwn) {
+    std::vector<std::string> seen;
+    for (int f = static_cast<int>(DownloadFailure::None); f <= static_cast<int>(DownloadFailure::Cancelled); ++f) {
+        const auto failure = static_cast<DownloadFailure>(f);
+        const std::string reason = DownloadFailureReason({failure, 404});
+        if (failure == DownloadFailure::None || failure == DownloadFailure::Cancelled) {
+            EXPECT_EQ(reason, "") << f;
+            continue;
+        }
+        EXPECT_FALSE(reason.empty()) << f;
+        EXPECT_LT(reason.size(), 60u) << reason;
+        EXPECT_EQ(reason.find_first_of("<>&\"\r\n"), std::string::npos) << reason;
+        for (const std::string& other : seen) EXPECT_NE(reason, other);
+        seen.push_back(reason);
+    }
+    EXPECT_EQ(DownloadFailureReason({DownloadFailure::Status, 404}), "server odpovedal chybou 404");
+    EXPECT_EQ(DownloadFailureReason({DownloadFailure::Status, 300}), "server odpovedal kódom 300");
+    // The reply reader's verdicts, as the user reads them.
+    using F = ReplyReader::Failure;
+    EXPECT_EQ(FromReplyFailure(F::Cut), DownloadFailure::Cut);
+    EXPECT_EQ(FromReplyFailure(F::BodyTooLarge), DownloadFailure::TooLarge);
+    EXPECT_EQ(FromReplyFailure(F::Encoded), DownloadFailure::Compressed);
+    for (F f : {F::NotHttp, F::HeadTooLarge, F::BadFraming}) EXPECT_EQ(FromReplyFailure(f), DownloadFailure::InvalidReply);
+}
+
 TEST(ReplyReader, HeadAndBodyStayWithinTheirBounds) {
     using S = ReplyReader::State;
     ReplyBounds bounds;
@@ -405,6 +471,11 @@ TEST(WebAddressRules, SplitAndRedirects) {
         {"next.htm", "http://www.sme.sk:8080/a/next.htm"},
         {"?page=2", "http://www.sme.sk:8080/a/b.htm?page=2"},  // the same document, another query
         {"#top", "http://www.sme.sk:8080/a/b.htm?x=1#top"},  // the same document
+        // A ":" after the start of the path is no scheme.
+        {"/list?t=10:30", "http://www.sme.sk:8080/list?t=10:30"},
+        {"next.htm?a=b:c", "http://www.sme.sk:8080/a/next.htm?a=b:c"},
+        {"?t=10:30", "http://www.sme.sk:8080/a/b.htm?t=10:30"},
+        {"c/d:e.htm", "http://www.sme.sk:8080/a/c/d:e.htm"},
         {"ftp://x/", std::nullopt},
         {"file:///C:/Windows/win.ini", std::nullopt},
         {"dravolin:vzdyonline", std::nullopt},

@@ -1,9 +1,10 @@
 // What a web server sends that Dravolin's own code judges: the reply as it arrives (status line,
 // head, framing of the body, bounds), the announced body length against the bytes received, the
 // progress shown while a body arrives, and addresses (of pages, of links in them, of the home
-// server's files, of redirects) as they are split, completed, followed and handed to the browser.
-// Input: a flags byte, then the Content-Length text, the address and the body, separated by 0x01
-// bytes. Nothing may crash, and each rule's promise is checked.
+// server's files, of redirects) as they are split, completed, followed and handed to the browser,
+// and the body turned into text by its charset.
+// Input: a flags byte, then the Content-Length text (also the Content-Type), the address and the
+// body, separated by 0x01 bytes. Nothing may crash, and each rule's promise is checked.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "http_reply.h"
+#include "page_charset.h"
 #include "progress.h"
 #include "url.h"
 
@@ -153,6 +155,18 @@ void CheckWebAddress(const std::string& from, const std::string& location) {
     }
 }
 
+// The body turned into text by the charset its reply, mark or meta names: unchanged when none is
+// known; otherwise exact, with no byte that windows-1250 leaves unassigned (every character it
+// lacks became "?").
+void CheckPageText(std::string_view body, std::string_view contentType) {
+    using text1250::Charset;
+    const news::DecodedPage page = news::DecodePage(body, contentType);
+    const Charset charset = news::PageCharset(body, contentType);
+    Check(page.exact == (charset != Charset::Unknown && charset != Charset::Ascii));
+    if (!page.exact || charset == Charset::Windows1250) return Check(page.text == body);
+    for (unsigned char c : page.text) Check(c != 0x81 && c != 0x83 && c != 0x88 && c != 0x90 && c != 0x98);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -179,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckAddress(parts[1]);
     CheckReply(parts[2], flags);
     CheckWebAddress(parts[1], parts[0]);
+    CheckPageText(parts[2], parts[0]);
     const unsigned long status = 200 + parts[1].size() % 100;
     Check(IsSuccessStatus(status) == (status != 206) && !IsSuccessStatus(300 + parts[1].size() % 700));
     return 0;
