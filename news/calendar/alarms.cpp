@@ -4,12 +4,13 @@
 
 namespace dravolin::calendar {
 
-std::optional<Alarm> AlarmBook::Pending(const Rows& rows, news::DayNumber now) {
-    const int64_t nowMinute = MinuteOf(now);
-    const int year = YearOf(now);
-    std::set<Id> expected, shown;
+std::optional<Alarm> AlarmBook::Pending(const Rows& rows, const ClockReading& now) {
+    const int64_t nowMinute = MinuteOf(now.local);
+    const int year = YearOf(now.local);
+    std::set<Id> expected;
+    std::map<Id, news::DayNumber> shown;
     std::optional<Alarm> best;
-    for (const ListedTerm& t : SortedTerms(rows, now, false)) {
+    for (const ListedTerm& t : SortedTerms(rows, now.local, false)) {
         if (!t.fields.alarm) continue;
         // A yearly term's alarm is looked for in last year, this year and next year, whichever
         // occurrence the listing shows: once its minute has begun the listing already shows next
@@ -22,10 +23,16 @@ std::optional<Alarm> AlarmBook::Pending(const Rows& rows, news::DayNumber now) {
         }
         for (const int64_t minute : minutes) {
             const Id id{t.key, minute};
-            // Forget terms that were deleted or moved, so the sets only hold the current alarms.
-            if (shown_.count(id)) {
-                shown.insert(id);
-                continue;
+            // Only the current terms' alarms are carried over, so those of deleted or moved terms are forgotten.
+            if (const auto s = shown_.find(id); s != shown_.end()) {
+                // Shown, unless the clock was set back to before the moment it showed and its
+                // minute lies ahead again: then it rings again. Judged on UTC, which the autumn
+                // switch does not move back, so the repeated hour's alarms stay shown.
+                const bool aheadAgain = s->second > now.utc && id.second > nowMinute;
+                if (!aheadAgain) {
+                    shown.insert(*s);
+                    continue;
+                }
             }
             if (id.second >= nowMinute || expected_.count(id)) expected.insert(id);
             else continue;
@@ -39,17 +46,17 @@ std::optional<Alarm> AlarmBook::Pending(const Rows& rows, news::DayNumber now) {
     return best;
 }
 
-std::optional<Alarm> AlarmBook::TakeDue(const Rows& rows, news::DayNumber now) {
+std::optional<Alarm> AlarmBook::TakeDue(const Rows& rows, const ClockReading& now) {
     auto alarm = Pending(rows, now);
-    if (!alarm || alarm->minute > MinuteOf(now)) return std::nullopt;
-    shown_.insert({alarm->key, alarm->minute});
+    if (!alarm || alarm->minute > MinuteOf(now.local)) return std::nullopt;
+    shown_[{alarm->key, alarm->minute}] = now.utc;
     return alarm;
 }
 
-news::DayNumber AlarmBook::PendingTime(const Rows& rows, news::DayNumber now) {
+news::DayNumber AlarmBook::PendingTime(const Rows& rows, const ClockReading& now) {
     const auto alarm = Pending(rows, now);
     if (!alarm) return 0;
-    const int64_t nowMinute = MinuteOf(now);
+    const int64_t nowMinute = MinuteOf(now.local);
     return alarm->minute < nowMinute ? DateOfMinute(nowMinute) : alarm->at;
 }
 

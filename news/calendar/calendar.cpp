@@ -27,6 +27,7 @@ constexpr char kTerms[] = "Kalendar";
 constexpr char kNotes[] = "Pozn";
 
 news::DayNumber Now() { return CurrentHost().Now(); }
+ClockReading Clock() { return {CurrentHost().Now(), CurrentHost().UtcNow()}; }
 
 bool MenuChecked(const char* item) {
     MainWindow* main = CurrentMainWindow();
@@ -135,7 +136,7 @@ std::string CalendarForm::Kalendar() {
         const Wrapper wrap = WrapperOf("kalendar", GetSetting("Skin", "prefixkalendar"), GetSetting("Skin", "sufixkalendar"));
         lines = TermLines(terms, {now, MenuChecked("mNTermVsetky"), weekdays, wrap.prefix, wrap.suffix});
     }
-    alarms_.Pending(terms, now);  // note the alarms still to come
+    alarms_.Pending(terms, {now, CurrentHost().UtcNow()});  // note the alarms still to come
     NotesContext notes;
     notes.allNotes = MenuChecked("mNPoznVsetky");
     notes.menu = CategoryMenu();
@@ -286,13 +287,13 @@ void CalendarForm::AfterTermChange(Outcome outcome) {
     SearchNextAlarm();
 }
 
-news::DayNumber CalendarForm::PendingAlarmTime() { return alarms_.PendingTime(GetAllSettings(kTerms), Now()); }
+news::DayNumber CalendarForm::PendingAlarmTime() { return alarms_.PendingTime(GetAllSettings(kTerms), Clock()); }
 
 std::string CalendarForm::GetOdkaz() {
-    const auto alarm = alarms_.TakeDue(GetAllSettings(kTerms), Now());
+    const auto alarm = alarms_.TakeDue(GetAllSettings(kTerms), Clock());
     return alarm ? alarm->text : "";
 }
 
-void CalendarForm::SearchNextAlarm() { alarms_.Pending(GetAllSettings(kTerms), Now()); }
+void CalendarForm::SearchNextAlarm() { alarms_.Pending(GetAllSettings(kTerms), Clock()); }
 
 }  // namespace dravolin::calendar

@@ -19,4 +19,10 @@ FreshnessWindow SplitEveryMins(int everyMins);
 // for a text that is no date.
 bool DateWithin(std::string_view dateText, news::DayNumber now, int days, int hours, int minutes);
 
+// The cached fetch's decision: true when dateText, a stored download time, lies within the window
+// before now. A time ahead of the clock was stored before the clock went back (a clock set back, or
+// the autumn switch's repeated hour) and tells nothing of the copy's age: it is stale, as a text
+// that is no date is.
+bool StoredCopyFresh(std::string_view dateText, news::DayNumber now, FreshnessWindow window);
+
 }  // namespace dravolin

@@ -12,6 +12,11 @@ namespace {
 Host g_default;
 Host* g_host = &g_default;
 MainWindow* g_mainWindow = nullptr;
+
+news::DayNumber DayNumberOf(const SYSTEMTIME& t) {
+    news::DateParts parts{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+    return news::MakeDate(parts).value_or(0.0);
+}
 }  // namespace
 
 void Host::Cakaj(long milliseconds) { vbrt::WaitWithEvents(milliseconds); }
@@ -26,11 +31,16 @@ bool Host::DatvIntervale(const std::string& dateText, int days, int hours, int m
 
 news::DayNumber Host::Now() { return LocalNow(); }
 
+news::DayNumber Host::UtcNow() {
+    SYSTEMTIME t;
+    GetSystemTime(&t);
+    return DayNumberOf(t);
+}
+
 news::DayNumber LocalNow() {
     SYSTEMTIME t;
     GetLocalTime(&t);
-    news::DateParts parts{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-    return news::MakeDate(parts).value_or(0.0);
+    return DayNumberOf(t);
 }
 
 Host& CurrentHost() { return *g_host; }

@@ -27,6 +27,9 @@ public:
     virtual bool DatvIntervale(const std::string& dateText, int days, int hours, int minutes);
     // The current local date and time.
     virtual news::DayNumber Now();
+    // The current date and time in UTC: the real moment, which the daylight-saving switches do not
+    // move (a clock set by hand does).
+    virtual news::DayNumber UtcNow();
 };
 
 // The installed host (a default one until SetHost). The host is not owned; nullptr restores the

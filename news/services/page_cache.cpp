@@ -26,7 +26,7 @@ std::string GetPageCached(const std::string& url, const std::string& previous, i
     if (IsOnline()) {
         const FreshnessWindow window = SplitEveryMins(GetSettingInt("Options", "everymins", 30));
         const std::string stored = news::StoreGet(true, dateKey);
-        if (host.DatvIntervale(stored, 0, window.hours, window.minutes)) {
+        if (StoredCopyFresh(stored, host.Now(), window)) {
             result = previous;
         } else {
             const int32_t expected = entryCount >= 1 ? static_cast<int32_t>(previous.size()) : 0;

@@ -8,8 +8,8 @@
 
 namespace dravolin {
 
-// Online: the previous text when the stored download time lies within the freshness window, else
-// a download, which (when not empty) replaces the stored copy and its time. Offline, or after a
+// Online: the previous text when the stored download time lies within the freshness window before
+// the clock (StoredCopyFresh; a time ahead of the clock is stale), else a download, which (when not empty) replaces the stored copy and its time. Offline, or after a
 // failed download, the empty text, except that with entryCount 0 (the template tester) the stored
 // copy is returned. The date record is marked used in every case. An address that names one of the
 // store's own records (news::IsOwnStoreKey) is no page: the empty text, nothing fetched or stored.

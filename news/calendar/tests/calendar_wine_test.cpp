@@ -88,6 +88,13 @@ TEST_F(CalendarWindow, NewTermWithAlarmIsStoredShownAndRingsOnce) {
     EXPECT_EQ(cal.GetOdkaz(), "9:30 -\r\nStretnutie");
     EXPECT_EQ(cal.GetOdkaz(), "");
     EXPECT_EQ(cal.PendingAlarmTime(), 0);
+
+    // The clock set back ten minutes: the alarm lies ahead again and rings at 9:00 once more.
+    clock.now = At(2027, 3, 7, 8, 50);
+    EXPECT_DOUBLE_EQ(cal.PendingAlarmTime(), At(2027, 3, 7, 9));
+    clock.now = At(2027, 3, 7, 9, 0, 5);
+    EXPECT_EQ(cal.GetOdkaz(), "9:30 -\r\nStretnutie");
+    EXPECT_EQ(cal.PendingAlarmTime(), 0);
 }
 
 TEST_F(CalendarWindow, InvalidInputKeepsTheFormOpenAndStoresNothing) {

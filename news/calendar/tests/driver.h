@@ -48,9 +48,11 @@ private:
     std::vector<std::string> messages_;
 };
 
+// A clock in winter time (UTC+1): setting now moves the UTC with it, as setting the clock does.
 class FakeClock : public dravolin::Host {
 public:
     news::DayNumber Now() override { return now; }
+    news::DayNumber UtcNow() override { return now - 1.0 / 24; }
     news::DayNumber now = 0;
 };
 

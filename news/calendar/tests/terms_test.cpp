@@ -11,6 +11,9 @@ news::DayNumber At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return news::MakeDate({y, mo, d, h, mi, s}).value();
 }
 
+// A reading of the clock in winter time (UTC+1).
+ClockReading Winter(news::DayNumber local) { return {local, local - 1.0 / 24}; }
+
 const WeekdayNames kWeekdays = {"pondelok", "utorok", "streda", "štvrtok", "piatok", "sobota", "nedeľa"};
 
 const Rows kWorkedExample = {
@@ -154,7 +157,7 @@ TEST(CalendarBlock, YearlyTermsEarlyInJanuaryAreAnnouncedInDecember) {
     // Within this year's window the term stays this year's.
     EXPECT_EQ(TermLines({rows[0]}, {At(2027, 1, 2, 23), false, kWeekdays, "", ""}), "<li>dnes - Nový rok" + Link("1"));
     AlarmBook book;
-    const auto p = book.Pending({rows[1]}, At(2026, 12, 31, 23));
+    const auto p = book.Pending({rows[1]}, Winter(At(2026, 12, 31, 23)));
     ASSERT_TRUE(p);
     EXPECT_DOUBLE_EQ(p->at, At(2026, 12, 31, 23, 40));
 }
@@ -205,7 +208,7 @@ TEST(TermListing, OnlyTermsThatTheirLinksReachAreListed) {
     // Nor does such a term ring.
     const Rows odd = {{"abc", "\r7.3.2027 9:30\rT\r0\rTrue\rFalse\r0\r\r"}};
     AlarmBook book;
-    EXPECT_FALSE(book.Pending(odd, At(2027, 3, 7, 9)));
+    EXPECT_FALSE(book.Pending(odd, Winter(At(2027, 3, 7, 9))));
 }
 
 // --- alarms ---
@@ -216,16 +219,16 @@ const Rows kMeeting = {{"1", "\r7.3.2027 9:30\rStretnutie\r0\rTrue\rFalse\r30\r\
 
 TEST(Alarms, RingsOnceAtTheFirstCheckInItsMinute) {
     AlarmBook book;
-    const auto pending = book.Pending(kMeeting, At(2027, 3, 7, 8, 40));
+    const auto pending = book.Pending(kMeeting, Winter(At(2027, 3, 7, 8, 40)));
     ASSERT_TRUE(pending);
     EXPECT_DOUBLE_EQ(pending->at, At(2027, 3, 7, 9));
-    EXPECT_FALSE(book.TakeDue(kMeeting, At(2027, 3, 7, 8, 59, 59)));
-    const auto due = book.TakeDue(kMeeting, At(2027, 3, 7, 9, 0, 9));
+    EXPECT_FALSE(book.TakeDue(kMeeting, Winter(At(2027, 3, 7, 8, 59, 59))));
+    const auto due = book.TakeDue(kMeeting, Winter(At(2027, 3, 7, 9, 0, 9)));
     ASSERT_TRUE(due);
     EXPECT_EQ(due->text, "9:30 -\r\nStretnutie");
     EXPECT_EQ(due->key, "1");
-    EXPECT_FALSE(book.TakeDue(kMeeting, At(2027, 3, 7, 9, 0, 19)));
-    EXPECT_FALSE(book.Pending(kMeeting, At(2027, 3, 7, 9, 0, 30)));
+    EXPECT_FALSE(book.TakeDue(kMeeting, Winter(At(2027, 3, 7, 9, 0, 19))));
+    EXPECT_FALSE(book.Pending(kMeeting, Winter(At(2027, 3, 7, 9, 0, 30))));
 }
 
 TEST(Alarms, EveryMinuteOfADayRingsForCommonLeadTimes) {
@@ -237,25 +240,25 @@ TEST(Alarms, EveryMinuteOfADayRingsForCommonLeadTimes) {
             const Rows rows = {{"1", EncodeTerm({when, "t", 0, true, false, static_cast<int16_t>(lead)})}};
             AlarmBook book;
             const auto ring = At(2027, 3, 7) + (m - lead) / 1440.0;
-            book.Pending(rows, ring - 2.0 / 1440);
-            ASSERT_TRUE(book.TakeDue(rows, ring + 1.0 / 86400)) << when << " - " << lead;
+            book.Pending(rows, Winter(ring - 2.0 / 1440));
+            ASSERT_TRUE(book.TakeDue(rows, Winter(ring + 1.0 / 86400))) << when << " - " << lead;
         }
     }
 }
 
 TEST(Alarms, OverdueAlarmsRingLateButUnseenOnesStaySilent) {
     AlarmBook busy;
-    busy.Pending(kMeeting, At(2027, 3, 7, 8, 59, 50));
+    busy.Pending(kMeeting, Winter(At(2027, 3, 7, 8, 59, 50)));
     // The program was busy across 9:00; the next check still shows the alarm, once.
-    EXPECT_TRUE(busy.TakeDue(kMeeting, At(2027, 3, 7, 9, 4)));
-    EXPECT_FALSE(busy.TakeDue(kMeeting, At(2027, 3, 7, 9, 5)));
+    EXPECT_TRUE(busy.TakeDue(kMeeting, Winter(At(2027, 3, 7, 9, 4))));
+    EXPECT_FALSE(busy.TakeDue(kMeeting, Winter(At(2027, 3, 7, 9, 5))));
 
     // Started after the alarm minute, or the term written after it: silent.
     AlarmBook late;
-    EXPECT_FALSE(late.TakeDue(kMeeting, At(2027, 3, 7, 9, 1)));
+    EXPECT_FALSE(late.TakeDue(kMeeting, Winter(At(2027, 3, 7, 9, 1))));
     AlarmBook before;
-    before.Pending({}, At(2027, 3, 7, 8));
-    EXPECT_FALSE(before.TakeDue(kMeeting, At(2027, 3, 7, 9, 5)));
+    before.Pending({}, Winter(At(2027, 3, 7, 8)));
+    EXPECT_FALSE(before.TakeDue(kMeeting, Winter(At(2027, 3, 7, 9, 5))));
 }
 
 TEST(Alarms, ManyAlarmsInOneMinuteRingOneAfterTheOther) {
@@ -264,11 +267,11 @@ TEST(Alarms, ManyAlarmsInOneMinuteRingOneAfterTheOther) {
                        {"3", "\r7.3.2027 9:10\rC\r0\rTrue\rFalse\r10\r\r"},
                        {"4", "\r7.3.2027 9:00\rD\r0\rFalse\rFalse\r0\r\r"}};
     AlarmBook book;
-    book.Pending(rows, At(2027, 3, 7, 8));
+    book.Pending(rows, Winter(At(2027, 3, 7, 8)));
     std::string texts;
-    while (auto a = book.TakeDue(rows, At(2027, 3, 7, 9, 0, 5))) texts += a->key;
+    while (auto a = book.TakeDue(rows, Winter(At(2027, 3, 7, 9, 0, 5)))) texts += a->key;
     EXPECT_EQ(texts.size(), 3u);
-    EXPECT_FALSE(book.Pending(rows, At(2027, 3, 7, 9, 0, 6)));
+    EXPECT_FALSE(book.Pending(rows, Winter(At(2027, 3, 7, 9, 0, 6))));
 }
 
 TEST(Alarms, TheEarliestAlarmMomentIsPendingWhateverTheSortOrder) {
@@ -276,7 +279,7 @@ TEST(Alarms, TheEarliestAlarmMomentIsPendingWhateverTheSortOrder) {
     const Rows rows = {{"1", "\r5.3.2020 10:00\rYearly\r0\rTrue\rTrue\r0\r\r"},
                        {"2", "\r5.3.2027 10:30\rEarly\r0\rTrue\rFalse\r60\r\r"}};
     AlarmBook book;
-    const auto p = book.Pending(rows, At(2027, 3, 5, 8));
+    const auto p = book.Pending(rows, Winter(At(2027, 3, 5, 8)));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->key, "2");
     EXPECT_DOUBLE_EQ(p->at, At(2027, 3, 5, 9, 30));
@@ -286,14 +289,14 @@ TEST(Alarms, AcrossTheDayChangeAndAfterChanges) {
     const Rows rows = {{"1", "\r8.3.2027 0:00\rMidnight\r0\rTrue\rFalse\r0\r\r"},
                        {"2", "\r8.3.2027 0:01\rAfter\r0\rTrue\rFalse\r0\r\r"}};
     AlarmBook book;
-    book.Pending(rows, At(2027, 3, 7, 23, 59, 50));
-    auto a = book.TakeDue(rows, At(2027, 3, 8, 0, 0, 5));
+    book.Pending(rows, Winter(At(2027, 3, 7, 23, 59, 50)));
+    auto a = book.TakeDue(rows, Winter(At(2027, 3, 8, 0, 0, 5)));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->text, "0:00 -\r\nMidnight");
-    EXPECT_FALSE(book.TakeDue(rows, At(2027, 3, 8, 0, 0, 15)));
+    EXPECT_FALSE(book.TakeDue(rows, Winter(At(2027, 3, 8, 0, 0, 15))));
     // Deleting the term forgets its alarm; moving a shown term to a new time rings again.
-    EXPECT_FALSE(book.Pending({}, At(2027, 3, 8, 0, 0, 20)));
+    EXPECT_FALSE(book.Pending({}, Winter(At(2027, 3, 8, 0, 0, 20))));
     const Rows moved = {{"1", "\r8.3.2027 0:03\rMidnight\r0\rTrue\rFalse\r0\r\r"}};
-    book.Pending(moved, At(2027, 3, 8, 0, 2));
-    EXPECT_TRUE(book.TakeDue(moved, At(2027, 3, 8, 0, 3)));
+    book.Pending(moved, Winter(At(2027, 3, 8, 0, 2)));
+    EXPECT_TRUE(book.TakeDue(moved, Winter(At(2027, 3, 8, 0, 3))));
 }

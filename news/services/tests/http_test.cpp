@@ -526,6 +526,11 @@ TEST_F(Http, CachedPageIsFetchedOnlyWhenOlderThanEveryMins) {
     dravolin::SaveSetting("Options", "EveryMins", "abc");
     host.now += 40 / 1440.0;
     EXPECT_EQ(dravolin::GetPageCached(url, "x", 1, 1), "stránka č. 4");
+
+    // The clock went back 40 minutes: the stored time lies ahead of it, so the copy is stale.
+    host.now -= 40 / 1440.0;
+    EXPECT_EQ(dravolin::GetPageCached(url, "x", 1, 1), "stránka č. 5");
+    EXPECT_EQ(news::StoreGet(true, dateKey), news::FormatDate(host.now));
 }
 
 // A watched page is kept under its address: an address that names one of the store's own records

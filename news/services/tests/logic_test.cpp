@@ -147,6 +147,93 @@ TEST(Freshness, EveryMinsSplitAndTheDateWindow) {
     EXPECT_TRUE(DateWithin("11.12.2026 21:00:00", now, 1, 0, 0));
 }
 
+namespace {
+news::DayNumber At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *news::MakeDate({y, mo, d, h, mi, s}); }
+}  // namespace
+
+// How a stored download time is read: the day-first date ("d.m.yyyy", "/" or "-" between the
+// numbers, leading zeros allowed, a two-digit year 0-29 as 20xx and 30-99 as 19xx), then an optional
+// "h:mm" or "h:mm:ss"; a date alone (what a download at exactly 0:00:00 stores) is its midnight.
+// Anything else is no date and counts as stale.
+TEST(Freshness, StoredTimesOfEveryFormAgainstTheWindow) {
+    const news::DayNumber now = At(2026, 12, 12, 20, 0, 0);
+    const FreshnessWindow window = SplitEveryMins(30);
+    struct Case {
+        const char* stored;
+        bool fresh;
+    };
+    const Case cases[] = {
+        {"12.12.2026 19:45:00", true},
+        {"12.12.2026 19:45", true},
+        {"12.12.26 19:45", true},
+        {" 12/12/2026 19:45:00 ", true},
+        {"12-12-2026 19:45:00", true},
+        {"12.12.2026 20:00:00", true},    // downloaded in this second
+        {"12.12.2026 19:30:00", false},   // exactly the limit
+        {"12.12.2026 20:00:01", false},   // ahead of the clock
+        {"12.12.2026 20:15", false},
+        {"13.12.2026", false},            // midnight ahead
+        {"12.12.2026", false},            // this day's midnight: 20 hours old
+        {"12/31/2026 19:45:00", false},   // month first: no 31st month
+        {"12.12.2026 7:45:00 PM", false}, // no time of the day-first form
+        {"19:45:00", false},              // a time alone is on day 0
+        {"", false},                      // nothing stored yet
+        {"nie je dátum", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StoredCopyFresh(c.stored, now, window), c.fresh) << c.stored;
+    // The stored text keeps whole seconds, rounded: a download late in a second stores the next one.
+    const news::DayNumber lateInTheSecond = now + 0.6 / 86400;
+    EXPECT_EQ(news::FormatDate(lateInTheSecond), "12.12.2026 20:00:01");
+    EXPECT_TRUE(StoredCopyFresh(news::FormatDate(lateInTheSecond), lateInTheSecond, window));
+}
+
+// The cached fetch's decision over sequences of clock readings (`everymins` 30): at each reading
+// the page is downloaded unless the stored time says it is fresh, and a download stores the
+// clock's time as the cache writes it. A time ahead of the clock, stored before the clock went
+// back, is stale.
+TEST(Freshness, AfterTheClockWentBackThePageIsDownloadedAgain) {
+    struct Reading {
+        news::DayNumber clock;
+        bool download;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Reading> readings;
+    };
+    const Case cases[] = {
+        {"autumn switch: 2:50 summer time, then 2:30 winter time (40 minutes later), 3:15 (85)",
+         {{At(2026, 10, 25, 2, 50), true}, {At(2026, 10, 25, 2, 30), true}, {At(2026, 10, 25, 2, 59), false},
+          {At(2026, 10, 25, 3, 15), true}}},
+        {"back by 40 minutes, forward again",
+         {{At(2027, 3, 9, 12, 0), true}, {At(2027, 3, 9, 11, 20), true}, {At(2027, 3, 9, 11, 45), false},
+          {At(2027, 3, 9, 12, 5), true}}},
+        {"back by 85 minutes, forward again",
+         {{At(2027, 3, 9, 12, 0), true}, {At(2027, 3, 9, 10, 35), true}, {At(2027, 3, 9, 10, 50), false},
+          {At(2027, 3, 9, 12, 0), true}}},
+        {"back by a day (a clock that ran fast at start-up), an hour and ten hours after",
+         {{At(2027, 3, 10, 12, 0), true}, {At(2027, 3, 9, 13, 0), true}, {At(2027, 3, 9, 13, 20), false},
+          {At(2027, 3, 9, 22, 0), true}}},
+        {"back by 10 minutes, forward within the window and past it",
+         {{At(2027, 3, 9, 12, 0), true}, {At(2027, 3, 9, 11, 50), true}, {At(2027, 3, 9, 12, 10), false},
+          {At(2027, 3, 9, 12, 21), true}}},
+        {"forward by a day and back to the download's minute",
+         {{At(2027, 3, 9, 12, 0), true}, {At(2027, 3, 10, 12, 0), true}, {At(2027, 3, 9, 12, 1), true},
+          {At(2027, 3, 9, 12, 20), false}}},
+        {"a download at midnight stores the date alone, read as its midnight",
+         {{At(2027, 1, 1), true}, {At(2027, 1, 1, 0, 29, 59), false}, {At(2026, 12, 31, 23, 40), true},
+          {At(2027, 1, 1, 0, 5), false}}},
+    };
+    const FreshnessWindow window = SplitEveryMins(30);
+    for (const Case& c : cases) {
+        std::string stored;  // nothing stored yet
+        for (const Reading& r : c.readings) {
+            const bool download = !StoredCopyFresh(stored, r.clock, window);
+            EXPECT_EQ(download, r.download) << c.what << ", at " << news::FormatDate(r.clock) << ", stored " << stored;
+            if (download) stored = news::FormatDate(r.clock);
+        }
+    }
+}
+
 TEST(Sounds, OneMailSoundPerRoundNewsSoundOnlyAfterAChange) {
     std::string setting = "mail.wav";
     std::vector<std::string> played;
