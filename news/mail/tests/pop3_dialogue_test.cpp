@@ -782,6 +782,8 @@ TEST(Pop3Reply, ListAndUidlReplies) {
         {"+OK 1 1200\r\n", 1, 1200}, {"+OK 1 1200\n", 1, 1200}, {"+ok 2 5 extra text\r\n", 2, 5},
         {"+OK 1 1200", 1, 1200},        {"+OK 1\r\n", 0, 0},     {"-ERR 1 5\r\n", 0, 0},
         {"+OK x 5\r\n", 0, 0},         {"+OK 1 -5\r\n", 0, 0},  {"+OK 1 5\r\r\n", 0, 0},
+        // Only "+OK" and a blank begin one: not a refusal whose text runs on, not another blank.
+        {"-ERR3 120\r\n", 0, 0},       {"+OK\t3 120\r\n", 0, 0}, {"+OKK 3 120\r\n", 0, 0},
     };
     for (const auto& c : lists) {
         const auto entry = ParseListReply(c.reply);
@@ -919,6 +921,42 @@ TEST(Pop3Framer, OverLongLinesAndBareLineEnds) {
             }
             EXPECT_FALSE(framer.HasPartialReply());
         }
+    }
+}
+
+// After a line over the limit the rest of it is dropped up to its line end, wherever the pieces
+// cut it: between its CR and LF, or before a bare LF that comes pieces later. The next reply
+// begins at the byte after that LF, for a single line and for the status line of a multi-line
+// reply alike.
+TEST(Pop3Framer, AfterAnOverLongLineTheNextReplyBeginsAfterItsLineEnd) {
+    const size_t kLine = Pop3Framer::kMaxLine;
+    const std::string a(2 * kLine, 'a');
+    const std::string cutLine = "+OK " + std::string(kLine - 4, 'a');
+    struct {
+        const char* name;
+        bool multiLine;
+        std::vector<std::string> pieces;
+        std::string first;
+    } cases[] = {
+        {"CR and LF apart", false, {"+OK " + a + "\r", "\n+OK next\r\n"}, cutLine},
+        {"CR alone in a piece", false, {"+OK " + a, "aa\r", "\n", "+OK next\r\n"}, cutLine},
+        {"bare LF pieces later", false, {"+OK " + a, "aaaa", "aa\n+OK next\r\n"}, cutLine},
+        {"status line: CR and LF apart", true, {"+OK " + a + "\r", "\nbody\r\n.\r\n+OK next\r\n"},
+         cutLine + "\r\nbody\r\n"},
+        {"status line: bare LF pieces later", true, {"+OK " + a, "aaa", "a\nbody\n.\n+OK next\r\n"},
+         cutLine + "\r\nbody\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pop3Framer framer;
+        if (c.multiLine) framer.ExpectMultiLine();
+        std::vector<std::string> got;
+        for (const std::string& piece : c.pieces) {
+            framer.Feed(piece);
+            while (auto reply = framer.Next()) got.push_back(reply->text);
+        }
+        EXPECT_EQ((std::vector<std::string>{c.first, "+OK next\r\n"}), got);
+        EXPECT_FALSE(framer.HasPartialReply());
     }
 }
 
