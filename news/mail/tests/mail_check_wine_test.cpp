@@ -382,7 +382,11 @@ TEST_F(MailCheckTest, TlsRefusedSaysWhyAndNeverLogsInInTheClear) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dravolin::TrustRootForTests(c.trusted ? mailtest::ReadFile(mailtest::RecordDir() + "\\pop3_tls_cert.der") : "");
+        if (c.trusted) {
+            TrustTheTlsServer();
+        } else {
+            dravolin::TrustRootForTests("");
+        }
         SetScenario(c.scenario);
         EXPECT_EQ(refused + c.why + nothingSent, Check("jo@example.sk", "tajne", c.server));
         for (const auto& line : Transcript()) {
