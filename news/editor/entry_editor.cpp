@@ -25,6 +25,24 @@ bool BadEmail(const std::string& email) {
            email.empty() || email.front() == '.' || email.back() == '.' || !Contains(email, "@");
 }
 
+// A mailbox's POP3 server: an address as UpravURL completes it, or a host, ":" and a port from 1 to
+// 65535 (POP3 over TLS on that port), completed the same way with the port kept after the host.
+bool UpravMailServer(std::string& server) {
+    std::string rest = server;
+    if (dravolin::StartsWithNoCase(rest, "http://")) rest.erase(0, 7);
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos) return UpravURL(server);
+    const std::string digits = rest.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long port = std::stol(digits);
+    std::string host = rest.substr(0, colon);
+    if (port < 1 || port > 65535 || host.find('/') != std::string::npos || !UpravURL(host)) return false;
+    host.insert(host.size() - 1, ":" + std::to_string(port));
+    server = host;
+    return true;
+}
+
 void AddLine(std::string& message, std::string_view line) {
     if (!message.empty()) message += kCrLf;
     message += line;
@@ -88,7 +106,7 @@ std::string CheckNewMailbox(const std::string& email, std::string& server, const
     if (password.empty() || server.empty() || email.empty() || user.empty() || email == "@")
         message += std::string("Najprv vyplňte formulár.") + kCrLf;
     const bool webmail = isWebmail && isWebmail(email, server);
-    if (!webmail && !UpravURL(server)) message += std::string("Nesprávna adresa POP servera.") + kCrLf;
+    if (!webmail && !UpravMailServer(server)) message += std::string("Nesprávna adresa POP servera.") + kCrLf;
     if (BadEmail(email)) message += "Nesprávna e-mail adresa";
     if (NameTaken(entries, email, nullptr)) message = "Tento email už existuje!";
     return message;
@@ -160,7 +178,7 @@ SavePlan PlanSave(const std::vector<news::WatchEntry>& file, int number, const E
         if (BadEmail(edited.nazov)) AddLine(message, "Nesprávna e-mail adresa");
         if (NameTaken(kept, edited.nazov, self)) AddLine(message, "Tento email už existuje!");
         const bool webmail = isWebmail && isWebmail(edited.nazov, edited.url);
-        if (!webmail && !edited.url.empty() && !UpravURL(edited.url)) AddLine(message, "Nesprávna adresa POP servera");
+        if (!webmail && !edited.url.empty() && !UpravMailServer(edited.url)) AddLine(message, "Nesprávna adresa POP servera");
     }
     if (edited.prefixKind == 2 && Contains(edited.prefix, "@"))
         AddLine(message, "Položka HTML na začiatku nesmie obsahovať znak @");

@@ -10,7 +10,9 @@ namespace news::mail {
 
 // The mailbox's block lines: address is the entry's e-mail address (login = the part before its
 // first "@"), password the unscrambled stored password, server the entry's POP3 server ("http://"
-// and one trailing "/" are removed in place) or "webmail". deleteList holds the mails the user
+// and one trailing "/" are removed in place) or "webmail". A server "host" is POP3 on port 110,
+// over TLS when the server offers STLS; "host:port" with another port is POP3 over TLS from the
+// first byte. The server's certificate must lead to a trusted root and name the host. deleteList holds the mails the user
 // ticked for deletion (their box names, "@login@server@size@number@id" CR LF each); this
 // mailbox's lines are deleted (only while the server's mail at that number still has that size
 // and id) and removed from it. Returns after the dialogue ended or timed out (`Options` `timeout`).
@@ -38,7 +40,7 @@ bool WriteMailLog();
 // The composed page as stored: mail lists removed unless `Options` `MailSave` is "1".
 std::string bezMailov(const std::string& page);
 
-// For test programs: the POP3 port (110 unless set).
+// For test programs: the port of a server named without one (110 unless set).
 void SetPop3PortForTests(uint16_t port);
 
 }  // namespace news::mail

@@ -12,16 +12,33 @@ namespace {
 constexpr char kCrLf[] = "\r\n";
 
 bool BeginsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+constexpr char kNoTls[] = "šifrované spojenie sa nepodarilo nadviazať";
+
+// A CAPA reply (its status line, then a capability a line) that names STLS.
+bool OffersStls(std::string_view reply) {
+    size_t start = reply.find('\n');
+    while (start != std::string_view::npos) {
+        ++start;
+        const size_t end = reply.find('\n', start);
+        std::string_view line = reply.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (text1250::EqualsNoCase(line.substr(0, line.find(' ')), "STLS")) return true;
+        start = end;
+    }
+    return false;
+}
 }  // namespace
 
 Pop3Dialogue::Pop3Dialogue(Pop3Effects& effects, MailLog& log, std::string server, std::string user,
-                           std::string password, int mailtop, std::string& deleteList)
+                           std::string password, int mailtop, std::string& deleteList, Pop3Tls tls)
     : effects_(effects),
       log_(log),
       server_(std::move(server)),
       user_(std::move(user)),
       password_(std::move(password)),
-      deleteList_(deleteList) {
+      deleteList_(deleteList),
+      tls_(tls) {
     if (mailtop > 0) {
         fetchCommand_ = "top ";
         fetchSuffix_ = " " + std::to_string(mailtop);
@@ -97,6 +114,30 @@ void Pop3Dialogue::TimedOut() {
     finished_ = true;
 }
 
+void Pop3Dialogue::TlsReady() {
+    if (finished_ || encrypted_) return;
+    if (state_ == State::TlsStarting) {
+        encrypted_ = true;
+        log_.Note("tls..");
+        SendUser();
+    } else if (tls_ == Pop3Tls::Implicit && state_ == State::Greeting) {
+        encrypted_ = true;
+        log_.Note("tls..");
+    }
+}
+
+void Pop3Dialogue::TlsFailed(const std::string& why) {
+    if (finished_) return;
+    log_.Note("tls error.." + why);
+    mailText_ = kResultTls + why;
+    End();
+}
+
+void Pop3Dialogue::SendUser() {
+    state_ = State::UserSent;
+    SendCommand("user " + user_ + kCrLf);
+}
+
 void Pop3Dialogue::SendCommand(const std::string& command) {
     log_.Command(command);
     effects_.Send(command);
@@ -131,9 +172,39 @@ void Pop3Dialogue::Reply(const Pop3Reply& reply) {
             End();
             return;
         }
-        state_ = State::UserSent;
-        SendCommand("user " + user_ + kCrLf);
+        if (tls_ == Pop3Tls::Starttls) {
+            // Whether the server offers TLS; a server without CAPA refuses it and is spoken to
+            // as before.
+            state_ = State::CapaSent;
+            framer_.ExpectMultiLine();
+            SendCommand(std::string("capa") + kCrLf);
+            return;
+        }
+        SendUser();
         return;
+    case State::CapaSent:
+        if (BeginsWith(text, "+") && reply.multiLine && OffersStls(text)) {
+            state_ = State::StlsSent;
+            SendCommand(std::string("stls") + kCrLf);
+            return;
+        }
+        SendUser();
+        return;
+    case State::StlsSent:
+        if (!BeginsWith(text, "+")) {
+            // Offered, then refused: the login never goes in the clear.
+            TlsFailed("server odmietol šifrovanie, hoci ho ponúkol");
+            return;
+        }
+        // Whatever came after the server's answer came before TLS, unprotected, yet would be read
+        // as the server's first answers inside it: it is dropped.
+        framer_.Reset();
+        queued_.clear();
+        state_ = State::TlsStarting;
+        if (!effects_.StartTls()) TlsFailed(kNoTls);
+        return;
+    case State::TlsStarting:
+        return;  // nothing counts until the handshake is done
     case State::UserSent:
         if (BeginsWith(text, "+")) {
             state_ = State::PassSent;
@@ -318,6 +389,7 @@ void Pop3Dialogue::DeletionStep(const Pop3Reply& reply) {
         framer_.Reset();
         queued_.clear();
         state_ = State::Greeting;
+        encrypted_ = false;
         effects_.Connect();
         return;
     }

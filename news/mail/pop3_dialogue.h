@@ -5,8 +5,11 @@
 // (its UIDL, or a digest of its header lines when the server has no UIDL). A mail is deleted only
 // when the server's mail at its number still has the size (LIST) and the id (UIDL, or the header
 // lines that TOP n 0 gives) that the deletion line carries: other clients may have deleted or
-// added mails since the list was shown, and mails of one size are common. Portable: the
-// connection, the status line, message boxes, waits and the sound are effects of the caller.
+// added mails since the list was shown, and mails of one size are common. On a plain connection
+// it asks CAPA first and, when the server offers STLS, has the caller start TLS before USER and
+// PASS; once STLS was offered, the name and password go over TLS or not at all. Portable: the
+// connection and its TLS, the status line, message boxes, waits and the sound are effects of the
+// caller.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,7 +31,15 @@ public:
     virtual void Message(const std::string& text) = 0;      // message box with an OK button
     virtual void Wait(long milliseconds) = 0;               // a wait that lets the message loop run
     virtual void MailReceived() = 0;                        // one mail fetched (the mail sound)
+    // Begin TLS on the connection (the server agreed to STLS): every byte from now on goes
+    // through it. The caller answers with TlsReady or TlsFailed, once the handshake is done;
+    // false when it could not even begin.
+    virtual bool StartTls() = 0;
 };
+
+// How the connection is secured: a plain one (port 110) that turns to TLS when the server offers
+// STLS, or TLS from the first byte (the caller's; the dialogue sees the decrypted bytes).
+enum class Pop3Tls { Starttls, Implicit };
 
 // Result codes of a finished check (the raw mail text otherwise).
 inline constexpr char kResultTimeout[] = "1;";
@@ -36,6 +47,8 @@ inline constexpr char kResultGreeting[] = "2;";
 inline constexpr char kResultUser[] = "3;";
 inline constexpr char kResultPassword[] = "4;";
 inline constexpr char kResultSocketError[] = "5;";
+// "6;" + a few words why: TLS could not be started or was refused (nothing of the login was sent).
+inline constexpr char kResultTls[] = "6;";
 
 class Pop3Dialogue {
 public:
@@ -47,7 +60,7 @@ public:
     // lines of this mailbox are taken out of it as they are handled. mailtop 0 or less fetches
     // whole mails.
     Pop3Dialogue(Pop3Effects& effects, MailLog& log, std::string server, std::string user, std::string password,
-                 int mailtop, std::string& deleteList);
+                 int mailtop, std::string& deleteList, Pop3Tls tls = Pop3Tls::Starttls);
 
     // A piece of data arrived on the current connection. A reply that passes
     // Pop3Framer::kMaxReply (or a server that keeps sending while a reply is handled) ends the
@@ -60,8 +73,16 @@ public:
     void Closed();
     // The caller's wait ran out.
     void TimedOut();
+    // The TLS handshake is done and the server's certificate accepted (after StartTls, or on a
+    // connection that is TLS from the first byte, before its greeting).
+    void TlsReady();
+    // TLS failed (its handshake, the certificate, or the server's STLS refused); why, in a few
+    // words for the mailbox's line. The check ends with kResultTls.
+    void TlsFailed(const std::string& why);
 
     bool Finished() const { return finished_; }
+    // The connection in use is TLS.
+    bool Encrypted() const { return encrypted_; }
     // The raw mail text, the empty text, or a result code.
     const std::string& MailText() const { return mailText_; }
     // The id of each mail of the raw mail text, by message number from 1 ("" when none could be
@@ -69,8 +90,9 @@ public:
     const std::vector<std::string>& MailIds() const { return ids_; }
 
 private:
-    enum class State { Greeting, UserSent, PassSent, LoggedIn, Receiving, ListSent, UidlSent };
+    enum class State { Greeting, CapaSent, StlsSent, TlsStarting, UserSent, PassSent, LoggedIn, Receiving, ListSent, UidlSent };
     void Reply(const Pop3Reply& reply);
+    void SendUser();
     void DeletionStep(const Pop3Reply& reply);
     void Verified(bool same);
     void AskId();
@@ -84,6 +106,8 @@ private:
     std::string server_, user_, password_;
     std::string fetchCommand_, fetchSuffix_;
     std::string& deleteList_;
+    Pop3Tls tls_;
+    bool encrypted_ = false;
     Pop3Framer framer_;
     State state_ = State::Greeting;
     int32_t number_ = 0;

@@ -11,17 +11,6 @@
 
 namespace dravolin {
 
-struct TlsClient::State {
-    CredHandle credentials{};
-    bool haveCredentials = false;
-    CtxtHandle context{};
-    bool haveContext = false;
-    SecPkgContext_StreamSizes sizes{};
-    std::string host;
-    std::string incoming;  // received, not yet decrypted
-    bool ended = false;
-};
-
 namespace {
 
 // The certificate is checked here, against the system's roots and the host's name, not left to
@@ -57,7 +46,23 @@ bool EndsInTestRoot(PCCERT_CHAIN_CONTEXT chain) {
     return last->cbCertEncoded == root.size() && memcmp(last->pbCertEncoded, root.data(), root.size()) == 0;
 }
 
-bool CertificateTrusted(PCCERT_CONTEXT certificate, const std::string& host) {
+TlsFailure ChainFailure(DWORD errors) {
+    if (errors & CERT_TRUST_IS_NOT_TIME_VALID) return TlsFailure::Expired;
+    if (errors & (CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN)) return TlsFailure::UnknownAuthority;
+    return TlsFailure::Untrusted;
+}
+
+TlsFailure PolicyFailure(DWORD error) {
+    switch (static_cast<HRESULT>(error)) {
+    case CERT_E_CN_NO_MATCH: return TlsFailure::OtherName;
+    case CERT_E_EXPIRED: return TlsFailure::Expired;
+    case CERT_E_UNTRUSTEDROOT:
+    case CERT_E_CHAINING: return TlsFailure::UnknownAuthority;
+    default: return TlsFailure::Untrusted;
+    }
+}
+
+TlsFailure CheckCertificate(PCCERT_CONTEXT certificate, const std::string& host) {
     LPSTR usages[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH), const_cast<LPSTR>(szOID_SERVER_GATED_CRYPTO),
                       const_cast<LPSTR>(szOID_SGC_NETSCAPE)};
     CERT_CHAIN_PARA para{};
@@ -67,38 +72,89 @@ bool CertificateTrusted(PCCERT_CONTEXT certificate, const std::string& host) {
     para.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
     if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &para, 0, nullptr, &chain))
-        return false;
-    const int length = MultiByteToWideChar(CP_ACP, 0, host.c_str(), -1, nullptr, 0);
-    std::vector<WCHAR> name(length > 0 ? length : 1, L'\0');
-    if (length > 0) MultiByteToWideChar(CP_ACP, 0, host.c_str(), -1, name.data(), length);
-    HTTPSPolicyCallbackData https{};
-    https.cbStruct = sizeof https;
-    https.dwAuthType = AUTHTYPE_SERVER;
-    https.pwszServerName = name.data();
-    // The tests' root counts as known; the host's name is checked all the same.
-    constexpr DWORD kIgnoreUnknownRoot = 0x00000100;
-    if (EndsInTestRoot(chain)) https.fdwChecks = kIgnoreUnknownRoot;
-    CERT_CHAIN_POLICY_PARA policy{};
-    policy.cbSize = sizeof policy;
-    policy.pvExtraPolicyPara = &https;
-    CERT_CHAIN_POLICY_STATUS status{};
-    status.cbSize = sizeof status;
-    const bool trusted =
-        CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) && status.dwError == 0;
+        return TlsFailure::Untrusted;
+    // Any fault of the chain refuses it, whatever the SSL policy makes of it: some providers'
+    // policy (Wine's) passes a chain that stops short of any root (a server that sent its own
+    // certificate alone, issued by an authority that no store holds). The tests' root is a known
+    // root, for itself only.
+    const bool testRoot = EndsInTestRoot(chain);
+    const DWORD errors = chain->TrustStatus.dwErrorStatus;
+    TlsFailure failure = TlsFailure::None;
+    if (errors != 0 && !testRoot) {
+        failure = ChainFailure(errors);
+    } else {
+        const int length = MultiByteToWideChar(CP_ACP, 0, host.c_str(), -1, nullptr, 0);
+        std::vector<WCHAR> name(length > 0 ? length : 1, L'\0');
+        if (length > 0) MultiByteToWideChar(CP_ACP, 0, host.c_str(), -1, name.data(), length);
+        HTTPSPolicyCallbackData https{};
+        https.cbStruct = sizeof https;
+        https.dwAuthType = AUTHTYPE_SERVER;
+        https.pwszServerName = name.data();
+        // The tests' root counts as known; the host's name is checked all the same.
+        constexpr DWORD kIgnoreUnknownRoot = 0x00000100;
+        if (testRoot) https.fdwChecks = kIgnoreUnknownRoot;
+        CERT_CHAIN_POLICY_PARA policy{};
+        policy.cbSize = sizeof policy;
+        policy.pvExtraPolicyPara = &https;
+        CERT_CHAIN_POLICY_STATUS status{};
+        status.cbSize = sizeof status;
+        if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status))
+            failure = TlsFailure::Untrusted;
+        else if (status.dwError != 0)
+            failure = PolicyFailure(status.dwError);
+    }
     CertFreeCertificateChain(chain);
-    return trusted;
+    return failure;
 }
 
-// The handshake's exchange of tokens from the given status on, until the provider is content.
-bool Negotiate(ByteChannel& raw, CredHandle& credentials, CtxtHandle& context, std::string& host,
-               std::string& incoming, SECURITY_STATUS status) {
-    // Rounds count the provider's answers; waiting for more of a message is bounded by
-    // kMaxIncoming and by the transfer's limits.
-    for (int round = 0; round < kMaxHandshakeRounds;) {
-        if (status == SEC_E_OK) return true;
-        if (incoming.empty() || status == SEC_E_INCOMPLETE_MESSAGE) {
-            if (incoming.size() > kMaxIncoming || raw.Receive(incoming) <= 0) return false;
-        }
+}  // namespace
+
+void TrustRootForTests(std::string der) { TestRoot() = std::move(der); }
+
+std::string TlsFailureText(TlsFailure failure) {
+    switch (failure) {
+    case TlsFailure::None: return {};
+    case TlsFailure::UnknownAuthority: return "certifikát servera nevydala dôveryhodná certifikačná autorita";
+    case TlsFailure::Expired: return "certifikát servera nie je v tomto čase platný";
+    case TlsFailure::OtherName: return "certifikát servera je vydaný na iné meno";
+    case TlsFailure::Untrusted: return "certifikát servera nie je dôveryhodný";
+    case TlsFailure::Handshake: return "šifrované spojenie sa nepodarilo nadviazať";
+    case TlsFailure::Broken: return "šifrované spojenie bolo narušené";
+    }
+    return {};
+}
+
+struct TlsSession::State {
+    CredHandle credentials{};
+    bool haveCredentials = false;
+    CtxtHandle context{};
+    bool haveContext = false;
+    SecPkgContext_StreamSizes sizes{};
+    std::string host;
+    std::string incoming;  // received, not yet taken by the provider
+    std::string outgoing;  // for the server
+    enum class Phase { Idle, Handshake, Open, Ended, Failed } phase = Phase::Idle;
+    bool renegotiating = false;
+    int rounds = 0;
+    TlsFailure failure = TlsFailure::None;
+
+    bool Fail(TlsFailure why) {
+        phase = Phase::Failed;
+        failure = why;
+        outgoing.clear();
+        return false;
+    }
+    bool Negotiate();
+    bool Established();
+    bool Decrypt(std::string& plain);
+};
+
+// The handshake's exchange of tokens with what has arrived, until the provider wants more bytes or
+// is content. Rounds count the provider's answers; a message still incomplete is bounded by
+// kMaxIncoming (and by the caller's limits on waiting).
+bool TlsSession::State::Negotiate() {
+    while (phase == Phase::Handshake && !incoming.empty()) {
+        if (rounds >= kMaxHandshakeRounds) return Fail(TlsFailure::Handshake);
         SecBuffer in[2] = {{static_cast<ULONG>(incoming.size()), SECBUFFER_TOKEN, incoming.data()},
                            {0, SECBUFFER_EMPTY, nullptr}};
         SecBufferDesc inDesc{SECBUFFER_VERSION, 2, in};
@@ -110,42 +166,93 @@ bool Negotiate(ByteChannel& raw, CredHandle& credentials, CtxtHandle& context, s
                                                                 &inDesc, 0, nullptr, &outDesc, &attributes, &expiry);
         ContextBuffer token{out.pvBuffer};
         if (next == SEC_E_INCOMPLETE_MESSAGE) {
-            status = next;
-            continue;
+            if (incoming.size() > kMaxIncoming) return Fail(TlsFailure::Handshake);
+            return true;
         }
-        ++round;
-        if (out.cbBuffer > 0 && out.pvBuffer &&
-            !raw.Send(std::string_view(static_cast<const char*>(out.pvBuffer), out.cbBuffer)))
-            return false;
-        if (next == SEC_I_INCOMPLETE_CREDENTIALS) {
-            // The server asks for a certificate of ours: there is none, the same input goes again.
-            status = SEC_I_CONTINUE_NEEDED;
-            continue;
-        }
-        if (next != SEC_E_OK && next != SEC_I_CONTINUE_NEEDED) return false;
+        ++rounds;
+        if (out.cbBuffer > 0 && out.pvBuffer) outgoing.append(static_cast<const char*>(out.pvBuffer), out.cbBuffer);
+        // The server asks for a certificate of ours: there is none, the same input goes again.
+        if (next == SEC_I_INCOMPLETE_CREDENTIALS) continue;
+        if (next != SEC_E_OK && next != SEC_I_CONTINUE_NEEDED) return Fail(TlsFailure::Handshake);
         if (in[1].BufferType == SECBUFFER_EXTRA && in[1].cbBuffer > 0 && in[1].cbBuffer <= incoming.size())
             incoming.erase(0, incoming.size() - in[1].cbBuffer);
         else
             incoming.clear();
-        status = next;
+        if (next == SEC_E_OK) return Established();
     }
-    return false;
+    return true;
 }
 
-}  // namespace
-
-void TrustRootForTests(std::string der) { TestRoot() = std::move(der); }
-
-TlsClient::TlsClient(ByteChannel& raw) : raw_(raw), state_(new State) {}
-
-TlsClient::~TlsClient() {
-    if (state_->haveContext) DeleteSecurityContext(&state_->context);
-    if (state_->haveCredentials) FreeCredentialsHandle(&state_->credentials);
-    delete state_;
+// The handshake is done: the server's certificate decides whether the session opens.
+bool TlsSession::State::Established() {
+    if (renegotiating) {
+        renegotiating = false;
+        phase = Phase::Open;
+        return true;
+    }
+    PCCERT_CONTEXT certificate = nullptr;
+    if (QueryContextAttributesA(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) != SEC_E_OK || !certificate)
+        return Fail(TlsFailure::Untrusted);
+    const TlsFailure refused = CheckCertificate(certificate, host);
+    CertFreeCertificateContext(certificate);
+    if (refused != TlsFailure::None) return Fail(refused);
+    if (QueryContextAttributesA(&context, SECPKG_ATTR_STREAM_SIZES, &sizes) != SEC_E_OK || sizes.cbMaximumMessage == 0)
+        return Fail(TlsFailure::Handshake);
+    phase = Phase::Open;
+    return true;
 }
 
-bool TlsClient::Handshake(const std::string& host) {
-    State& s = *state_;
+// Every whole record of what has arrived.
+bool TlsSession::State::Decrypt(std::string& plain) {
+    while (phase == Phase::Open && !incoming.empty()) {
+        SecBuffer b[4] = {{static_cast<ULONG>(incoming.size()), SECBUFFER_DATA, incoming.data()},
+                          {0, SECBUFFER_EMPTY, nullptr},
+                          {0, SECBUFFER_EMPTY, nullptr},
+                          {0, SECBUFFER_EMPTY, nullptr}};
+        SecBufferDesc d{SECBUFFER_VERSION, 4, b};
+        // The record's type, read before the record is decrypted in place.
+        const bool alert = static_cast<unsigned char>(incoming[0]) == kAlertRecord;
+        const SECURITY_STATUS status = DecryptMessage(&context, &d, 0, nullptr);
+        if (status == SEC_E_INCOMPLETE_MESSAGE) {
+            if (incoming.size() > kMaxIncoming) return Fail(TlsFailure::Broken);
+            return true;
+        }
+        if (status != SEC_E_OK && status != SEC_I_CONTEXT_EXPIRED && status != SEC_I_RENEGOTIATE)
+            return Fail(TlsFailure::Broken);
+        std::string data, extra;
+        for (const SecBuffer& x : b) {
+            if (x.BufferType == SECBUFFER_DATA && x.pvBuffer) data.append(static_cast<const char*>(x.pvBuffer), x.cbBuffer);
+            if (x.BufferType == SECBUFFER_EXTRA && x.pvBuffer) extra.assign(static_cast<const char*>(x.pvBuffer), x.cbBuffer);
+        }
+        incoming.swap(extra);
+        plain += data;
+        // The server ended the session (close_notify). Some providers (Wine's) decrypt that
+        // alert to nothing instead of saying so; the session is over all the same.
+        if (status == SEC_I_CONTEXT_EXPIRED || (alert && data.empty())) {
+            phase = Phase::Ended;
+            incoming.clear();
+            return true;
+        }
+        if (status == SEC_I_RENEGOTIATE) {
+            phase = Phase::Handshake;
+            renegotiating = true;
+            rounds = 0;
+            if (!Negotiate()) return false;
+        }
+    }
+    return true;
+}
+
+TlsSession::TlsSession() : s_(std::make_unique<State>()) {}
+
+TlsSession::~TlsSession() {
+    if (s_->haveContext) DeleteSecurityContext(&s_->context);
+    if (s_->haveCredentials) FreeCredentialsHandle(&s_->credentials);
+}
+
+bool TlsSession::Start(const std::string& host) {
+    State& s = *s_;
+    if (s.phase != State::Phase::Idle) return false;
     s.host = host;
     SCHANNEL_CRED credentials{};
     credentials.dwVersion = SCHANNEL_CRED_VERSION;
@@ -153,7 +260,7 @@ bool TlsClient::Handshake(const std::string& host) {
     TimeStamp expiry{};
     if (AcquireCredentialsHandleA(nullptr, const_cast<SEC_CHAR*>(UNISP_NAME_A), SECPKG_CRED_OUTBOUND, nullptr,
                                   &credentials, nullptr, nullptr, &s.credentials, &expiry) != SEC_E_OK)
-        return false;
+        return s.Fail(TlsFailure::Handshake);
     s.haveCredentials = true;
 
     SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
@@ -162,24 +269,25 @@ bool TlsClient::Handshake(const std::string& host) {
     const SECURITY_STATUS first = InitializeSecurityContextA(&s.credentials, nullptr, s.host.data(), kRequest, 0, 0,
                                                              nullptr, 0, &s.context, &outDesc, &attributes, &expiry);
     ContextBuffer token{out.pvBuffer};
-    if (first != SEC_I_CONTINUE_NEEDED) return false;
+    if (first != SEC_I_CONTINUE_NEEDED) return s.Fail(TlsFailure::Handshake);
     s.haveContext = true;
-    if (!raw_.Send(std::string_view(static_cast<const char*>(out.pvBuffer), out.cbBuffer))) return false;
-    if (!Negotiate(raw_, s.credentials, s.context, s.host, s.incoming, SEC_I_CONTINUE_NEEDED)) return false;
-
-    PCCERT_CONTEXT certificate = nullptr;
-    if (QueryContextAttributesA(&s.context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) != SEC_E_OK ||
-        !certificate)
-        return false;
-    const bool trusted = CertificateTrusted(certificate, host);
-    CertFreeCertificateContext(certificate);
-    if (!trusted) return false;
-    return QueryContextAttributesA(&s.context, SECPKG_ATTR_STREAM_SIZES, &s.sizes) == SEC_E_OK &&
-           s.sizes.cbMaximumMessage > 0;
+    if (out.cbBuffer > 0 && out.pvBuffer) s.outgoing.append(static_cast<const char*>(out.pvBuffer), out.cbBuffer);
+    s.phase = State::Phase::Handshake;
+    return true;
 }
 
-bool TlsClient::Send(std::string_view plain) {
-    State& s = *state_;
+bool TlsSession::Feed(std::string_view received, std::string& plain) {
+    State& s = *s_;
+    if (s.phase == State::Phase::Failed || s.phase == State::Phase::Idle) return false;
+    if (s.phase == State::Phase::Ended) return true;  // nothing after the session's end counts
+    s.incoming.append(received);
+    if (s.phase == State::Phase::Handshake && !s.Negotiate()) return false;
+    return s.Decrypt(plain);
+}
+
+bool TlsSession::Encrypt(std::string_view plain) {
+    State& s = *s_;
+    if (s.phase != State::Phase::Open) return false;
     while (!plain.empty()) {
         const size_t n = plain.size() < s.sizes.cbMaximumMessage ? plain.size() : s.sizes.cbMaximumMessage;
         std::string record(s.sizes.cbHeader + n + s.sizes.cbTrailer, '\0');
@@ -189,53 +297,74 @@ bool TlsClient::Send(std::string_view plain) {
                           {s.sizes.cbTrailer, SECBUFFER_STREAM_TRAILER, record.data() + s.sizes.cbHeader + n},
                           {0, SECBUFFER_EMPTY, nullptr}};
         SecBufferDesc d{SECBUFFER_VERSION, 4, b};
-        if (EncryptMessage(&s.context, 0, &d, 0) != SEC_E_OK) return false;
+        if (EncryptMessage(&s.context, 0, &d, 0) != SEC_E_OK) return s.Fail(TlsFailure::Broken);
         record.resize(b[0].cbBuffer + b[1].cbBuffer + b[2].cbBuffer);
-        if (!raw_.Send(record)) return false;
+        s.outgoing += record;
         plain.remove_prefix(n);
     }
     return true;
 }
 
-int TlsClient::Receive(std::string& out) {
-    State& s = *state_;
+std::string TlsSession::TakeOutgoing() {
+    std::string out;
+    out.swap(s_->outgoing);
+    return out;
+}
+
+bool TlsSession::Open() const { return s_->phase == State::Phase::Open; }
+bool TlsSession::Ended() const { return s_->phase == State::Phase::Ended; }
+bool TlsSession::HoldsPartialRecord() const { return !s_->incoming.empty(); }
+TlsFailure TlsSession::Failure() const { return s_->failure; }
+
+TlsClient::TlsClient(ByteChannel& raw) : raw_(raw) {}
+TlsClient::~TlsClient() = default;
+
+TlsFailure TlsClient::Failure() const {
+    return session_.Failure() != TlsFailure::None ? session_.Failure() : failure_;
+}
+
+bool TlsClient::Handshake(const std::string& host) {
+    if (!session_.Start(host)) return false;
     for (;;) {
-        if (s.ended) return 0;
-        if (!s.incoming.empty()) {
-            SecBuffer b[4] = {{static_cast<ULONG>(s.incoming.size()), SECBUFFER_DATA, s.incoming.data()},
-                              {0, SECBUFFER_EMPTY, nullptr},
-                              {0, SECBUFFER_EMPTY, nullptr},
-                              {0, SECBUFFER_EMPTY, nullptr}};
-            SecBufferDesc d{SECBUFFER_VERSION, 4, b};
-            // The record's type, read before the record is decrypted in place.
-            const bool alert = static_cast<unsigned char>(s.incoming[0]) == kAlertRecord;
-            const SECURITY_STATUS status = DecryptMessage(&s.context, &d, 0, nullptr);
-            if (status == SEC_E_OK || status == SEC_I_CONTEXT_EXPIRED || status == SEC_I_RENEGOTIATE) {
-                std::string plain, extra;
-                for (const SecBuffer& x : b) {
-                    if (x.BufferType == SECBUFFER_DATA && x.pvBuffer) plain.append(static_cast<const char*>(x.pvBuffer), x.cbBuffer);
-                    if (x.BufferType == SECBUFFER_EXTRA && x.pvBuffer) extra.assign(static_cast<const char*>(x.pvBuffer), x.cbBuffer);
-                }
-                s.incoming.swap(extra);
-                // The server ended the session (close_notify). Some providers (Wine's) decrypt that
-                // alert to nothing instead of saying so; the session is over all the same.
-                if (status == SEC_I_CONTEXT_EXPIRED || (alert && plain.empty())) s.ended = true;
-                if (status == SEC_I_RENEGOTIATE &&
-                    !Negotiate(raw_, s.credentials, s.context, s.host, s.incoming, SEC_I_CONTINUE_NEEDED))
-                    return -1;
-                if (!plain.empty()) {
-                    out += plain;
-                    return static_cast<int>(plain.size());
-                }
-                continue;
-            }
-            if (status != SEC_E_INCOMPLETE_MESSAGE || s.incoming.size() > kMaxIncoming) return -1;
-        }
+        const std::string out = session_.TakeOutgoing();
+        if (!out.empty() && !raw_.Send(out)) return false;
+        if (session_.Open()) return true;
+        std::string piece;
+        const int n = raw_.Receive(piece);
+        if (n == 0) failure_ = TlsFailure::Handshake;  // the server ended the connection
+        if (n <= 0) return false;
+        if (!session_.Feed(piece, early_)) return false;
+    }
+}
+
+bool TlsClient::Send(std::string_view plain) {
+    if (!session_.Encrypt(plain)) return false;
+    return raw_.Send(session_.TakeOutgoing());
+}
+
+int TlsClient::Receive(std::string& out) {
+    if (!early_.empty()) {
+        const int n = static_cast<int>(early_.size());
+        out += early_;
+        early_.clear();
+        return n;
+    }
+    for (;;) {
+        if (session_.Ended()) return 0;
+        std::string piece;
+        const int n = raw_.Receive(piece);
         // A close without the session's end: the reply's own framing tells whether it was whole,
         // unless the close cut a record, which shows that the stream was cut.
-        const int n = raw_.Receive(s.incoming);
-        if (n == 0 && !s.incoming.empty()) return -1;
-        if (n <= 0) return n;
+        if (n == 0) return session_.HoldsPartialRecord() ? -1 : 0;
+        if (n < 0) return n;
+        std::string plain;
+        if (!session_.Feed(piece, plain)) return -1;
+        const std::string reply = session_.TakeOutgoing();
+        if (!reply.empty() && !raw_.Send(reply)) return -1;
+        if (!plain.empty()) {
+            out += plain;
+            return static_cast<int>(plain.size());
+        }
     }
 }
 

@@ -1,8 +1,12 @@
-// TLS over a connection the HTTP client already holds (the system's Schannel provider), so that
-// an https download runs on the program's own socket: the same silence and transfer limits, the
-// same reply rules and the same end of the connection as plain http. The server's certificate
-// must lead to a root the system trusts and name the host asked for.
+// TLS on a connection the program already holds (the system's Schannel provider). One engine,
+// TlsSession, is pushed bytes by its caller and hands back what to send and what it decrypted, so
+// that it serves a blocking caller (TlsClient: an https download on its worker thread, with the
+// same silence and transfer limits, reply rules and end of the connection as plain http) and an
+// event-driven one alike (a mailbox check on the window's thread, which must never block). The
+// server's certificate must lead to a root the system trusts, through a chain without any fault,
+// and name the host asked for.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,9 +23,57 @@ public:
 };
 
 // For tests only, as the system's roots cannot be changed from a test under Wine: a certificate
-// (DER) that counts as a trusted root in this process besides the system's. The program never sets it.
+// (DER) that counts as a trusted root in this process besides the system's. Only a chain that ends
+// in it, whole and without any other fault, gains by it. The program never sets it.
 void TrustRootForTests(std::string der);
 
+// Why a session was refused or broke off.
+enum class TlsFailure {
+    None,
+    UnknownAuthority,  // no root the system trusts vouches for the certificate (self-signed, an
+                       // unknown authority, or a chain the server did not send whole)
+    Expired,           // a certificate of the chain is outside its dates of validity
+    OtherName,         // the certificate is for another name than the host asked for
+    Untrusted,         // the certificate is refused for another reason (revoked, not for servers, ...)
+    Handshake,         // the handshake failed or the server ended it
+    Broken,            // a record after the handshake could not be read
+};
+// The failure in a few Slovak words for the user's line ("certifikát servera ..."); empty for None.
+std::string TlsFailureText(TlsFailure failure);
+
+// One client session, driven by its caller: Start, then Feed with every byte the server sent, and
+// send what TakeOutgoing gives after each call. Nothing here waits.
+class TlsSession {
+public:
+    TlsSession();
+    ~TlsSession();
+    TlsSession(const TlsSession&) = delete;
+    TlsSession& operator=(const TlsSession&) = delete;
+
+    // Begins the handshake for host (its first bytes wait in TakeOutgoing); false when the
+    // provider cannot begin one.
+    bool Start(const std::string& host);
+    // Bytes from the server: the handshake goes on, and once it is done (and the certificate
+    // accepted) records are decrypted as they are whole, their data appended to plain. False
+    // when the session failed (Failure says why); it stays failed.
+    bool Feed(std::string_view received, std::string& plain);
+    // Encrypts plain into records for the server (TakeOutgoing); only while Open.
+    bool Encrypt(std::string_view plain);
+    // The bytes to send to the server now, taken.
+    std::string TakeOutgoing();
+
+    bool Open() const;    // the handshake is done and the certificate accepted
+    bool Ended() const;   // the server ended the session (close_notify)
+    // Received bytes of a record not yet whole: a close now would cut it.
+    bool HoldsPartialRecord() const;
+    TlsFailure Failure() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// A session over a blocking channel.
 class TlsClient : public ByteChannel {
 public:
     explicit TlsClient(ByteChannel& raw);
@@ -35,11 +87,15 @@ public:
     // Appends decrypted bytes: > 0 bytes, 0 when the server ended the session or closed, < 0 on failure
     // (a close inside a record among them).
     int Receive(std::string& out) override;
+    // Why the handshake or a record failed: None when it did not, or when the channel underneath
+    // failed (silence, out of time) rather than the session.
+    TlsFailure Failure() const;
 
 private:
-    struct State;
     ByteChannel& raw_;
-    State* state_;
+    TlsSession session_;
+    std::string early_;  // data decrypted with the handshake's last bytes
+    TlsFailure failure_ = TlsFailure::None;
 };
 
 }  // namespace dravolin

@@ -118,7 +118,13 @@ TEST(AddMailbox, MessagesAndTheNewRecord) {
         {"eva@a.sk.", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
         {".eva@a.sk", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
         {"eva@a:sk", "pop.a.sk", "eva", "x", "Nesprávna e-mail adresa"},
-        {"eva@a.sk", "pop.a.sk:110", "eva", "x", "Nesprávna adresa POP servera.\r\n"},
+        // A port is named with plain digits from 1 to 65535, after the host alone.
+        {"eva@a.sk", "pop.a.sk:0", "eva", "x", "Nesprávna adresa POP servera.\r\n"},
+        {"eva@a.sk", "pop.a.sk:65536", "eva", "x", "Nesprávna adresa POP servera.\r\n"},
+        {"eva@a.sk", "pop.a.sk:99x", "eva", "x", "Nesprávna adresa POP servera.\r\n"},
+        {"eva@a.sk", "pop.a.sk:", "eva", "x", "Nesprávna adresa POP servera.\r\n"},
+        {"eva@a.sk", "pop.a.sk/mail:995", "eva", "x", "Nesprávna adresa POP servera.\r\n"},
+        {"eva@a.sk", "pop:995", "eva", "x", "Nesprávna adresa POP servera.\r\n"},
         {"JAN@A.SK", "bad", "", "", "Tento email už existuje!"},  // replaces what was collected
     };
     for (const Case& c : cases) {
@@ -130,6 +136,16 @@ TEST(AddMailbox, MessagesAndTheNewRecord) {
     const WebmailTest webmail = [](const std::string& a, const std::string& s) { return a == "eva@w.example" && s == "webmail"; };
     EXPECT_EQ(CheckNewMailbox("eva@w.example", server, "eva", "x", entries, webmail), "");
     EXPECT_EQ(server, "webmail");
+
+    // A server with a port keeps it after the host.
+    for (const char* typed : {"pop.a.sk:995", "http://pop.a.sk:995/", "pop.a.sk:0995"}) {
+        server = typed;
+        EXPECT_EQ(CheckNewMailbox("eva@a.sk", server, "eva", "x", entries, kNoWebmail), "") << typed;
+        EXPECT_EQ(server, "http://pop.a.sk:995/") << typed;
+    }
+    server = "pop.a.sk:110";
+    EXPECT_EQ(CheckNewMailbox("eva@a.sk", server, "eva", "x", entries, kNoWebmail), "");
+    EXPECT_EQ(server, "http://pop.a.sk:110/");
 
     // A server address with a path is an address like any other: completed, the path kept.
     server = "pop.a.sk/mail";
@@ -275,6 +291,8 @@ TEST(SaveEntry, MailboxesKeepThePasswordOutOfTheRecord) {
         {"jan a.sk", "pop.a.sk", "x", "Nesprávna e-mail adresa"},
         {"a@x.sk", "pop.a.sk", "x", ""},
         {"jan@a.sk", "pop", "x", "Nesprávna adresa POP servera"},
+        {"jan@a.sk", "pop.a.sk:995", "x", ""},
+        {"jan@a.sk", "pop.a.sk:70000", "x", "Nesprávna adresa POP servera"},
         {"jan@a.sk", "pop.a.sk", "", "Najprv vyplňte formulár"},
     };
     for (const Case& c : cases) {

@@ -136,6 +136,11 @@ TEST(MailMarks, TheServerAsTheCheckNamesIt) {
     box.url = "pop.a.sk";
     EXPECT_TRUE(IsOwnMailBoxName("@jan@pop.a.sk@1@1@u61", {box}));
     EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.s@1@1@u61", {box}));
+    // A server with a port (POP3 over TLS) is another mailbox than the host on port 110.
+    box.url = "http://pop.a.sk:995/";
+    EXPECT_TRUE(IsOwnMailBoxName("@jan@pop.a.sk:995@1@1@u61", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk@1@1@u61", {box}));
+    EXPECT_FALSE(IsOwnMailBoxName("@jan@pop.a.sk:110@1@1@u61", {box}));
 }
 
 TEST(EditForm, FieldsByNameWithTheLastOfANameWinning) {

@@ -1,11 +1,14 @@
 // The mailbox check against real loopback servers: the POP3 server on 127.0.4.2:110 (the dialogue
-// over the Winsock client, deletions, failures, the log) and the webmail service on port 80 of
-// the host its name resolves to for this test. A test host records the status line and answers
-// the message boxes.
+// over the Winsock client, deletions, failures, the log), the same server with TLS on
+// 127.0.231.1 (STLS on port 110, TLS from the first byte on port 995; its name pop.tls.example
+// resolves there for this test) and the webmail service on port 80 of the host its name resolves
+// to. A test host records the status line and answers the message boxes.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "dravolin_settings.h"
 #include "files.h"
@@ -16,6 +19,7 @@
 #include "pump.h"
 #include "settings.h"
 #include "tcp_client.h"
+#include "tls_client.h"
 
 namespace news::mail {
 namespace {
@@ -75,6 +79,7 @@ protected:
         news::SetProgramFolder(folder_);
     }
     void TearDown() override {
+        dravolin::TrustRootForTests("");
         dravolin::SetHost(nullptr);
         vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
         DeleteFileA((folder_ + "\\maillog.txt").c_str());
@@ -96,7 +101,8 @@ TEST_F(MailCheckTest, ListsMailsByTopAndLogsTheDialogue) {
     std::string server = std::string("http://") + kServer + "/";
     std::string page = VypisMaily("jo@example.sk", "tajne", server, deleteList_);
     EXPECT_EQ(kServer, server);
-    EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: top 1 30\\r\\n",
+    // The server knows no CAPA: the login of old.
+    EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: capa\\r\\n", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: top 1 30\\r\\n",
                                         "C: list 1\\r\\n", "C: uidl 1\\r\\n", "C: top 2 30\\r\\n", "C: list 2\\r\\n",
                                         "C: uidl 2\\r\\n", "C: top 3 30\\r\\n"}),
               Transcript());
@@ -139,10 +145,10 @@ TEST_F(MailCheckTest, DeletesExactlyTheTickedMailsThenListsAgain) {
     SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, mail3}) + "}");
     deleteList_ = boxes[0] + "\r\n" + box3 + "\r\n" + boxes[1] + "\r\n@iny@127.0.4.2@5@1@u61\r\n";
     std::string page = Check();
-    EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: list 1\\r\\n",
+    EXPECT_EQ((std::vector<std::string>{"open 127.0.4.2", "C: capa\\r\\n", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: list 1\\r\\n",
                                         "C: uidl 1\\r\\n", "C: dele 1\\r\\n", "C: list 3\\r\\n", "C: noop\\r\\n",
                                         "C: list 2\\r\\n", "C: uidl 2\\r\\n", "C: dele 2\\r\\n", "C: quit\\r\\n",
-                                        "open 127.0.4.2", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: top 1 30\\r\\n",
+                                        "open 127.0.4.2", "C: capa\\r\\n", "C: user jo\\r\\n", "C: pass tajne\\r\\n", "C: top 1 30\\r\\n",
                                         "C: list 1\\r\\n", "C: uidl 1\\r\\n", "C: top 2 30\\r\\n"}),
               Transcript());
     EXPECT_EQ((std::vector<std::string>{"Nepodarilo sa zmazať mail(3)\r\n<>12"}), host_.messages);
@@ -179,7 +185,8 @@ TEST_F(MailCheckTest, TickedMailIsDeletedOnlyWhileTheServerStillHasItThere) {
             std::vector<std::string> deletion;  // the first connection's commands after the login
             for (const auto& line : Transcript()) {
                 if (line == "C: quit\\r\\n") break;
-                if (line.rfind("C: user", 0) != 0 && line.rfind("C: pass", 0) != 0 && line.rfind("open", 0) != 0)
+                if (line.rfind("C: user", 0) != 0 && line.rfind("C: pass", 0) != 0 && line.rfind("open", 0) != 0 &&
+                    line.rfind("C: capa", 0) != 0)
                     deletion.push_back(line);
             }
             const std::string verify = uidl ? "C: uidl 2\\r\\n" : "C: top 2 0\\r\\n";
@@ -217,6 +224,9 @@ TEST_F(MailCheckTest, FailuresBecomeTheirLines) {
         {"closed after the greeting", "{\"close_after\":\"greeting\"}", "jo@x.sk", "tajne", "<li>Timeout."},
         {"line break in the password", "{}", "jo@x.sk", "a\r\ndele 1", "<li>Chyba pri prihlasovaní: skontrolujte heslo.<br>"},
         {"line break in the name", "{}", "jo\r\ndele 1@x.sk", "tajne", "<li>Chyba pri prihlasovaní: skontrolujte meno.<br>"},
+        // A refusal that names its cause: the line names it.
+        {"mailbox in use", "{\"replies\":{\"pass\":\"-ERR [IN-USE] Mailbox locked\"}}", "jo@x.sk", "tajne",
+         "<li>Schránka je práve otvorená v inom programe. Skúste to neskôr.<br>-ERR [IN-USE] Mailbox locked\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,6 +306,96 @@ TEST_F(MailCheckTest, WrittenBoxesAreThoseOfThePageShown) {
     EXPECT_EQ(0u, WrittenMailBoxCount());
     NoteMailPage(first);
     EXPECT_EQ(0u, WrittenMailBoxCount());
+}
+
+// The TLS server's certificate (for pop.tls.example) counts as a trusted root: the system's roots
+// cannot be changed from a test under Wine.
+void TrustTheTlsServer() { dravolin::TrustRootForTests(mailtest::ReadFile(mailtest::RecordDir() + "\\pop3_tls_cert.der")); }
+const char kCapaStls[] = "\"capa\":[\"TOP\",\"UIDL\",\"STLS\",\"USER\"]";
+
+// A mailbox over STLS on port 110 and one over TLS from the first byte (port 995): the mails come
+// as over a plain connection, the box names carry the server as the entry names it, and a ticked
+// mail is deleted, exactly that one. The name and password only ever cross inside TLS.
+TEST_F(MailCheckTest, OverTlsMailsAreListedAndATickedOneDeleted) {
+    TrustTheTlsServer();
+    for (const std::string server : {"pop.tls.example", "pop.tls.example:995"}) {
+        SCOPED_TRACE(server);
+        const bool implicit = server.find(':') != std::string::npos;
+        const std::vector<std::string> login =
+            implicit ? std::vector<std::string>{"open 127.0.231.1", "tls", "C: user jo\\r\\n", "C: pass tajne\\r\\n"}
+                     : std::vector<std::string>{"open 127.0.231.1", "C: capa\\r\\n", "C: stls\\r\\n", "tls",
+                                                "C: user jo\\r\\n", "C: pass tajne\\r\\n"};
+        SetScenario("{\"mails\":" + JsonList({kMail1, kMail2}) + "," + kCapaStls + "}");
+        ProgramMailLog().Clear();
+        const std::string page = Check("jo@example.sk", "tajne", server);
+        std::vector<std::string> transcript = Transcript();
+        ASSERT_GE(transcript.size(), login.size()) << page;
+        EXPECT_EQ(login, std::vector<std::string>(transcript.begin(), transcript.begin() + login.size()));
+        EXPECT_EQ("C: top 3 30\\r\\n", transcript.back());
+        const std::vector<std::string> boxes = BoxNames(page);
+        ASSERT_EQ(2u, boxes.size()) << page;
+        EXPECT_EQ(0u, boxes[1].find("@jo@" + server + "@" + Size(kMail2) + "@2@u")) << boxes[1];
+        NoteMailPage(page);
+        EXPECT_TRUE(IsWrittenMailBox(boxes[1]));
+        EXPECT_EQ(page, LastMailLines("jo@example.sk", "http://" + server + "/"));
+        const std::string log = ProgramMailLog().Text();
+        EXPECT_NE(std::string::npos, log.find("\r\nS:\r\ntls..\r\n"));
+        EXPECT_NE(std::string::npos, log.find("C:\r\npass ***\r\n"));
+        EXPECT_EQ(std::string::npos, log.find("tajne"));
+
+        deleteList_ = boxes[1] + "\r\n";
+        mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
+        const std::string after = Check("jo@example.sk", "tajne", server);
+        transcript = Transcript();
+        std::vector<std::string> deletions;
+        for (const auto& line : transcript)
+            if (line.find("dele") != std::string::npos) deletions.push_back(line);
+        EXPECT_EQ((std::vector<std::string>{"C: dele 2\\r\\n"}), deletions);
+        EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "tls"), 2) << "both connections";
+        EXPECT_EQ("", deleteList_);
+        EXPECT_NE(std::string::npos, after.find("Subject: Prvy"));
+        EXPECT_EQ(std::string::npos, after.find("vzdyonline"));
+        EXPECT_EQ(1u, BoxNames(after).size());
+    }
+    EXPECT_TRUE(host_.messages.empty());
+}
+
+// TLS that cannot be had says why on the mailbox's line; the name and password are then never
+// sent, in the clear least of all (the server records whatever it still receives).
+TEST_F(MailCheckTest, TlsRefusedSaysWhyAndNeverLogsInInTheClear) {
+    const std::string refused = "<li>Nepodarilo sa nadviazať šifrované spojenie s POP serverom: ";
+    const std::string nothingSent = ". Meno ani heslo neboli odoslané.";
+    struct {
+        const char* name;
+        std::string scenario, server;
+        bool trusted;
+        std::string why;
+    } cases[] = {
+        {"STLS offered, then no TLS", std::string("{") + kCapaStls + ",\"stls_fail\":true}", "pop.tls.example", true,
+         "šifrované spojenie sa nepodarilo nadviazať"},
+        {"STLS, a certificate no trusted root vouches for", std::string("{") + kCapaStls + "}", "pop.tls.example", false,
+         "certifikát servera nevydala dôveryhodná certifikačná autorita"},
+        {"port 995, a certificate no trusted root vouches for", "{}", "pop.tls.example:995", false,
+         "certifikát servera nevydala dôveryhodná certifikačná autorita"},
+        {"port 995, a certificate for another name", "{}", "127.0.231.1:995", true,
+         "certifikát servera je vydaný na iné meno"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.trusted) {
+            TrustTheTlsServer();
+        } else {
+            dravolin::TrustRootForTests("");
+        }
+        SetScenario(c.scenario);
+        EXPECT_EQ(refused + c.why + nothingSent, Check("jo@example.sk", "tajne", c.server));
+        for (const auto& line : Transcript()) {
+            EXPECT_NE(0u, line.rfind("C: user", 0)) << line;
+            EXPECT_NE(0u, line.rfind("C: pass", 0)) << line;
+        }
+    }
+    dravolin::TrustRootForTests("");
+    EXPECT_TRUE(host_.messages.empty());
 }
 
 // The one case that waits for the time-out (the shortest the option allows); the next check of

@@ -1,6 +1,8 @@
 // Outside bytes through every reader of this folder: the POP3 dialogue fed in pieces (the first
-// byte chooses the piece size and the fetch mode), the mailbox block and the search for its boxes,
-// the stored-page form and the webmail pages. Nothing may crash, hang or grow without bound.
+// byte chooses the piece size, the fetch mode and whether the connection is TLS from the first
+// byte; on a plain one, TLS begun after STLS succeeds at once and the pieces that follow are what
+// it decrypted), the mailbox block and the search for its boxes, the stored-page form and the
+// webmail pages. Nothing may crash, hang or grow without bound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "mail_render.h"
 #include "pop3_dialogue.h"
+#include "pop3_result.h"
 #include "webmail.h"
 
 namespace {
@@ -22,6 +25,11 @@ public:
     void Message(const std::string&) override {}
     void Wait(long) override {}
     void MailReceived() override {}
+    bool StartTls() override {
+        tlsBegun = true;
+        return true;
+    }
+    bool tlsBegun = false;
 };
 }  // namespace
 
@@ -32,11 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Effects effects;
     news::mail::MailLog log;
     std::string deleteList = "@jo@h@5@1@u61\r\n@jo@h@7@2@h0123456789abcdef\r\n";
-    news::mail::Pop3Dialogue dialogue(effects, log, "h", "jo", "p", data[0] & 0x80 ? 0 : 30, deleteList);
-    for (size_t at = 0; at < input.size() && !dialogue.Finished(); at += piece) dialogue.Data(input.substr(at, piece));
+    const bool implicitTls = data[0] & 0x40;
+    news::mail::Pop3Dialogue dialogue(effects, log, "h", "jo", "p", data[0] & 0x80 ? 0 : 30, deleteList,
+                                      implicitTls ? news::mail::Pop3Tls::Implicit : news::mail::Pop3Tls::Starttls);
+    if (implicitTls) dialogue.TlsReady();
+    for (size_t at = 0; at < input.size() && !dialogue.Finished(); at += piece) {
+        dialogue.Data(input.substr(at, piece));
+        if (effects.tlsBegun) {
+            effects.tlsBegun = false;
+            dialogue.TlsReady();
+        }
+    }
     dialogue.Closed();
     // Every box the mail lines hold is found on them as the program's own.
     std::vector<std::string> boxes;
+    news::mail::CauseLine(dialogue.MailText(), dialogue.Encrypted());
     const std::string lines = news::mail::RenderMails(dialogue.MailText(), "jo", "h", dialogue.MailIds(), &boxes);
     if (news::mail::MailBoxesOnPage(lines, boxes).size() != std::set<std::string>(boxes.begin(), boxes.end()).size())
         std::abort();

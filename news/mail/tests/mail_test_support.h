@@ -58,12 +58,13 @@ inline void SetScenario(const std::string& json) {
     WriteFile(RecordDir() + "\\transcript.txt", "");
 }
 
-// The commands the server received ("C: " lines, CR LF written as \r\n) and its "open" lines.
+// The commands the server received ("C: " lines, CR LF written as \r\n), its "open" lines and
+// its "tls" lines (TLS set up, or "tls failed").
 inline std::vector<std::string> Transcript() {
     std::vector<std::string> lines;
     std::istringstream in(ReadFile(RecordDir() + "\\transcript.txt"));
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("C: ", 0) == 0 || line.rfind("open", 0) == 0) lines.push_back(line);
+        if (line.rfind("C: ", 0) == 0 || line.rfind("open", 0) == 0 || line.rfind("tls", 0) == 0) lines.push_back(line);
     return lines;
 }
 

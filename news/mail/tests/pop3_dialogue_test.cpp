@@ -15,7 +15,8 @@
 namespace news::mail {
 namespace {
 
-// 'S' the server sends, 'C' the client must send, 'R' the client opens a new connection.
+// 'S' the server sends, 'C' the client must send, 'R' the client opens a new connection, 'T' the
+// client's TLS handshake succeeds ('F': fails) after it began TLS.
 struct Line {
     char who;
     std::string text;
@@ -49,7 +50,19 @@ public:
         Pop3Dialogue dialogue(*this, log, "pop.example.sk", user, password, mailtop, deleteList);
         dialogue_ = &dialogue;
         QueueServerLines();
-        while (!dialogue.Finished() && !pending_.empty()) Deliver();
+        while (!dialogue.Finished() && (!pending_.empty() || tls_)) {
+            if (tls_) {
+                const char outcome = tls_;
+                tls_ = 0;
+                if (outcome == 'T') {
+                    dialogue.TlsReady();
+                } else {
+                    dialogue.TlsFailed("handshake failed");
+                }
+                continue;
+            }
+            Deliver();
+        }
         if (!dialogue.Finished()) dialogue.TimedOut();
         out_.mailText = dialogue.MailText();
         out_.ids = dialogue.MailIds();
@@ -81,6 +94,18 @@ public:
     void Message(const std::string& text) override { out_.messages.push_back(text); }
     void Wait(long) override { ++out_.waits; }
     void MailReceived() override { ++out_.mailsReceived; }
+    bool StartTls() override {
+        out_.commands.push_back("<starttls>");
+        // From here on the server's bytes are TLS: what it sent after its answer in the clear never
+        // reaches the dialogue as plain text.
+        pending_.clear();
+        if (next_ < t_.size() && (t_[next_].who == 'T' || t_[next_].who == 'F')) {
+            tls_ = t_[next_++].who;
+        } else {
+            ADD_FAILURE() << "TLS begun where the transcript has none";
+        }
+        return true;
+    }
 
 private:
     void QueueServerLines() {
@@ -107,6 +132,7 @@ private:
     size_t offset_ = 0;
     std::string pending_;
     Pop3Dialogue* dialogue_ = nullptr;
+    char tls_ = 0;  // the handshake's outcome, due once the current data is handled
     Outcome out_;
 };
 
@@ -131,10 +157,14 @@ struct Case {
 const std::string kMail1 = "Subject: Ahoj\r\nFrom: Jo <jo@x.sk>\r\n\r\nriadok\r\n";
 const std::string kMail2 = "Subject: Druhy\r\n\r\n--b1\r\n-ERR timeout\r\n-- \r\n..bodka\r\n<li>x\r\n";
 
+// A server without CAPA: the login of old.
 Transcript Login() {
-    return {{'S', "+OK ready\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"},
-            {'S', "+OK 2 messages (320 octets)\r\n"}};
+    return {{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', "-ERR unknown command\r\n"}, {'C', "user jo\r\n"},
+            {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 2 messages (320 octets)\r\n"}};
 }
+// A CAPA reply that offers STLS (the name in any case).
+const std::string kCapaStls = "+OK Capability list follows\r\nTOP\r\nUIDL\r\nstls\r\nUSER\r\n.\r\n";
+
 Transcript operator+(Transcript a, const Transcript& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -195,13 +225,45 @@ std::vector<Case> Cases() {
                               {'C', "uidl 1\r\n"}, {'S', "+OK 1 u-1\n"},
                               {'C', "top 2 30\r\n"}, {'S', "-ERR no such message\r\n"}},
          30, "", "<li>+ok 1200 octets\r\n+OK\r\nSubject: a\r\n", {}, "", {"u752d31"}},
+        // A server that offers STLS: TLS before USER and PASS, on the connection after the
+        // deletions too.
+        {"STLS before the login, again after the deletions",
+         Transcript{{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"},
+                    {'S', "+OK Begin TLS\r\n"}, {'T', ""}}
+             + Transcript{{'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 1 message\r\n"},
+                          {'C', "list 1\r\n"}, {'S', "+OK 1 120\r\n"}, {'C', "uidl 1\r\n"}, {'S', "+OK 1 abc\r\n"},
+                          {'C', "dele 1\r\n"}, {'S', "+OK deleted\r\n"}, {'C', "quit\r\n"}, {'S', "+OK bye\r\n"},
+                          {'R', ""}, {'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"},
+                          {'S', "+OK Begin TLS\r\n"}, {'T', ""}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"},
+                          {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
+         30, "@jo@pop.example.sk@120@1@u616263\r\n", "", {}, "", {}},
+        // Once STLS was offered, the name and password go over TLS or not at all.
+        {"STLS offered, the handshake fails",
+         {{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"}, {'S', "+OK Begin TLS\r\n"},
+          {'F', ""}},
+         30, "", "6;handshake failed", {}, "", {}},
+        {"STLS offered, then refused",
+         {{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"}, {'S', "-ERR not now\r\n"}},
+         30, "", "6;server odmietol šifrovanie, hoci ho ponúkol", {}, "", {}},
+        // Whatever follows the answer to STLS in the clear is no answer of the server's inside TLS.
+        {"plain text after the answer to STLS",
+         {{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"},
+          {'S', "+OK Begin TLS\r\n-ERR forged\r\n+OK 0 messages\r\n"}, {'T', ""}, {'C', "user jo\r\n"},
+          {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 1 message\r\n"}, {'C', "top 1 30\r\n"},
+          {'S', "-ERR no such message\r\n"}},
+         30, "", "", {}, "", {}},
+        // Capabilities without STLS (or names that only look like it): the login of old.
+        {"capabilities without STLS",
+         {{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', "+OK\r\nTOP\r\nX-STLS\r\nSTLSX\r\nUSER\r\n.\r\n"},
+          {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
+         30, "", "", {}, "", {}},
         {"greeting refused", {{'S', "-ERR busy\r\n"}}, 30, "", "2;-ERR busy\r\n", {}, "", {}},
-        {"user refused", {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "-ERR who\r\n"}}, 30, "", "3;-ERR who\r\n", {}, "", {}},
+        {"user refused", {{'S', "+OK\r\n"}, {'C', "capa\r\n"}, {'S', "-ERR\r\n"}, {'C', "user jo\r\n"}, {'S', "-ERR who\r\n"}}, 30, "", "3;-ERR who\r\n", {}, "", {}},
         {"password refused",
-         {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "-ERR bad <b>pass</b>\r\n"}},
+         {{'S', "+OK\r\n"}, {'C', "capa\r\n"}, {'S', "-ERR\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "-ERR bad <b>pass</b>\r\n"}},
          30, "", "4;-ERR bad <b>pass</b>\r\n", {}, "", {}},
         {"no mail",
-         {{'S', "+OK\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
+         {{'S', "+OK\r\n"}, {'C', "capa\r\n"}, {'S', "-ERR\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
          30, "", "", {}, "", {}},
         {"server time-out",
          Login() + Transcript{{'C', "top 1 30\r\n"}, {'S', "-ERR Timeout waiting for command\r\n"}}, 30, "", "1;", {}, "", {}},
@@ -212,7 +274,7 @@ std::vector<Case> Cases() {
                               {'S', "+OK\r\nSubject: Ahoj\r\nFrom: Jo <jo@x.sk>\r\n\r\n.\r\n"},
                               {'C', "dele 1\r\n"}, {'S', "+OK deleted\r\n"},
                               {'C', "quit\r\n"}, {'S', "+OK bye\r\n"}, {'R', ""}, {'S', "+OK ready\r\n"},
-                              {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
+                              {'C', "capa\r\n"}, {'S', "-ERR\r\n"}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
          30,
          "@jo@pop.example.sk@200@2@u78797a\r\n@iny@pop.example.sk@5@1@u61\r\n@jo@pop.example.sk@120@1@" +
              HeaderId("Subject: Ahoj\r\nFrom: Jo <jo@x.sk>") + "\r\n",
@@ -323,6 +385,7 @@ public:
     void Message(const std::string& text) override { messages.push_back(text); }
     void Wait(long) override {}
     void MailReceived() override {}
+    bool StartTls() override { return false; }
 
 private:
     std::string Answer(const std::string& command) {
@@ -478,6 +541,7 @@ public:
     void Message(const std::string&) override {}
     void Wait(long) override { dialogue->Data("+OK\r\n"); }
     void MailReceived() override {}
+    bool StartTls() override { return false; }
 };
 
 TEST(Pop3Dialogue, DataDuringAWaitIsHandledAfterTheReply) {
@@ -486,8 +550,8 @@ TEST(Pop3Dialogue, DataDuringAWaitIsHandledAfterTheReply) {
     std::string list = "@jo@h@5@1@u61\r\n";
     Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
     fx.dialogue = &d;
-    d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n+OK 1 a\r\n");
-    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "uidl 1\r\n", "dele 1\r\n",
+    d.Data("+OK\r\n-ERR\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n+OK 1 a\r\n");
+    EXPECT_EQ((std::vector<std::string>{"capa\r\n", "user jo\r\n", "pass p\r\n", "list 1\r\n", "uidl 1\r\n", "dele 1\r\n",
                                         "quit\r\n"}),
               fx.sent);
 }
@@ -503,7 +567,7 @@ TEST(Pop3Dialogue, LogHoldsServerDataCommandsAndNotes) {
     EXPECT_EQ(1, o.waits);  // the pause before DELE
     auto s = [](const std::string& data) { return "\r\nS:\r\n" + data + "\r\n"; };
     auto c = [](const std::string& command) { return "C:\r\n" + command + "\r\n"; };
-    EXPECT_EQ(s("+OK ready\r\n") + c("user jo\r\n") + s("+OK\r\n") + c("pass ***\r\n") +
+    EXPECT_EQ(s("+OK ready\r\n") + c("capa\r\n") + s("-ERR unknown command\r\n") + c("user jo\r\n") + s("+OK\r\n") + c("pass ***\r\n") +
                   s("+OK 2 messages (320 octets)\r\n") + s("Check :2 - 200 oct") + c("list 2\r\n") + s("+OK 2 200\r\n") +
                   c("uidl 2\r\n") + s("+OK 2 xyz\r\n") + c("dele 2\r\n") + s("+OK\r\n") + c("quit\r\n") +
                   s("+OK\r\n") + s("closing..") + s("-ERR busy\r\n") + s("Ukonci.."),
@@ -519,7 +583,7 @@ TEST(Pop3Dialogue, LogHoldsServerDataCommandsAndNotes) {
     d.Data("+OK hi\r\n");
     d.Data("\r\n");
     d.Closed();
-    EXPECT_EQ(s("+OK hi\r\n") + c("user jo\r\n") + s("closed..") + s("Ukonci.."), log.Text());
+    EXPECT_EQ(s("+OK hi\r\n") + c("capa\r\n") + s("closed..") + s("Ukonci.."), log.Text());
 }
 
 TEST(Pop3Dialogue, ErrorAndEarlyCloseEndTheCheck) {
@@ -535,7 +599,7 @@ TEST(Pop3Dialogue, ErrorAndEarlyCloseEndTheCheck) {
     }
     {
         Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
-        d.Data("+OK\r\n+OK\r\n+OK 1\r\n+OK\r\nSubject: half");
+        d.Data("+OK\r\n-ERR\r\n+OK\r\n+OK 1\r\n+OK\r\nSubject: half");
         d.Closed();
         EXPECT_TRUE(d.Finished());
         EXPECT_EQ("1;", d.MailText());
@@ -547,7 +611,7 @@ TEST(Pop3Dialogue, HugeMailIsReadToItsEndButKeptShort) {
     MailLog log;
     std::string list;
     Pop3Dialogue d(fx, log, "h", "jo", "p", 0, list);
-    d.Data("+OK\r\n+OK\r\n+OK 1\r\n");
+    d.Data("+OK\r\n-ERR\r\n+OK\r\n+OK 1\r\n");
     d.Data("+OK 30000000 octets\r\nSubject: big\r\n\r\n");
     std::string line(1000, 'a');
     line += "\r\n";
@@ -559,7 +623,7 @@ TEST(Pop3Dialogue, HugeMailIsReadToItsEndButKeptShort) {
     EXPECT_LE(d.MailText().size(), Pop3Framer::kMaxMultiLine + 16);
     EXPECT_EQ(0u, d.MailText().find("<li>+OK 30000000 octets\r\nSubject: big\r\n\r\naaa"));
     EXPECT_LE(log.Size(), MailLog::kMaxTotal);
-    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "retr 1\r\n", "uidl 1\r\n", "retr 2\r\n"}), fx.sent);
+    EXPECT_EQ((std::vector<std::string>{"capa\r\n", "user jo\r\n", "pass p\r\n", "retr 1\r\n", "uidl 1\r\n", "retr 2\r\n"}), fx.sent);
 }
 
 // A reply without end (mail lines, one endless line, blank lines) ends the check as a failed
@@ -587,10 +651,10 @@ TEST(Pop3Dialogue, EndlessReplyEndsTheCheckAsAFailedConnection) {
         const char* name;
         std::string start, piece;
     } cases[] = {
-        {"mail lines", "+OK\r\n+OK\r\n+OK 1\r\n+OK\r\n", lines},
-        {"one line", "+OK\r\n+OK\r\n+OK 1\r\n+OK\r\n", std::string(64 * 1024, 'y')},
+        {"mail lines", "+OK\r\n-ERR\r\n+OK\r\n+OK 1\r\n+OK\r\n", lines},
+        {"one line", "+OK\r\n-ERR\r\n+OK\r\n+OK 1\r\n+OK\r\n", std::string(64 * 1024, 'y')},
         {"greeting without end", "+OK", std::string(64 * 1024, 'z')},
-        {"blank lines", "+OK\r\n+OK\r\n+OK 1\r\n", std::string(32 * 1024, '\n')},
+        {"blank lines", "+OK\r\n-ERR\r\n+OK\r\n+OK 1\r\n", std::string(32 * 1024, '\n')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -621,10 +685,10 @@ TEST(Pop3Dialogue, EndlessReplyEndsTheCheckAsAFailedConnection) {
         std::string list = "@jo@h@5@1@u61\r\n";
         Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
         fx.dialogue = &d;
-        d.Data("+OK\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n+OK 1 a\r\n");
+        d.Data("+OK\r\n-ERR\r\n+OK\r\n+OK 1 message\r\n+OK 1 5\r\n+OK 1 a\r\n");
         ASSERT_TRUE(d.Finished());
         EXPECT_EQ("5;", d.MailText());
-        EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n", "list 1\r\n", "uidl 1\r\n", "dele 1\r\n"}),
+        EXPECT_EQ((std::vector<std::string>{"capa\r\n", "user jo\r\n", "pass p\r\n", "list 1\r\n", "uidl 1\r\n", "dele 1\r\n"}),
                   fx.sent);
     }
 }
@@ -633,7 +697,7 @@ TEST(Pop3Dialogue, EndlessReplyEndsTheCheckAsAFailedConnection) {
 // ended change nothing; a server that never answered is a time-out.
 TEST(Pop3Dialogue, TimeOutPathKeepsAFinishedCheckAsItEnded) {
     const std::string twoMails =
-        "+OK\r\n+OK\r\n+OK 2\r\n+OK 1 octets\r\nSubject: a\r\n\r\nx\r\n.\r\n-ERR no UIDL\r\n-ERR no such message\r\n";
+        "+OK\r\n-ERR\r\n+OK\r\n+OK 2\r\n+OK 1 octets\r\nSubject: a\r\n\r\nx\r\n.\r\n-ERR no UIDL\r\n-ERR no such message\r\n";
     struct {
         const char* name;
         std::string data;
@@ -642,10 +706,10 @@ TEST(Pop3Dialogue, TimeOutPathKeepsAFinishedCheckAsItEnded) {
     } cases[] = {
         {"silent server", "", 30, "1;"},
         {"silent after the greeting", "+OK ready\r\n", 30, "1;"},
-        {"silent in the middle of a mail", "+OK\r\n+OK\r\n+OK 1\r\n+OK\r\nSubject: half", 30, "1;"},
+        {"silent in the middle of a mail", "+OK\r\n-ERR\r\n+OK\r\n+OK 1\r\n+OK\r\nSubject: half", 30, "1;"},
         {"list complete", twoMails, 0, "<li>+OK 1 octets\r\nSubject: a\r\n\r\nx"},
-        {"no mail", "+OK\r\n+OK\r\n+OK 0 messages\r\n", 30, ""},
-        {"password refused", "+OK\r\n+OK\r\n-ERR bad\r\n", 30, "4;-ERR bad\r\n"},
+        {"no mail", "+OK\r\n-ERR\r\n+OK\r\n+OK 0 messages\r\n", 30, ""},
+        {"password refused", "+OK\r\n-ERR\r\n+OK\r\n-ERR bad\r\n", 30, "4;-ERR bad\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -686,7 +750,7 @@ TEST(Pop3Dialogue, MailTextCapStopsAfterTheMailThatPassesIt) {
         std::string list;
         Pop3Dialogue d(fx, log, "h", "jo", "p", mailtop, list);
         fx.dialogue = &d;
-        d.Data("+OK\r\n+OK\r\n+OK 99 messages\r\n");
+        d.Data("+OK\r\n-ERR\r\n+OK\r\n+OK 99 messages\r\n");
         int fetched = 0;
         while (!d.Finished() && fetched < 99) {
             ++fetched;
@@ -718,6 +782,8 @@ TEST(Pop3Reply, ListAndUidlReplies) {
         {"+OK 1 1200\r\n", 1, 1200}, {"+OK 1 1200\n", 1, 1200}, {"+ok 2 5 extra text\r\n", 2, 5},
         {"+OK 1 1200", 1, 1200},        {"+OK 1\r\n", 0, 0},     {"-ERR 1 5\r\n", 0, 0},
         {"+OK x 5\r\n", 0, 0},         {"+OK 1 -5\r\n", 0, 0},  {"+OK 1 5\r\r\n", 0, 0},
+        // Only "+OK" and a blank begin one: not a refusal whose text runs on, not another blank.
+        {"-ERR3 120\r\n", 0, 0},       {"+OK\t3 120\r\n", 0, 0}, {"+OKK 3 120\r\n", 0, 0},
     };
     for (const auto& c : lists) {
         const auto entry = ParseListReply(c.reply);
@@ -858,6 +924,100 @@ TEST(Pop3Framer, OverLongLinesAndBareLineEnds) {
     }
 }
 
+// After a line over the limit the rest of it is dropped up to its line end, wherever the pieces
+// cut it: between its CR and LF, or before a bare LF that comes pieces later. The next reply
+// begins at the byte after that LF, for a single line and for the status line of a multi-line
+// reply alike.
+TEST(Pop3Framer, AfterAnOverLongLineTheNextReplyBeginsAfterItsLineEnd) {
+    const size_t kLine = Pop3Framer::kMaxLine;
+    const std::string a(2 * kLine, 'a');
+    const std::string cutLine = "+OK " + std::string(kLine - 4, 'a');
+    struct {
+        const char* name;
+        bool multiLine;
+        std::vector<std::string> pieces;
+        std::string first;
+    } cases[] = {
+        {"CR and LF apart", false, {"+OK " + a + "\r", "\n+OK next\r\n"}, cutLine},
+        {"CR alone in a piece", false, {"+OK " + a, "aa\r", "\n", "+OK next\r\n"}, cutLine},
+        {"bare LF pieces later", false, {"+OK " + a, "aaaa", "aa\n+OK next\r\n"}, cutLine},
+        {"status line: CR and LF apart", true, {"+OK " + a + "\r", "\nbody\r\n.\r\n+OK next\r\n"},
+         cutLine + "\r\nbody\r\n"},
+        {"status line: bare LF pieces later", true, {"+OK " + a, "aaa", "a\nbody\n.\n+OK next\r\n"},
+         cutLine + "\r\nbody\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pop3Framer framer;
+        if (c.multiLine) framer.ExpectMultiLine();
+        std::vector<std::string> got;
+        for (const std::string& piece : c.pieces) {
+            framer.Feed(piece);
+            while (auto reply = framer.Next()) got.push_back(reply->text);
+        }
+        EXPECT_EQ((std::vector<std::string>{c.first, "+OK next\r\n"}), got);
+        EXPECT_FALSE(framer.HasPartialReply());
+    }
+}
+
+// TLS as the log and the connection's state tell it: begun after the answer to STLS, noted once
+// the caller's handshake is done, before USER; on a connection that is TLS from the first byte no
+// CAPA is asked; a TLS that cannot even begin ends the check without the login.
+TEST(Pop3Dialogue, TlsIsNotedAndTheLoginWaitsForIt) {
+    class TlsEffects : public ReentrantEffects {
+    public:
+        int starts = 0;
+        bool begins = true;
+        bool StartTls() override {
+            ++starts;
+            return begins;
+        }
+    };
+    {
+        TlsEffects fx;
+        MailLog log;
+        std::string list;
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+        fx.dialogue = &d;
+        d.Data("+OK ready\r\n" + kCapaStls + "+OK Begin TLS\r\n");
+        EXPECT_EQ(1, fx.starts);
+        EXPECT_FALSE(d.Encrypted());
+        EXPECT_EQ((std::vector<std::string>{"capa\r\n", "stls\r\n"}), fx.sent);
+        d.TlsReady();
+        EXPECT_TRUE(d.Encrypted());
+        d.Data("+OK\r\n");
+        EXPECT_EQ((std::vector<std::string>{"capa\r\n", "stls\r\n", "user jo\r\n", "pass p\r\n"}), fx.sent);
+        EXPECT_NE(std::string::npos, log.Text().find("C:\r\nstls\r\n\r\n\r\nS:\r\ntls..\r\nC:\r\nuser jo\r\n"))
+            << log.Text();
+        EXPECT_EQ(std::string::npos, log.Text().find("pass p"));
+    }
+    {
+        TlsEffects fx;
+        MailLog log;
+        std::string list;
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list, Pop3Tls::Implicit);
+        fx.dialogue = &d;
+        d.TlsReady();
+        EXPECT_TRUE(d.Encrypted());
+        d.Data("+OK ready\r\n");
+        EXPECT_EQ((std::vector<std::string>{"user jo\r\n"}), fx.sent);
+        EXPECT_EQ(0, fx.starts);
+        EXPECT_EQ(0u, log.Text().find("\r\nS:\r\ntls..\r\n"));
+    }
+    {
+        TlsEffects fx;
+        fx.begins = false;
+        MailLog log;
+        std::string list;
+        Pop3Dialogue d(fx, log, "h", "jo", "p", 30, list);
+        fx.dialogue = &d;
+        d.Data("+OK ready\r\n" + kCapaStls + "+OK Begin TLS\r\n");
+        EXPECT_TRUE(d.Finished());
+        EXPECT_EQ("6;šifrované spojenie sa nepodarilo nadviazať", d.MailText());
+        EXPECT_EQ((std::vector<std::string>{"capa\r\n", "stls\r\n"}), fx.sent);
+    }
+}
+
 // A bare LF line end before and after the greeting: the dialogue logs in as usual.
 TEST(Pop3Dialogue, BareLineFeedsBeforeTheGreeting) {
     ReentrantEffects fx;
@@ -867,8 +1027,9 @@ TEST(Pop3Dialogue, BareLineFeedsBeforeTheGreeting) {
     fx.dialogue = &d;
     d.Data("\n");
     d.Data("\r\n\n+OK ready\n");
+    d.Data("-ERR\n");
     d.Data("+OK\n");
-    EXPECT_EQ((std::vector<std::string>{"user jo\r\n", "pass p\r\n"}), fx.sent);
+    EXPECT_EQ((std::vector<std::string>{"capa\r\n", "user jo\r\n", "pass p\r\n"}), fx.sent);
     EXPECT_FALSE(d.Finished());
 }
 

@@ -4,7 +4,9 @@
     pop3_server.py RECORD_DIR ADDRESS[:PORT] [ADDRESS[:PORT] ...]
 
 Listens on every address given (port 110 unless named), writes RECORD_DIR/ready once listening and
-ends by itself after seven minutes. Each new connection reads RECORD_DIR/scenario.json (when it
+ends by itself after seven minutes. A port other than 110 speaks TLS from the first byte, with a
+certificate for the name pop.tls.example made at start (RECORD_DIR/pop3_tls_cert.der, which a test
+may make trusted); on port 110 the same certificate serves STLS. Each new connection reads RECORD_DIR/scenario.json (when it
 changed since the last connection, the maildrop is loaded anew from it):
 
   user, password       the account (default "jo", "tajne")
@@ -14,6 +16,9 @@ changed since the last connection, the maildrop is loaded anew from it):
   replies              {"user"|"pass"|"top"|"list"|"retr"|"dele"|"stat": "line"}: a fixed reply
   no_top               TOP is an unknown command
   no_uidl              UIDL is an unknown command (else a mail's unique id is a digest of its bytes)
+  capa                 the capability lines CAPA answers (else CAPA is an unknown command); with
+                       "STLS" among them, STLS starts TLS
+  stls_fail            STLS is agreed to, then the server sends bytes that are no TLS and closes
   silent               accept and never answer; silent_after: a command name (or "greeting")
                        after whose reply the server goes silent
   close_after          likewise, but the server closes the connection; reset_after: resets it
@@ -26,14 +31,17 @@ changed since the last connection, the maildrop is loaded anew from it):
 
 Every connection is recorded in RECORD_DIR/transcript.txt, one line per event: "open ADDRESS",
 "C: <command as received, CR and LF written as \\r \\n>", "S: <first line of the reply>",
-"close". The maildrop after each session is in RECORD_DIR/maildrop.json.
+"tls" once TLS is set up (then the commands came encrypted), "tls failed" when its handshake failed,
+"close". After a failed STLS, whatever the client still sends is recorded as "C: " lines too. The maildrop after each session is in RECORD_DIR/maildrop.json.
 """
 import hashlib
 import json
 import os
 import socket
 import socketserver
+import ssl
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -44,6 +52,25 @@ import loopback  # noqa: E402
 folder = loopback.start(lifetime=420)
 lock = threading.Lock()
 state = {"mtime": None, "mails": [], "scenario": {}}
+
+
+TLS_NAME = "pop.tls.example"
+
+
+def make_certificate():
+    """A certificate and key for TLS_NAME, made anew for this run."""
+    cert, key = folder.file("pop3_tls_cert.pem"), folder.file("pop3_tls_key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=" + TLS_NAME, "-addext", "subjectAltName=DNS:" + TLS_NAME,
+                    "-addext", "extendedKeyUsage=serverAuth"], check=True, capture_output=True)
+    subprocess.run(["openssl", "x509", "-in", cert, "-outform", "DER", "-out", folder.file("pop3_tls_cert.der")],
+                   check=True, capture_output=True)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+TLS = make_certificate()
 
 
 def record(line):
@@ -117,6 +144,8 @@ class Handler(socketserver.BaseRequestHandler):
         scenario = dict(scenario, **scenario.get("addresses", {}).get(address, {}))
         record("open " + address)
         try:
+            if self.server.server_address[1] != 110 and not self.secure():
+                return
             self.session(scenario, mails)
         except (OSError, ValueError):
             pass
@@ -125,6 +154,36 @@ class Handler(socketserver.BaseRequestHandler):
             with lock:
                 with open(folder.file("maildrop.json"), "w", encoding="latin-1") as f:
                     json.dump([m if isinstance(m, str) else "<generated>" for m in state["mails"]], f)
+
+    def secure(self):
+        """TLS on the connection; False when its handshake failed (the client refused the certificate)."""
+        try:
+            self.request = TLS.wrap_socket(self.request, server_side=True)
+        except (ssl.SSLError, OSError):
+            record("tls failed")
+            return False
+        record("tls")
+        return True
+
+    def failed_stls(self):
+        """Agrees to STLS, answers the client's hello with bytes that are no TLS, then records what
+        the client still sends in the clear until it closes."""
+        self.send(b"+OK Begin TLS negotiation\r\n", {})
+        buffer = self.request.recv(4096)
+        self.request.sendall(b"+OK this is no TLS\r\n")
+        self.request.shutdown(socket.SHUT_WR)
+        self.request.settimeout(5)
+        try:
+            while True:
+                data = self.request.recv(4096)
+                if not data:
+                    break
+                buffer += data
+        except OSError:
+            pass
+        for line in buffer.split(b"\r\n"):
+            if line.isascii() and line.strip():
+                record("C: " + escape(line + b"\r\n"))
 
     def session(self, scenario, mails):
         user_ok = authorised = False
@@ -153,6 +212,18 @@ class Handler(socketserver.BaseRequestHandler):
                 return
             if name in replies:
                 reply = replies[name].encode("latin-1") + b"\r\n"
+            elif name == "capa" and "capa" in scenario:
+                reply = b"+OK Capability list follows\r\n" + "".join(c + "\r\n" for c in scenario["capa"]).encode("latin-1") + b".\r\n"
+            elif name == "stls" and "STLS" in scenario.get("capa", []) and not isinstance(self.request, ssl.SSLSocket):
+                if scenario.get("stls_fail"):
+                    self.failed_stls()
+                    return
+                self.send(b"+OK Begin TLS negotiation\r\n", scenario)
+                # Anything the client sent before TLS is not a command.
+                buffer = b""
+                if not self.secure():
+                    return
+                continue
             elif name == "user":
                 user_ok = args == [scenario.get("user", "jo")]
                 reply = b"+OK\r\n"

@@ -4,8 +4,8 @@
 # (the servers' record folder as a Windows path) set, then stops the servers.
 #   run_with_mail_servers.sh "POP3_ADDRESS ..." WEBMAIL_ADDRESS COMMAND [ARGS...]
 # The command runs in a mount namespace of its own whose /etc/hosts names the webmail service's
-# host after WEBMAIL_ADDRESS: Wine resolves names through the system's resolver (the prefix's own
-# hosts file is not read), and this way the name resolves for the test alone.
+# host after WEBMAIL_ADDRESS, and the line MAIL_TEST_HOSTS ("ADDRESS NAME ...") when set: Wine resolves names through the system's resolver (the prefix's own
+# hosts file is not read), and this way the names resolve for the test alone.
 set -u
 pop3=$1
 webmail=$2
@@ -18,6 +18,6 @@ servers=()
 # The hosts file goes into the servers' record folder, which the loopback runner removes afterwards.
 # shellcheck disable=SC2016
 exec "$here/../../../platform/testkit/run_with_loopback.sh" --dir MAIL_TEST_DIR "${servers[@]}" -- \
-  sh -c 'printf "127.0.0.1 localhost\n%s www.webmail.example webmail.example\n" "$0" >"$LOOPBACK_DIR/hosts" &&
+  sh -c 'printf "127.0.0.1 localhost\n%s www.webmail.example webmail.example\n%s\n" "$0" "${MAIL_TEST_HOSTS:-}" >"$LOOPBACK_DIR/hosts" &&
          exec unshare -m --propagation private sh -c '\''mount --bind "$0" /etc/hosts && exec "$@"'\'' "$LOOPBACK_DIR/hosts" "$@"' \
   "${webmail:-127.0.0.1}" "$@"

@@ -9,7 +9,8 @@ requests so far. <dir>/port names the high port and <dir>/post_ready is there on
 
 For https, on 127.0.0.1 at the port in <dir>/tls_port: the same pages over TLS with a certificate
 made at start for the name localhost only (<dir>/tls_cert.der, which the test may make trusted); at
-<dir>/other_tls_port the same with another such certificate, never trusted; at <dir>/record_tls_port
+<dir>/other_tls_port the same with another such certificate, never trusted; at <dir>/partial_tls_port
+the same with a certificate for localhost from an authority that no one knows, sent without it; at <dir>/record_tls_port
 replies whose TLS records the server cuts itself, at <dir>/early_tls_port one reply sent before the
 request; at <dir>/silent_port a server that accepts and never answers the handshake, at
 <dir>/trickle_port one that answers it a byte at a time without end. Both count the connections
@@ -197,6 +198,29 @@ TLS = make_certificate("tls")
 OTHER_TLS = make_certificate("other_tls")
 
 
+def make_leaf_of_unknown_authority():
+    """A certificate for localhost issued by an authority made here and known to no one; the server
+    sends the certificate alone, without its authority's."""
+    ca, ca_key = folder.file("unknown_ca_cert.pem"), folder.file("unknown_ca_key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca,
+                    "-days", "2", "-subj", "/CN=Unknown Authority", "-addext", "basicConstraints=critical,CA:TRUE",
+                    "-addext", "keyUsage=critical,keyCertSign"], check=True, capture_output=True)
+    cert, key, request = folder.file("partial_cert.pem"), folder.file("partial_key.pem"), folder.file("partial.csr")
+    subprocess.run(["openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request,
+                    "-subj", "/CN=localhost"], check=True, capture_output=True)
+    extensions = folder.file("partial.ext")
+    with open(extensions, "w") as f:
+        f.write("subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n")
+    subprocess.run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+                    "-days", "2", "-extfile", extensions, "-out", cert], check=True, capture_output=True)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+PARTIAL_TLS = make_leaf_of_unknown_authority()
+
+
 class SecureHandler(Handler):
     """The same pages over TLS."""
     context = TLS
@@ -218,6 +242,11 @@ class SecureHandler(Handler):
 class OtherSecureHandler(SecureHandler):
     """The same pages, with a certificate of its own that no test trusts."""
     context = OTHER_TLS
+
+
+class PartialChainHandler(SecureHandler):
+    """The same pages, with a certificate of an unknown authority sent alone."""
+    context = PARTIAL_TLS
 
 
 class Counted(socketserver.BaseRequestHandler):
@@ -343,6 +372,7 @@ class EarlyTls(RecordTls):
 folder.write("early_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, EarlyTls))).encode())
 folder.write("tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SecureHandler))).encode())
 folder.write("other_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, OtherSecureHandler))).encode())
+folder.write("partial_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, PartialChainHandler))).encode())
 folder.write("record_tls_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, RecordTls))).encode())
 folder.write("silent_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, SilentTls))).encode())
 folder.write("trickle_port", str(loopback.port_of(loopback.listen("127.0.0.1", 0, TrickleTls))).encode())

@@ -1,6 +1,7 @@
 // HttpGet, HttpPost and GetPageCached against the loopback server of tests/http_server.py, which
 // the loopback runner starts: pages on HTTP_TEST_PORT, form posts on port 80, every raw request
 // recorded in the folder HTTP_TEST_LOG.
+#include <winsock2.h>
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -147,6 +148,46 @@ int ThreadCount() {
 // The test server's certificate counts as a trusted root (the system's roots cannot be changed from
 // a test under Wine); its name is localhost.
 void TrustTheServersRoot() { dravolin::TrustRootForTests(ServerFile("tls_cert.der")); }
+
+// The TLS client over a plain blocking socket to the test server's port: the refusal's reason.
+class TestSocket : public dravolin::ByteChannel {
+public:
+    explicit TestSocket(const std::string& port) {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        DWORD timeout = 10000;
+        setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<u_short>(atoi(port.c_str())));
+        to.sin_addr.s_addr = inet_addr("127.0.0.1");
+        connect(s_, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    ~TestSocket() override {
+        closesocket(s_);
+        WSACleanup();
+    }
+    bool Send(std::string_view bytes) override {
+        return send(s_, bytes.data(), static_cast<int>(bytes.size()), 0) == static_cast<int>(bytes.size());
+    }
+    int Receive(std::string& out) override {
+        char buffer[16384];
+        const int n = recv(s_, buffer, sizeof buffer, 0);
+        if (n > 0) out.append(buffer, static_cast<size_t>(n));
+        return n < 0 ? -1 : n;
+    }
+
+private:
+    SOCKET s_;
+};
+
+dravolin::TlsFailure RefusalOf(const std::string& host, const std::string& portFile) {
+    TestSocket raw(ServerFile(portFile));
+    dravolin::TlsClient tls(raw);
+    EXPECT_FALSE(tls.Handshake(host)) << host << " " << portFile;
+    return tls.Failure();
+}
 
 bool WaitForPostServer() {
     const std::string ready = Env("HTTP_TEST_LOG") + "\\post_ready";
@@ -335,7 +376,18 @@ TEST_F(Http, HttpsPagesComeOnlyFromATrustedServerOfThatName) {
         << "a certificate no root vouches for";
     EXPECT_EQ(dravolin::HttpGet(Secure("127.0.0.1", "tls_port", "/short"), 0, 0, 0), "")
         << "a certificate for another name";
-    EXPECT_EQ(RequestCount(), requests) << "nothing was asked of either";
+    // The chain stops short at a certificate whose authority no one knows, the server sent it
+    // alone: the tests' own root vouches only for chains that end in it.
+    EXPECT_EQ(dravolin::HttpGet(Secure("localhost", "partial_tls_port", "/short"), 0, 0, 0), "")
+        << "a certificate of an unknown authority, sent alone";
+    EXPECT_EQ(RequestCount(), requests) << "nothing was asked of any";
+
+    // Each refusal's reason, as a caller can name it.
+    EXPECT_EQ(RefusalOf("localhost", "other_tls_port"), dravolin::TlsFailure::UnknownAuthority);
+    EXPECT_EQ(RefusalOf("127.0.0.1", "tls_port"), dravolin::TlsFailure::OtherName);
+    EXPECT_EQ(RefusalOf("localhost", "partial_tls_port"), dravolin::TlsFailure::UnknownAuthority);
+    EXPECT_EQ(dravolin::TlsFailureText(dravolin::TlsFailure::OtherName), "certifikát servera je vydaný na iné meno");
+    EXPECT_EQ(dravolin::TlsFailureText(dravolin::TlsFailure::None), "");
 }
 
 // TLS records as the server cuts them: split into small pieces (the handshake's too) or joined
