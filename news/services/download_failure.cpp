@@ -2,6 +2,19 @@
 
 namespace dravolin {
 
+std::string TlsFailureText(TlsFailure failure) {
+    switch (failure) {
+    case TlsFailure::None: return {};
+    case TlsFailure::UnknownAuthority: return "certifikát servera nevydala dôveryhodná autorita";
+    case TlsFailure::Expired: return "certifikát servera nie je v tomto čase platný";
+    case TlsFailure::OtherName: return "certifikát servera je vydaný na iné meno";
+    case TlsFailure::Untrusted: return "certifikát servera nie je dôveryhodný";
+    case TlsFailure::Handshake: return "šifrované spojenie sa nepodarilo nadviazať";
+    case TlsFailure::Broken: return "šifrované spojenie bolo narušené";
+    }
+    return {};
+}
+
 std::string DownloadFailureReason(const DownloadOutcome& outcome) {
     switch (outcome.failure) {
     case DownloadFailure::None:
@@ -10,10 +23,8 @@ std::string DownloadFailureReason(const DownloadOutcome& outcome) {
     case DownloadFailure::HostNotFound: return "server sa nenašiel";
     case DownloadFailure::Refused: return "server odmietol spojenie";
     case DownloadFailure::Network: return "sieť nie je k dispozícii";
-    case DownloadFailure::CertificateNotTrusted: return "server nepredložil dôveryhodný certifikát";
-    case DownloadFailure::CertificateUnknownAuthority: return "certifikát servera vydala neznáma autorita";
-    case DownloadFailure::CertificateExpired: return "platnosť certifikátu servera vypršala";
-    case DownloadFailure::CertificateOtherName: return "certifikát servera patrí inej adrese";
+    case DownloadFailure::Secure:
+        return TlsFailureText(outcome.tls == TlsFailure::None ? TlsFailure::Handshake : outcome.tls);
     case DownloadFailure::Silent: return "server neodpovedal";
     case DownloadFailure::TooSlow: return "sťahovanie trvalo príliš dlho";
     case DownloadFailure::InvalidReply: return "server neposlal platnú odpoveď";

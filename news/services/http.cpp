@@ -251,12 +251,6 @@ private:
     bool closed_ = false;
 };
 
-// Why a TLS handshake did not succeed, when the connection underneath did not fail it: the server
-// showed no certificate the system trusts for that name (or spoke no TLS the system takes). The
-// finer reason (an unknown authority, an expired certificate, one for another name) belongs here
-// once the TLS client tells it.
-DownloadFailure TlsRefusal(const TlsClient&) { return DownloadFailure::CertificateNotTrusted; }
-
 // The connection's failure, or Cut when it did not fail (the TLS layer found a record cut).
 DownloadFailure ChannelFailure(const SocketChannel& raw) {
     const DownloadFailure why = raw.Failure();
@@ -281,8 +275,10 @@ Hop WebHop(Transfer& t, const WebAddress& a, const std::string& method, const st
     if (a.secure) {
         tls.emplace(raw);
         if (!tls->Handshake(a.host)) {
-            const DownloadFailure why = raw.Failure();
-            return failed(why != DownloadFailure::None ? why : TlsRefusal(*tls));
+            // The connection underneath failing (silence, time) is told as such; else TLS says why.
+            if (const DownloadFailure why = raw.Failure(); why != DownloadFailure::None) return failed(why);
+            outcome = {DownloadFailure::Secure, 0, tls->Failure()};
+            return Hop::Failed;
         }
     }
     ByteChannel& channel = tls ? static_cast<ByteChannel&>(*tls) : static_cast<ByteChannel&>(raw);

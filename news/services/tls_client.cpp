@@ -111,19 +111,6 @@ TlsFailure CheckCertificate(PCCERT_CONTEXT certificate, const std::string& host)
 
 void TrustRootForTests(std::string der) { TestRoot() = std::move(der); }
 
-std::string TlsFailureText(TlsFailure failure) {
-    switch (failure) {
-    case TlsFailure::None: return {};
-    case TlsFailure::UnknownAuthority: return "certifikát servera nevydala dôveryhodná certifikačná autorita";
-    case TlsFailure::Expired: return "certifikát servera nie je v tomto čase platný";
-    case TlsFailure::OtherName: return "certifikát servera je vydaný na iné meno";
-    case TlsFailure::Untrusted: return "certifikát servera nie je dôveryhodný";
-    case TlsFailure::Handshake: return "šifrované spojenie sa nepodarilo nadviazať";
-    case TlsFailure::Broken: return "šifrované spojenie bolo narušené";
-    }
-    return {};
-}
-
 struct TlsSession::State {
     CredHandle credentials{};
     bool haveCredentials = false;

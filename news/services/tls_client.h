@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "download_failure.h"
+
 namespace dravolin {
 
 // The bytes of the connection underneath; each call waits within the transfer's limits.
@@ -26,20 +28,6 @@ public:
 // (DER) that counts as a trusted root in this process besides the system's. Only a chain that ends
 // in it, whole and without any other fault, gains by it. The program never sets it.
 void TrustRootForTests(std::string der);
-
-// Why a session was refused or broke off.
-enum class TlsFailure {
-    None,
-    UnknownAuthority,  // no root the system trusts vouches for the certificate (self-signed, an
-                       // unknown authority, or a chain the server did not send whole)
-    Expired,           // a certificate of the chain is outside its dates of validity
-    OtherName,         // the certificate is for another name than the host asked for
-    Untrusted,         // the certificate is refused for another reason (revoked, not for servers, ...)
-    Handshake,         // the handshake failed or the server ended it
-    Broken,            // a record after the handshake could not be read
-};
-// The failure in a few Slovak words for the user's line ("certifikát servera ..."); empty for None.
-std::string TlsFailureText(TlsFailure failure);
 
 // One client session, driven by its caller: Start, then Feed with every byte the server sent, and
 // send what TakeOutgoing gives after each call. Nothing here waits.

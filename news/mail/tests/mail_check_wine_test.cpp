@@ -374,9 +374,9 @@ TEST_F(MailCheckTest, TlsRefusedSaysWhyAndNeverLogsInInTheClear) {
         {"STLS offered, then no TLS", std::string("{") + kCapaStls + ",\"stls_fail\":true}", "pop.tls.example", true,
          "šifrované spojenie sa nepodarilo nadviazať"},
         {"STLS, a certificate no trusted root vouches for", std::string("{") + kCapaStls + "}", "pop.tls.example", false,
-         "certifikát servera nevydala dôveryhodná certifikačná autorita"},
+         "certifikát servera nevydala dôveryhodná autorita"},
         {"port 995, a certificate no trusted root vouches for", "{}", "pop.tls.example:995", false,
-         "certifikát servera nevydala dôveryhodná certifikačná autorita"},
+         "certifikát servera nevydala dôveryhodná autorita"},
         {"port 995, a certificate for another name", "{}", "127.0.231.1:995", true,
          "certifikát servera je vydaný na iné meno"},
     };

@@ -295,8 +295,8 @@ TEST_F(Http, AFailedDownloadTellsWhy) {
         {Page("/to-ftp"), F::BadRedirect},
         {"http://127.0.0.1:1/nothing", F::Refused},
         {"http://a b/", F::BadAddress},
-        {Secure("localhost", "other_tls_port", "/short"), F::CertificateNotTrusted},
-        {Secure("127.0.0.1", "tls_port", "/short"), F::CertificateNotTrusted},
+        {Secure("localhost", "other_tls_port", "/short"), F::Secure},
+        {Secure("127.0.0.1", "tls_port", "/short"), F::Secure},
     };
     for (const Case& c : cases) {
         const dravolin::HttpReply reply = dravolin::HttpGetReply(c.url, 0, 0, 0);
@@ -304,6 +304,10 @@ TEST_F(Http, AFailedDownloadTellsWhy) {
         EXPECT_EQ(reply.outcome.status, c.status) << c.url;
         EXPECT_EQ(reply.body.empty(), c.failure != F::None) << c.url;
     }
+    // A refused certificate is told by its own reason.
+    const dravolin::DownloadOutcome refused = dravolin::HttpGetReply(Secure("127.0.0.1", "tls_port", "/short"), 0, 0, 0).outcome;
+    EXPECT_EQ(refused.tls, dravolin::TlsFailure::OtherName);
+    EXPECT_EQ(dravolin::DownloadFailureReason(refused), "certifikát servera je vydaný na iné meno");
 }
 
 // Text callers read the reply in its charset; a file stays its bytes whatever its server calls it.

@@ -466,9 +466,18 @@ TEST(DownloadFailure, EveryReasonIsAFewWordsOfItsOwn) {
             EXPECT_EQ(reason, "") << f;
             continue;
         }
+        if (failure == DownloadFailure::Secure) continue;  // told by its TLS reason, below
         EXPECT_FALSE(reason.empty()) << f;
         EXPECT_LT(reason.size(), 60u) << reason;
         EXPECT_EQ(reason.find_first_of("<>&\"\r\n"), std::string::npos) << reason;
+        for (const std::string& other : seen) EXPECT_NE(reason, other);
+        seen.push_back(reason);
+    }
+    // A refused secure connection is told by the TLS reason, each a few words of its own too.
+    for (int t = static_cast<int>(dravolin::TlsFailure::UnknownAuthority); t <= static_cast<int>(dravolin::TlsFailure::Broken); ++t) {
+        const std::string reason = DownloadFailureReason({DownloadFailure::Secure, 0, static_cast<dravolin::TlsFailure>(t)});
+        EXPECT_EQ(reason, dravolin::TlsFailureText(static_cast<dravolin::TlsFailure>(t)));
+        EXPECT_LT(reason.size(), 60u) << reason;
         for (const std::string& other : seen) EXPECT_NE(reason, other);
         seen.push_back(reason);
     }
