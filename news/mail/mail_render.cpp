@@ -3,6 +3,7 @@
 #include "charset_fixup.h"
 #include "compose.h"
 #include "cp1250.h"
+#include "mime.h"
 #include "neutralise.h"
 #include "pop3_dialogue.h"
 #include "pop3_reply.h"
@@ -39,19 +40,33 @@ std::string MailLine(std::string_view block, int32_t number, std::string_view lo
     if (!returnPath.empty() && returnPath.front() == '<') returnPath.remove_prefix(1);
     if (!returnPath.empty() && returnPath.back() == '>') returnPath.remove_suffix(1);
 
-    std::string sender = HasHeader(block, "from: ") ? news::EscapeText(HeaderValue(block, "from: ")) : "?";
+    // Subject and sender as a mail client shows them, decoded before they are escaped like any
+    // outside text; a mail without such a header line shows what the first "name: " gives.
+    const MailSections sections = SplitHeader(block);
+    auto shown = [&](std::string_view field, std::string_view name) -> std::string {
+        if (auto value = HeaderField(sections.header, field)) return news::EscapeText(DecodeEncodedWords(*value));
+        return HasHeader(block, name) ? news::EscapeText(HeaderValue(block, name)) : "?";
+    };
+    std::string sender = shown("from", "from: ");
     if (!returnPath.empty()) {
         std::string path = news::EscapeAttribute(returnPath);
         sender = "<a title=\"" + path + "\" href=\"mailto:" + path + "\">" + sender + "</a>";
     }
-    std::string subject = HasHeader(block, "subject: ") ? news::EscapeText(HeaderValue(block, "subject: ")) : "?";
+    std::string subject = shown("subject", "subject: ");
     std::string date = HasHeader(block, "date: ") ? news::EscapeText(HeaderValue(block, "date: ")) : "?";
 
-    std::string_view body = headerEnd == npos ? block : block.substr(headerEnd + 1);
-    std::string fixedBody(body);
-    if (size_t type = text1250::FindNoCase(block, "content-type: "); type != npos) {
-        std::string_view line = block.substr(type);
-        fixedBody = news::FixCharset(body, line.substr(0, line.find("\r\n")));
+    // The decoded text is exact; a mail that cannot be decoded shows its raw lines, with the
+    // repair of ISO-8859-2 letters read as windows-1250.
+    std::string fixedBody;
+    if (auto text = sections.hasBody ? MailBodyText(sections.header, sections.body) : std::nullopt) {
+        fixedBody = "\n\r\n" + *text;  // as the raw body begins: the rest of the header's blank line
+    } else {
+        std::string_view body = headerEnd == npos ? block : block.substr(headerEnd + 1);
+        fixedBody = body;
+        if (size_t type = text1250::FindNoCase(block, "content-type: "); type != npos) {
+            std::string_view line = block.substr(type);
+            fixedBody = news::FixCharset(body, line.substr(0, line.find("\r\n")));
+        }
     }
 
     std::string box;

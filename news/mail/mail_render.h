@@ -39,7 +39,8 @@ std::string MailBoxMarkup(std::string_view name);
 std::set<std::string> MailBoxesOnPage(std::string_view page, const std::vector<std::string>& names);
 
 // The page lines of a mailbox: the line of a result code, or one line per mail and the closing
-// line with the deletion command. A mail gets a check box when its size is known and ids (the
+// line with the deletion command. A mail's subject, sender and text are decoded (mime.h) before
+// they are escaped; a mail that cannot be decoded shows its raw lines. A mail gets a check box when its size is known and ids (the
 // mail ids of the check, by message number from 1) holds one for it. The names of the check boxes
 // written go to boxNames when given.
 std::string RenderMails(std::string_view raw, std::string_view login, std::string_view server,

@@ -1,7 +1,7 @@
 // Dravolin.exe with a POP3 mailbox (the loopback server on 127.0.4.3:110) and a webmail mailbox
 // (the loopback service, its host name resolving to 127.0.4.9 for this test): the news page shows
-// both mailboxes' mails, a hostile header as text, and ticking two mails and confirming deletes
-// exactly those two on the server.
+// both mailboxes' mails, a hostile header as text, a MIME mail with its Slovak letters, and ticking
+// two mails and confirming deletes exactly those two on the server.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -35,6 +35,16 @@ const std::string kMail2 =
     "From: Jo <jo@x.sk>\r\nSubject: <a href=dravolin:vzdyonline>klik</a><input type=checkbox checked "
     "name=@jo@127.0.4.3@1@1>\r\n\r\ntelo\r\n";
 const std::string kMail3 = "From: Cyril <c@x.sk>\r\nSubject: Treti mail\r\n\r\nx\r\n";
+// As today's mail programs send it: encoded words in the header, a UTF-8 text part in
+// quoted-printable beside its HTML form.
+const std::string kMime =
+    "From: =?iso-8859-2?q?=AEofia_=CFur=E8ov=E1?= <zofia@x.sk>\r\n"
+    "Subject: =?utf-8?B?RmFrdMO6cmEgxI0uIDE3IHphIHNlcHRlbWJlcg==?=\r\nMIME-Version: 1.0\r\n"
+    "Content-Type: multipart/alternative; boundary=\"=_b\"\r\n\r\n"
+    "--=_b\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+    "Dobr=C3=BD de=C5=88, posielam fakt=C3=BAru =C4=8D. 17.\r\n=C5=A0tvrtok o 8:00 v Ko=C5=A1iciach.\r\n"
+    "--=_b\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+    "PHA+RG9icsO9IGRlxYg8L3A+\r\n--=_b--\r\n";
 
 class MailE2E : public e2e::ProgramTest {
 protected:
@@ -58,7 +68,7 @@ protected:
             e.ibanove = 1;
         }
         ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", entries));
-        mailtest::SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, kMail3}) + "}");
+        mailtest::SetScenario("{\"mails\":" + JsonList({kMail1, kMail2, kMail3, kMime}) + "}");
     }
     // The page once it holds text, answering no message box meanwhile.
     std::string WaitForPage(DWORD process, HWND view, const std::string& text, const std::string& gone = "") {
@@ -97,21 +107,26 @@ TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
     ASSERT_NE(std::string::npos, html.find("Treti mail")) << html;
     auto doc = htmlview::Document::Parse(html, "file:///C:/page.htm");
     // The hostile subject is text: the only command link is the deletion, the only fields the
-    // three boxes the check wrote, none ticked.
+    // four boxes the check wrote, none ticked.
     for (const htmlview::Node* link : doc->links()) {
         const std::string address = link->toString();
         if (address.rfind("dravolin:", 0) == 0) EXPECT_EQ("dravolin:zmazoznmaily", address);
     }
     for (const htmlview::Node* input : doc->getElementsByTagName("INPUT")) EXPECT_FALSE(input->checked());
     const std::vector<std::string> names = FieldNames(html);
-    ASSERT_EQ(3u, names.size());
-    for (int n = 1; n <= 3; ++n) {
-        EXPECT_EQ(0u, names[n - 1].find(Box(n == 1 ? kMail1 : n == 2 ? kMail2 : kMail3, n))) << names[n - 1];
-    }
+    const std::string mails[] = {kMail1, kMail2, kMail3, kMime};
+    ASSERT_EQ(4u, names.size());
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(0u, names[n - 1].find(Box(mails[n - 1], n))) << names[n - 1];
     std::string text;
     htmlview::DriveView(view, "get\ttext", &text);
     EXPECT_NE(std::string::npos, text.find("Subject: <a href=dravolin:vzdyonline>klik</a><input type=checkbox checked"));
     EXPECT_NE(std::string::npos, text.find("From: Jo <jo@x.sk>"));
+    // The MIME mail as a mail program shows it: subject, sender and its first lines decoded.
+    EXPECT_NE(std::string::npos, text.find("Subject: Faktúra č. 17 za september")) << text;
+    EXPECT_NE(std::string::npos, text.find("From: Žofia Ďurčová <zofia@x.sk>")) << text;
+    EXPECT_NE(std::string::npos, text.find("Dobrý deň, posielam faktúru č. 17.")) << text;
+    EXPECT_NE(std::string::npos, text.find("Štvrtok o 8:00 v Košiciach.")) << text;
+    EXPECT_EQ(std::string::npos, html.find("=?utf-8?")) << html;
     // The webmail mailbox: its inbox rows and the link to open it.
     EXPECT_NE(std::string::npos, html.find("href=http://www.webmail.example/email/read.php?id=1>Ahoj z webu</"));
     EXPECT_NE(std::string::npos, text.find("Otvoriť v prehliadači"));
@@ -139,6 +154,7 @@ TEST_F(MailE2E, MailboxesOnThePageAndTickedMailsDeleted) {
     EXPECT_EQ(std::string::npos, html.find("Prvy mail"));
     EXPECT_EQ(std::string::npos, html.find("Treti mail"));
     EXPECT_NE(std::string::npos, html.find("klik"));
+    EXPECT_NE(std::string::npos, html.find("Štvrtok o 8:00 v Košiciach."));
     std::vector<std::string> dialogue = Transcript();
     std::vector<std::string> deletions;
     for (const auto& line : dialogue)

@@ -1,8 +1,9 @@
 // Outside bytes through every reader of this folder: the POP3 dialogue fed in pieces (the first
 // byte chooses the piece size, the fetch mode and whether the connection is TLS from the first
 // byte; on a plain one, TLS begun after STLS succeeds at once and the pieces that follow are what
-// it decrypted), the mailbox block and the search for its boxes, the stored-page form and the
-// webmail pages. Nothing may crash, hang or grow without bound.
+// it decrypted), the mailbox block (with the decoding of MIME mails) and the search for its boxes,
+// the stored-page form and the webmail pages. Nothing may crash, hang or grow without bound, and
+// no mail text may become a field or a command.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,20 @@ public:
     }
     bool tlsBegun = false;
 };
+
+size_t Count(const std::string& text, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Mail text, decoded or not, is escaped: the only fields are the boxes written, the only command
+// the deletion link under the list.
+void InertMailLines(const std::string& lines, size_t boxes) {
+    const size_t deletionLinks = lines.find("<li>Ozna") == std::string::npos ? 0 : 1;
+    if (Count(lines, "<input") != boxes || Count(lines, "<a href=dravolin:") != deletionLinks)
+        std::abort();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,8 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string lines = news::mail::RenderMails(dialogue.MailText(), "jo", "h", dialogue.MailIds(), &boxes);
     if (news::mail::MailBoxesOnPage(lines, boxes).size() != std::set<std::string>(boxes.begin(), boxes.end()).size())
         std::abort();
+    InertMailLines(lines, boxes.size());
     news::mail::MailBoxesOnPage(input, {"@jo@h@5@1@u61", "@jo@h@7@2@h0123456789abcdef"});
-    news::mail::RenderMails(input, "jo", "h");
+    boxes.clear();
+    const std::string inputLines = news::mail::RenderMails(input, "jo", "h", {"u61", "u62"}, &boxes);
+    InertMailLines(inputLines, boxes.size());
     news::mail::StripMailLists(input, false);
     news::mail::ReplaceMailBlocks(input, [](std::string_view caption) { return std::string(caption); });
     std::string page = input;

@@ -1,7 +1,7 @@
 // The news page over its whole pipeline, for the property test and its fuzz target: outside items
 // of every kind (watched pages, as servers send them in their charsets, through the conversion to
-// text and their template or their difference, mail headers, webmail rows, notes, library records
-// as entry names and addresses) put into their blocks by the program's
+// text and their template or their difference, mails with their MIME decoding, webmail rows, notes,
+// library records as entry names and addresses) put into their blocks by the program's
 // own code, composed by OsetriLi with a random skin and item limit, and read by the view's parser.
 // Every link the view finds is a web or mail address or one that the skin or a program block
 // wrote, and every form field is one that the program wrote: the commands and fields on the page
@@ -225,6 +225,65 @@ inline std::string Address(Source& s) {
     return s.Flip() ? std::string(kAddresses[s.Below(std::size(kAddresses))]) : s.Text(1 + s.Below(4));
 }
 
+// Outside bytes in the forms a mail carries them, so that the decoding runs before the escaping
+// over every piece: base64 (in lines), quoted-printable (every byte a code, soft line breaks).
+inline std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) v |= static_cast<uint8_t>(bytes[i + 2]);
+        for (size_t k = 0; k < 4; ++k) out += k <= bytes.size() - i ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+        if (i % 57 == 54) out += "\r\n";
+    }
+    return out;
+}
+inline std::string QuotedPrintable(std::string_view bytes, bool header) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        out += {'=', kHex[b >> 4], kHex[b & 15]};
+        if (!header && i % 25 == 24) out += "=\r\n";
+    }
+    return out;
+}
+// A header value: outside text as it is or in an encoded word.
+inline std::string MailHeaderValue(Source& s, size_t pieces) {
+    const std::string text = s.Text(pieces);
+    static const std::string_view kCharsets[] = {"utf-8", "windows-1250", "ISO-8859-2", "us-ascii", "utf-8*sk"};
+    const std::string charset(kCharsets[s.Below(std::size(kCharsets))]);
+    switch (s.Below(3)) {
+    case 0: return "=?" + charset + "?B?" + Base64(text) + "?= " + text;
+    case 1: return "=?" + charset + "?q?" + QuotedPrintable(text, true) + "?=\r\n =?" + charset + "?Q?" +
+                   QuotedPrintable(s.Text(1), true) + "?=";
+    default: return text;
+    }
+}
+// A mail after its status line: its header lines and its body, plain, transfer-encoded or a
+// multipart mail whose text part may be cut off.
+inline std::string Mail(Source& s) {
+    std::string header = "Return-Path: <" + s.Text(2) + ">\r\nFrom: " + MailHeaderValue(s, 1 + s.Below(4)) +
+                         "\r\nSubject: " + MailHeaderValue(s, 1 + s.Below(6)) + "\r\nDate: " + s.Text(1) + "\r\n";
+    const std::string text = s.Text(s.Below(8));
+    static const std::string_view kTypes[] = {"text/plain", "text/html", "TEXT/PLAIN"};
+    const std::string type = std::string(kTypes[s.Below(std::size(kTypes))]) + "; charset=" + (s.Flip() ? "utf-8" : "iso-8859-2");
+    switch (s.Below(4)) {
+    case 0:
+        return header + "Content-Type: " + type + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + Base64(text);
+    case 1:
+        return header + "Content-Type: " + type + "\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
+               QuotedPrintable(text, false);
+    case 2:
+        return header + "Content-Type: multipart/alternative; boundary=\"=_b\"\r\n\r\n--=_b\r\nContent-Type: " + type +
+               "\r\nContent-Transfer-Encoding: " + (s.Flip() ? "base64\r\n\r\n" + Base64(text) : "8bit\r\n\r\n" + text) +
+               (s.Flip() ? "\r\n--=_b--\r\n" : "");
+    default:
+        return header + "\r\n" + text;
+    }
+}
+
 // One round: the page of random outside items with a random skin; empty when nothing outside put a
 // command or a field on it.
 inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
@@ -300,9 +359,7 @@ inline std::string PipelineProblem(Source& s, std::string* pageOut = nullptr) {
         case 3: {  // mail headers of a mailbox
             std::string raw;
             for (size_t m = 1 + s.Below(3); m > 0; --m)
-                raw += "<li>+OK " + std::to_string(100 + s.Below(900)) + " octets\r\nReturn-Path: <" + s.Text(2) +
-                       ">\r\nFrom: " + s.Text(1 + s.Below(4)) + "\r\nSubject: " + s.Text(1 + s.Below(6)) +
-                       "\r\nDate: " + s.Text(1) + "\r\n\r\n" + s.Text(s.Below(8));
+                raw += "<li>+OK " + std::to_string(100 + s.Below(900)) + " octets\r\n" + Mail(s);
             std::vector<std::string> boxes, ids;
             for (size_t m = 0; m < 3; ++m)
                 ids.push_back(s.Flip() ? news::mail::UidlMailId(s.Raw(70)) : "h0123456789abcdef");
