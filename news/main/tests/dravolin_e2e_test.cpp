@@ -184,6 +184,9 @@ TEST(DravolinE2E, PlacementIsStoredWhenTheProgramOrTheSessionEnds) {
         dravolin::SaveSetting("General", "Dravolin.left", "1500");
         Running run(inst);
         ASSERT_NE(run.window, nullptr);
+        // The start-up's page is shown first: a session that ends in the middle of the start-up
+        // would see its page file written after the end.
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !inst.Read("temp.htm").empty(); }, 20000));
         PostMessageA(run.window, dravolin::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
         ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(run.window) != 0; }, 10000));
         RECT r{};
