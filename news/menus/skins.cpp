@@ -42,6 +42,31 @@ std::pair<std::string, std::string> SplitAtTag(std::string_view text, std::strin
     return {std::string(text.substr(0, at)), std::string(text.substr(at + tag.size()))};
 }
 
+bool PlainSkinFileName(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || std::string_view(":*?\"<>|").find(c) != std::string_view::npos) return false;
+    }
+    static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find_first_of("\\/", start);
+        std::string_view step = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (step.find_first_not_of(". ") == std::string_view::npos) return false;
+        // The platform takes a device name whatever follows its first dot, and drops trailing blanks.
+        std::string_view base = step.substr(0, step.find('.'));
+        while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+        for (std::string_view device : kDevices)
+            if (text1250::EqualsNoCase(base, device)) return false;
+        if (base.size() == 4 && base[3] >= '0' && base[3] <= '9' &&
+            (text1250::EqualsNoCase(base.substr(0, 3), "COM") || text1250::EqualsNoCase(base.substr(0, 3), "LPT")))
+            return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
 bool StoreSkin(const SkinSection& section, const SkinFileReader& read, const SkinValueWriter& write) {
     // A file name that is empty (its line is missing) names no file.
     auto file = [&](const std::string& name) -> std::optional<std::string> {

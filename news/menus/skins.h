@@ -29,6 +29,13 @@ std::vector<SkinSection> ParseSkinFile(std::string_view text);
 // it, the tag itself dropped. Without the tag: all of text and "".
 std::pair<std::string, std::string> SplitAtTag(std::string_view text, std::string_view tag);
 
+// Whether a file name from a description file may be opened in the skins folder: a relative path
+// ("\" or "/" between its steps) without a drive, a stream, wildcards or control characters, without
+// empty steps or steps of dots alone ("..") and without a device name as a step (CON, PRN, AUX,
+// NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$, in any letter case, also with an extension or
+// blanks behind it: "com1.htm" opens the port).
+bool PlainSkinFileName(std::string_view name);
+
 // Reads a file of the skins folder by its name; nothing when it does not exist.
 using SkinFileReader = std::function<std::optional<std::string>(const std::string& name)>;
 // Writes one value of the settings section `Skin`.

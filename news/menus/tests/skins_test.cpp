@@ -118,3 +118,17 @@ TEST(ChooseSkin, ByCaptionOrTheFirstWhenNoneIsActive) {
     EXPECT_FALSE(ChooseSkin(files, "Z", 1, true).has_value());
     EXPECT_FALSE(ChooseSkin({}, "A", 0, true).has_value());
 }
+
+// A name from a description file is opened only when it can name nothing but a file below the
+// skins folder: no device, no drive, no way up, no stream.
+TEST(SkinFile, OnlyPlainNamesBelowTheFolderAreOpened) {
+    for (const char* plain : {"hlava.htm", "obrázky/pruh.bmp", "tmavý\\nadpis.htm", "console.htm", "com10.htm",
+                              "lpt.htm", "nul1.htm", "x.htm.", "a..b.htm", "CONFIG.htm"})
+        EXPECT_TRUE(PlainSkinFileName(plain)) << plain;
+    for (const char* refused : {"", "COM1", "com1.htm", "Com9 .htm", "sub\\lpt1", "NUL", "aux.bmp", "con", "prn.txt",
+                                "CONOUT$", "conin$.htm", "COM0", "..\\jan.bin.pat", "../dv.bin", "sub\\..\\..\\x",
+                                ".", "a\\.\\b", ". .\\x", "\\x.htm", "/x.htm", "C:\\x.htm", "C:x.htm", "x.htm:stream",
+                                "\\\\server\\share\\x", "a\\\\b", "sub\\", "*.htm", "x?.htm", "a\"b", "a<b", "a>b", "a|b",
+                                "a\tb", "a\x01"})
+        EXPECT_FALSE(PlainSkinFileName(refused)) << refused;
+}
