@@ -97,6 +97,58 @@ bool StoreSkin(const SkinSection& section, const SkinFileReader& read, const Ski
     return true;
 }
 
+std::vector<std::string> SkinPictures(std::string_view html) {
+    std::vector<std::string> pictures;
+    const std::string lower = text1250::Lower(html);
+    for (std::string_view attribute : {"src", "background"}) {
+        for (size_t at = lower.find(attribute); at != std::string::npos; at = lower.find(attribute, at + 1)) {
+            if (at == 0 || std::string_view(" \t\r\n\"'").find(lower[at - 1]) == std::string_view::npos) continue;
+            size_t value = lower.find_first_not_of(" \t\r\n", at + attribute.size());
+            if (value == std::string::npos || lower[value] != '=') continue;
+            value = lower.find_first_not_of(" \t\r\n", value + 1);
+            if (value == std::string::npos) break;
+            size_t end;
+            if (lower[value] == '"' || lower[value] == '\'') {
+                end = lower.find(lower[value], value + 1);
+                ++value;
+            } else {
+                end = lower.find_first_of(" \t\r\n>", value);
+            }
+            if (end == std::string::npos) end = lower.size();
+            const std::string_view address = html.substr(value, end - value);
+            if (address.size() > 6 && text1250::EqualsNoCase(address.substr(0, 5), "skins") &&
+                (address[5] == '/' || address[5] == '\\'))
+                pictures.emplace_back(address.substr(6));
+        }
+    }
+    return pictures;
+}
+
+std::vector<std::string> SkinFilesNeeded(const SkinSection& section, const std::vector<std::string>& fragments) {
+    std::vector<std::string> needed;
+    auto add = [&needed](const std::string& name) {
+        for (const std::string& n : needed)
+            if (text1250::EqualsNoCase(n, name)) return;
+        needed.push_back(name);
+    };
+    for (const std::string* name : {&section.header, &section.caption, &section.li}) add(*name);
+    if (section.semili) add(*section.semili);
+    for (const std::string& fragment : fragments)
+        for (const std::string& picture : SkinPictures(fragment)) add(picture);
+    return needed;
+}
+
+std::string SkinsMissingText(const std::string& folder) {
+    return "Chýbajú vzhľady programu: priečinok " + folder + " chýba alebo v ňom nie je žiadny vzhľad (súbor *.ini).\r\n"
+           "Stránka sa nemusí zobraziť správne. Znova nainštalujte Dravolin.";
+}
+
+std::string SkinIncompleteText(const std::string& folder, const std::string& skin, const std::string& file) {
+    return "Vzhľad " + skin + " je neúplný: v priečinku " + folder + " chýba súbor " + file +
+           " alebo sa nedá prečítať.\r\nStránka sa nemusí zobraziť správne. Vyberte iný vzhľad v menu "
+           "Nastavenie\\Zmeniť vzhľad alebo znova nainštalujte Dravolin.";
+}
+
 bool SkinListed(const std::vector<std::vector<SkinSection>>& files, const std::string& name) {
     for (const auto& sections : files)
         for (const SkinSection& s : sections)

@@ -21,6 +21,7 @@
 #include "online.h"
 #include "scramble.h"
 #include "settings.h"
+#include "skins.h"
 #include "testkit.h"
 
 namespace {
@@ -204,6 +205,33 @@ TEST(DravolinE2E, PlacementIsStoredWhenTheProgramOrTheSessionEnds) {
         EXPECT_EQ(dravolin::GetSetting("General", "Dravolin.top"), "1500");
         EXPECT_EQ(GetFileAttributesA(inst.File("temp.htm").c_str()), INVALID_FILE_ATTRIBUTES);
     }
+    e2e::DeleteAllSettings();
+}
+
+// An installation whose skins folder went: the user is told once at start which folder it is, and
+// the program goes on with the skin it stored (a page shown again says nothing more).
+TEST(DravolinE2E, AStartWithoutTheSkinsFolderSaysSoOnce) {
+    e2e::ResetSettings(false);
+    Installation inst("e2e_noskins", kHome);
+    ASSERT_TRUE(inst.ok);
+    for (const char* name : {"skins\\test.ini", "skins\\test.htm"}) DeleteFileA(inst.File(name).c_str());
+    ASSERT_TRUE(RemoveDirectoryA(inst.File("skins").c_str()));
+    testkit::ChildProcess program("\"" + inst.Exe() + "\"", inst.Folder());
+    HWND box = e2e::WaitForMessageBox(program.id(), e2e::kPatience);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(e2e::MessageBoxText(box), dravolin::menus::SkinsMissingText(inst.File("skins")));
+    EXPECT_TRUE(e2e::MessageBoxHasIcon(box));
+    EXPECT_TRUE(e2e::CloseMessageBox(box, GetDlgItem(box, IDOK)));
+    HWND window = e2e::WaitForClassWindow(kMainClass, program.id(), e2e::kPatience);
+    ASSERT_NE(window, nullptr);
+    DeleteFileA(inst.File("temp.htm").c_str());
+    PostMessageA(window, WM_COMMAND, dravolin::menus::kOKal, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return GetFileAttributesA(inst.File("temp.htm").c_str()) != INVALID_FILE_ATTRIBUTES; },
+                               e2e::kPatience));
+    EXPECT_EQ(e2e::WaitForMessageBox(program.id(), 2000), nullptr) << "told once";
+    EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "<html><body>") << "the stored skin is kept";
+    PostMessageA(window, WM_COMMAND, dravolin::menus::kExit, 0);
+    EXPECT_TRUE(program.Wait(20000));
     e2e::DeleteAllSettings();
 }
 

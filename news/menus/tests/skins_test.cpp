@@ -132,3 +132,16 @@ TEST(SkinFile, OnlyPlainNamesBelowTheFolderAreOpened) {
                                 "a\tb", "a\x01"})
         EXPECT_FALSE(PlainSkinFileName(refused)) << refused;
 }
+
+TEST(SkinFile, TheFilesASkinNeedsAreItsFragmentsAndThePicturesTheyShowFromTheFolder) {
+    EXPECT_EQ(SkinPictures("<img src=\"skins/obrazky_pruh.bmp\" width=256><IMG SRC=Skins\\list.bmp>"
+                           "<body background='skins/pozadie.bmp'><img src=\"http://x/skins/y.bmp\">"
+                           "<img data-src=\"skins/nie.bmp\"><img src=\"obr/skins/nie.bmp\"><img src=skins/>"),
+              (std::vector<std::string>{"obrazky_pruh.bmp", "list.bmp", "pozadie.bmp"}));
+
+    SkinSection section{"Obrázkový", "hlava.htm", "nadpis.htm", "polozka.htm", std::nullopt};
+    EXPECT_EQ(SkinFilesNeeded(section, {"<img src=skins/pruh.bmp>", "", "<img src=\"skins/PRUH.bmp\"><img src=skins/list.bmp>"}),
+              (std::vector<std::string>{"hlava.htm", "nadpis.htm", "polozka.htm", "pruh.bmp", "list.bmp"}));
+    section.semili = "hlava.htm";
+    EXPECT_EQ(SkinFilesNeeded(section, {}), (std::vector<std::string>{"hlava.htm", "nadpis.htm", "polozka.htm"}));
+}
