@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app.h"
+#include "dispatch_guard.h"
 #include "files.h"
 
 namespace dravolin::menus {
@@ -49,18 +50,15 @@ struct HelpWatch {
 };
 HelpWatch g_watch;
 
-BOOL CALLBACK FindShownWindow(HWND window, LPARAM found) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != g_watch.processId || !IsWindowVisible(window)) return TRUE;
-    *reinterpret_cast<bool*>(found) = true;
-    return FALSE;
-}
-
 void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_watch.process) return;
     bool shown = false;
-    EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&shown));
+    vbrt::GuardedEnumWindows([&shown](HWND window) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        shown = process == g_watch.processId && IsWindowVisible(window);
+        return !shown;
+    });
     const bool ended = WaitForSingleObject(g_watch.process, 0) == WAIT_OBJECT_0;
     if (!shown && !ended && GetTickCount() - g_watch.started < 60000) return;
     const auto tell = std::move(g_watch.tell);
@@ -117,7 +115,7 @@ void OpenHelp(const std::function<void(HelpProblem)>& tell) {
     g_watch.processId = processId;
     g_watch.started = GetTickCount();
     g_watch.tell = tell;
-    g_watch.timer = SetTimer(nullptr, 0, 200, WatchTick);
+    g_watch.timer = SetTimer(nullptr, 0, 200, vbrt::GuardedTimerProc<WatchTick>);
 }
 
 void StopWatchingHelp() {
