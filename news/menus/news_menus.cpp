@@ -95,7 +95,16 @@ void NewsMenus::Attach(HWND window) {
     SetTimer(window, alarmTimerId_, 10000, nullptr);
 }
 
+NewsMenus::~NewsMenus() { StopWatchingHelp(); }
+
 void NewsMenus::Rebuild() { menus_.Rebuild(); }
+
+void NewsMenus::OpenHelpOrTell() {
+    OpenHelp([this](HelpProblem problem) {
+        std::string text = HelpProblemText(problem, vbrt::app::HelpFile(), HelpViewer());
+        host_.Msg(text, MB_OK | MB_ICONEXCLAMATION);
+    });
+}
 
 bool NewsMenus::InEditor() const {
     if (!window_) return false;
@@ -155,7 +164,7 @@ bool NewsMenus::OnCommand(unsigned id) {
         case kSkinInet: OpenInBrowser(HomeAddress() + "skins.htm"); break;
         case kOptions: OptionsClick(); break;
         case kHContents:
-        case kH2: OpenHelp(); break;
+        case kH2: OpenHelpOrTell(); break;
         case kHWebGo: OpenInBrowser(HomeAddress()); break;
         case kHBugs: {
             std::string text = BugReportText();
@@ -261,35 +270,59 @@ void NewsMenus::OnInitMenuPopup(HMENU menu) {
 void NewsMenus::FillSkinsMenu() {
     model_.ClearSkins();
     const std::string active = GetSetting("Skin", "Active", "");
-    for (const auto& file : ReadSkinDescriptions(news::InProgramFolder("skins")))
+    for (const auto& file : ReadSkinDescriptions(SkinsFolder()))
         for (const SkinSection& s : file) model_.AddSkin(s.name, s.name == active);
 }
 
-void NewsMenus::mSkins_Click(int index) {
+void NewsMenus::mSkins_Click(int index) { ApplySkin(index); }
+
+bool NewsMenus::ApplySkin(int index) {
     // A command for an element the menu has not listed yet (the menu was never opened) means the
     // skin that the menu lists at that place.
     if (index > 0 && !model_.Find(kSkinsBase + static_cast<unsigned>(index)) && !host_.RefreshBusy()) FillSkinsMenu();
     const MenuItem* chosen = model_.Find(kSkinsBase + static_cast<unsigned>(index));
     const std::string caption = chosen ? chosen->caption : "";
-    const std::string folder = news::InProgramFolder("skins");
+    const std::string folder = SkinsFolder();
     const auto files = ReadSkinDescriptions(folder);
     // A skin that is no longer in the folder counts as none: its fragments may not match any file.
     const bool noneActive = !SkinListed(files, GetSetting("Skin", "Active", ""));
     const auto section = ChooseSkin(files, caption, index, noneActive);
-    if (!section) return;
+    if (!section) return true;
     if (!StoreSkinSettings(folder, *section)) {
         std::string text = "Chyba pri čítaní súboru skins.ini";
         host_.Msg(text, MB_ICONSTOP);
-        return;
+        return false;
     }
     for (const MenuItem* s : model_.Skins()) model_.SetChecked(s->id, s->caption == section->name);
     menus_.SyncStates();
     host_.Obnov("skn");
+    return true;
 }
 
 void NewsMenus::ApplyFirstSkinUnlessOneIsActive() {
-    if (!SkinListed(ReadSkinDescriptions(news::InProgramFolder("skins")), GetSetting("Skin", "Active", "")))
-        mSkins_Click(0);
+    const std::string folder = SkinsFolder();
+    const auto files = ReadSkinDescriptions(folder);
+    // Without its skins the page loses its captions and blocks (or shows empty frames): the user is
+    // told once at start which folder it is. Otherwise the skins work as they always do.
+    if (!std::any_of(files.begin(), files.end(), [](const auto& sections) { return !sections.empty(); })) {
+        std::string text = SkinsMissingText(folder);
+        host_.Msg(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!SkinListed(files, GetSetting("Skin", "Active", "")) && !ApplySkin(0)) return;  // it said why
+    const std::string active = GetSetting("Skin", "Active", "");
+    const auto section = ChooseSkin(files, active, -1, false);
+    if (!section) return;
+    std::vector<std::string> fragments;
+    for (const char* key : {"header", "footer", "caption", "caption-ft", "li", "semili"})
+        fragments.push_back(GetSetting("Skin", key, ""));
+    for (const std::string& name : SkinFilesNeeded(*section, fragments)) {
+        if (!ReadSkinFile(folder, name)) {
+            std::string text = SkinIncompleteText(folder, active, name);
+            host_.Msg(text, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
 }
 
 bool NewsMenus::OnTimer(UINT_PTR timerId) {
@@ -458,7 +491,7 @@ bool NewsMenus::OnShortcutKey(const MSG& message) {
         return true;
     }
     if (message.wParam == VK_F1) {
-        OpenHelp();
+        OpenHelpOrTell();
         return true;
     }
     return false;

@@ -26,6 +26,7 @@ class NewsMenus {
 public:
     // The timers' ids on the window (the window may have set them up already).
     explicit NewsMenus(MenuHost& host, UINT_PTR refreshTimerId = kRefreshTimerId, UINT_PTR alarmTimerId = kAlarmTimerId);
+    ~NewsMenus();
     NewsMenus(const NewsMenus&) = delete;
     NewsMenus& operator=(const NewsMenus&) = delete;
 
@@ -64,7 +65,8 @@ public:
     // Applies the skin of element index of the skins menu (0 at start-up when none is active).
     void mSkins_Click(int index);
     // Start-up: when no skin is active, or the active one is no longer in the skins folder, the
-    // first skin of the skins menu is applied.
+    // first skin of the skins menu is applied. The user is told when the folder holds no skin, and
+    // when a file that the active skin needs (a fragment, a picture) cannot be read.
     void ApplyFirstSkinUnlessOneIsActive();
     // Fills the skins menu from the skins folder.
     void FillSkinsMenu();
@@ -81,6 +83,8 @@ public:
 
 private:
     bool Usable(unsigned id) const;
+    // mSkins_Click; false when the skin's files could not be read (the user was told).
+    bool ApplySkin(int index);
     void Rebuild();
     void ToggleStored(unsigned id, const char* section, const char* key);
     void Suspended(const std::function<void()>& action);
@@ -88,6 +92,8 @@ private:
     void CategoryClick(unsigned id);
     void ShowWindowFromTray();
     bool InEditor() const;
+    // The help menu and F1: the help file in the viewer, or a message saying why it cannot show.
+    void OpenHelpOrTell();
 
     MenuHost& host_;
     MenuModel model_;

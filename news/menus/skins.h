@@ -29,6 +29,13 @@ std::vector<SkinSection> ParseSkinFile(std::string_view text);
 // it, the tag itself dropped. Without the tag: all of text and "".
 std::pair<std::string, std::string> SplitAtTag(std::string_view text, std::string_view tag);
 
+// Whether a file name from a description file may be opened in the skins folder: a relative path
+// ("\" or "/" between its steps) without a drive, a stream, wildcards or control characters, without
+// empty steps or steps of dots alone ("..") and without a device name as a step (CON, PRN, AUX,
+// NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$, in any letter case, also with an extension or
+// blanks behind it: "com1.htm" opens the port).
+bool PlainSkinFileName(std::string_view name);
+
 // Reads a file of the skins folder by its name; nothing when it does not exist.
 using SkinFileReader = std::function<std::optional<std::string>(const std::string& name)>;
 // Writes one value of the settings section `Skin`.
@@ -41,6 +48,19 @@ bool StoreSkin(const SkinSection& section, const SkinFileReader& read, const Ski
 
 // Whether a section of that name is among the files (the name compared exactly).
 bool SkinListed(const std::vector<std::vector<SkinSection>>& files, const std::string& name);
+
+// The pictures a fragment of a skin shows from the skins folder: the values of its "src" and
+// "background" attributes (any letter case, quoted or not) that begin with "skins/" or "skins\",
+// without that beginning, in order.
+std::vector<std::string> SkinPictures(std::string_view html);
+// Every file of the skins folder that a skin needs: the files its section names (header, caption,
+// item, the marker when named) and the pictures of its stored fragments, each name once.
+std::vector<std::string> SkinFilesNeeded(const SkinSection& section, const std::vector<std::string>& fragments);
+
+// What the user is told at start when the skins folder holds no skin, and when a file that the
+// active skin needs cannot be read.
+std::string SkinsMissingText(const std::string& folder);
+std::string SkinIncompleteText(const std::string& folder, const std::string& skin, const std::string& file);
 
 // The section that choosing a skin applies: the first one named like the chosen menu caption, or,
 // when nothing is active yet and the first element is chosen, the first section of all. Files in

@@ -8,6 +8,7 @@
 
 #include "active_form.h"
 #include "app.h"
+#include "browser_command.h"
 #include "dialogs.h"
 #include "dravolin_settings.h"
 #include "url.h"
@@ -51,6 +52,12 @@ std::string AssociatedBrowser() {
     return answer > 32 ? Trim(program) : std::string();
 }
 
+// A batch file runs through cmd.exe, which would expand, split or run parts of an address that it
+// cannot take as it is: such an address is not handed to it.
+bool TakesAddress(const std::string& program, const std::string& url) {
+    return !RunsThroughCommandInterpreter(program) || FitsBatchFile(url);
+}
+
 }  // namespace
 
 bool OpenInBrowser(const std::string& url) {
@@ -59,8 +66,8 @@ bool OpenInBrowser(const std::string& url) {
     const std::string browser = GetSetting("Options", "Browser", "");
     if (!browser.empty()) {
         // A browser that is gone, or an address too long for its command line: the user is told.
-        if (StartDirectly(browser, *argument)) return true;
-    } else if (const std::string program = AssociatedBrowser(); !program.empty()) {
+        if (TakesAddress(browser, url) && StartDirectly(browser, *argument)) return true;
+    } else if (const std::string program = AssociatedBrowser(); !program.empty() && TakesAddress(program, url)) {
         const auto started = reinterpret_cast<INT_PTR>(
             ShellExecuteA(vbrt::MainForm(), "open", program.c_str(), argument->c_str(), "", SW_SHOWNORMAL));
         if (started > 32) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,9 +16,12 @@
 #include "driver.h"
 #include "e2e_support.h"
 #include "files.h"
+#include "mail_test_support.h"
 #include "menu_ids.h"
 #include "online.h"
+#include "scramble.h"
 #include "settings.h"
+#include "skins.h"
 #include "testkit.h"
 
 namespace {
@@ -207,6 +211,33 @@ TEST(DravolinE2E, PlacementIsStoredWhenTheProgramOrTheSessionEnds) {
     e2e::DeleteAllSettings();
 }
 
+// An installation whose skins folder went: the user is told once at start which folder it is, and
+// the program goes on with the skin it stored (a page shown again says nothing more).
+TEST(DravolinE2E, AStartWithoutTheSkinsFolderSaysSoOnce) {
+    e2e::ResetSettings(false);
+    Installation inst("e2e_noskins", kHome);
+    ASSERT_TRUE(inst.ok);
+    for (const char* name : {"skins\\test.ini", "skins\\test.htm"}) DeleteFileA(inst.File(name).c_str());
+    ASSERT_TRUE(RemoveDirectoryA(inst.File("skins").c_str()));
+    testkit::ChildProcess program("\"" + inst.Exe() + "\"", inst.Folder());
+    HWND box = e2e::WaitForMessageBox(program.id(), e2e::kPatience);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(e2e::MessageBoxText(box), dravolin::menus::SkinsMissingText(inst.File("skins")));
+    EXPECT_TRUE(e2e::MessageBoxHasIcon(box));
+    EXPECT_TRUE(e2e::CloseMessageBox(box, GetDlgItem(box, IDOK)));
+    HWND window = e2e::WaitForClassWindow(kMainClass, program.id(), e2e::kPatience);
+    ASSERT_NE(window, nullptr);
+    DeleteFileA(inst.File("temp.htm").c_str());
+    PostMessageA(window, WM_COMMAND, dravolin::menus::kOKal, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return GetFileAttributesA(inst.File("temp.htm").c_str()) != INVALID_FILE_ATTRIBUTES; },
+                               e2e::kPatience));
+    EXPECT_EQ(e2e::WaitForMessageBox(program.id(), 2000), nullptr) << "told once";
+    EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "<html><body>") << "the stored skin is kept";
+    PostMessageA(window, WM_COMMAND, dravolin::menus::kExit, 0);
+    EXPECT_TRUE(program.Wait(20000));
+    e2e::DeleteAllSettings();
+}
+
 // The watched pages: "Správy" cut by a template, a page that is not there, a page watched without a
 // template, and a hostile page taken whole (a template without a capture returns the page).
 class Refreshes : public ::testing::Test {
@@ -214,6 +245,7 @@ protected:
     void SetUp() override {
         server_ = e2e::ServerFromEnvironment();
         if (!server_.Available()) GTEST_SKIP() << "run through run_with_news_server.sh";
+        requestsBefore_ = server_.Requests().size();
         e2e::ResetSettings(true);
         // No chance in the run: neither the upload nor the compaction is drawn.
         e2e::FixDraw("1");
@@ -256,10 +288,12 @@ protected:
         e2e::DeleteAllSettings();
     }
 
+    // The requests for pages since the test began (the server also heard the tests before it).
     std::vector<std::string> PageRequests() const {
         std::vector<std::string> out;
-        for (const std::string& r : server_.Requests())
-            if (r.find("\t" + server_.address + "\t") != std::string::npos) out.push_back(r);
+        const std::vector<std::string> all = server_.Requests();
+        for (size_t i = requestsBefore_; i < all.size(); ++i)
+            if (all[i].find("\t" + server_.address + "\t") != std::string::npos) out.push_back(all[i]);
         return out;
     }
     bool WaitForPage(const std::string& text) const {
@@ -269,6 +303,7 @@ protected:
     }
 
     e2e::NewsServer server_;
+    size_t requestsBefore_ = 0;
     std::unique_ptr<Installation> inst_;
     std::vector<news::WatchEntry> entries_;
 };
@@ -383,11 +418,108 @@ TEST_F(Refreshes, FirstAndSecondFullRefreshNewOnlyFailedDownloadOfflineAndAHosti
     // The home server (the copy's patched home address) heard from the program once in the run:
     // the exchange after the first online refresh's walk, and never again.
     std::vector<std::string> home;
-    for (const std::string& r : server_.Requests())
-        if (r.find("\t127.0.1.9\t") != std::string::npos) home.push_back(r);
+    const std::vector<std::string> all = server_.Requests();
+    for (size_t i = requestsBefore_; i < all.size(); ++i)
+        if (all[i].find("\t127.0.1.9\t") != std::string::npos) home.push_back(all[i]);
     ASSERT_EQ(home.size(), 1u);
     EXPECT_NE(home[0].find("\tPOST /homeserver/dvpat/info.php3 HTTP/1.0\tdravolin"), std::string::npos) << home[0];
     EXPECT_GT(std::stod(home[0]), std::stod(requests[3]));
+}
+
+// Clicks a link of the page; when the click shows a box titled "Chyba", answers it: its text, ""
+// when none showed.
+std::string ClickLinkAnsweringError(DWORD process, HWND view, const std::string& address) {
+    if (!e2e::ActOnPage(view, "click-link\t" + address)) return "(not clicked)";
+    HWND box = nullptr;
+    e2e::WaitUntil([&] {
+        box = e2e::FindProcessWindow(process, "#32770", "Chyba");
+        if (box && IsWindowVisible(box) && GetDlgItem(box, 0xFFFF)) return true;
+        box = nullptr;
+        return e2e::ViewGet(view, "pending") == "0";
+    }, e2e::kPatience);
+    if (!box) return {};
+    const std::string text = e2e::MessageBoxText(box);
+    e2e::CloseMessageBox(box, GetDlgItem(box, IDOK));
+    return text;
+}
+
+// A batch file as the browser (cmd.exe reads its command line): the links of a watched page and a
+// mail's sender link reach it only when it takes them as they are; "%PATH%", "%USERNAME%", "^" and
+// "&" in an address keep it from being started, and the user is told.
+TEST(DravolinE2E, LinksOfAPageAndAMailReachABatchFileBrowserOnlyUnchanged) {
+    const e2e::NewsServer server = e2e::ServerFromEnvironment();
+    if (!server.Available() || mailtest::RecordDir().empty())
+        GTEST_SKIP() << "run through run_with_news_server.sh and run_with_mail_servers.sh";
+    e2e::ResetSettings(true);
+    e2e::FixDraw("1");
+    server.Serve("odkazy.htm", "<html><body><ul>\r\n"
+                               "<li><a href=\"http://127.0.233.1/d%PATH%e\">cesta</a>\r\n"
+                               "<li><a href=\"http://127.0.233.1/a^b\">strieska</a>\r\n"
+                               "<li><a href=\"http://127.0.233.1/spravy?id=5\">spravy</a>\r\n"
+                               "</ul></body></html>");
+    mailtest::SetScenario("{\"mails\":" +
+                          mailtest::JsonList({"Return-Path: <x%USERNAME%&pwn8@y.sk>\r\nFrom: Zly <x@y.sk>\r\n"
+                                              "Subject: Pozdrav\r\n\r\nAhoj\r\n",
+                                              "Return-Path: <jano@example.sk>\r\nFrom: Jano <jano@example.sk>\r\n"
+                                              "Subject: Odpoved\r\n\r\nDobre\r\n"}) +
+                          "}");
+    dravolin::SaveSetting("pass", "jo@example.sk", news::Scramble("tajne", "tester"));
+    Installation inst("e2e_batch", kHome);
+    ASSERT_TRUE(inst.ok);
+    news::WatchEntry page;
+    page.nazov = "Odkazy";
+    page.url = server.Url("odkazy.htm");
+    page.sablona = "celá stránka";
+    page.enabled = true;
+    news::WatchEntry mailbox;
+    mailbox.nazov = "jo@example.sk";
+    mailbox.url = "127.0.233.3";
+    mailbox.sablona = "jo";
+    mailbox.enabled = true;
+    mailbox.prefixKind = 2;
+    mailbox.ibanove = 1;
+    inst.WriteEntries({page, mailbox});
+    const std::string record = inst.File("zaznam.txt");
+    std::ofstream(inst.File("prehliadac.bat"), std::ios::binary) << "@echo off\r\necho %*>\"" << record << "\"\r\n";
+    dravolin::SaveSetting("Options", "Browser", inst.File("prehliadac.bat"));
+
+    Running run(inst);
+    ASSERT_NE(run.view, nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        const std::string html = run.Html();
+        return html.find("spravy") != std::string::npos && html.find("Odpoved") != std::string::npos;
+    }, e2e::kPatience)) << run.Html();
+    auto doc = htmlview::Document::Parse(run.Html(), "file:///C:/x/temp.htm");
+    std::vector<std::string> refused, fitting;
+    for (htmlview::Node* link : doc->links()) {
+        const std::string address = link->toString();
+        if (address.find("127.0.233.1/spravy") != std::string::npos || address.find("mailto:jano@") == 0)
+            fitting.push_back(address);
+        else if (address.find("127.0.233.1/") != std::string::npos || address.find("mailto:x") == 0)
+            refused.push_back(address);
+    }
+    ASSERT_EQ(fitting.size(), 2u) << run.Html();
+    ASSERT_EQ(refused.size(), 3u) << run.Html();
+    for (const std::string& address : refused) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(ClickLinkAnsweringError(run.process->id(), run.view, address),
+                  "Web stránka nebola otvorená, browser nastavte v menu Nastavenie\\Vlastnosti programu");
+        Sleep(500);
+        EXPECT_EQ(GetFileAttributesA(record.c_str()), INVALID_FILE_ATTRIBUTES) << news::ReadWholeFile(record);
+        DeleteFileA(record.c_str());
+    }
+    for (const std::string& address : fitting) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(ClickLinkAnsweringError(run.process->id(), run.view, address), "");
+        EXPECT_TRUE(e2e::WaitUntil([&] { return news::ReadWholeFile(record) == "\"" + address + "\"\r\n"; }, e2e::kPatience))
+            << news::ReadWholeFile(record);
+        DeleteFileA(record.c_str());
+    }
+    EXPECT_FALSE(run.process->Wait(0));
+    run.Command(dravolin::menus::kExit);
+    EXPECT_TRUE(run.process->Wait(20000));
+    e2e::FixDraw(nullptr);
+    e2e::DeleteAllSettings();
 }
 
 }  // namespace

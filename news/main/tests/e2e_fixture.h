@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ protected:
     void Install(const std::string& name, const std::vector<std::string>& files = {"Dravolin.exe", "dv.bin"}) {
         DeleteAllSettings();
         dravolin::SaveSetting("Options", "UserName", "tester");
+        // The installation's test skin counts as chosen (no skin is applied at start, the page is
+        // as without one); with the built skins copied the first of them is applied at start.
+        if (std::none_of(files.begin(), files.end(), [](const std::string& f) { return f.rfind("skins\\", 0) == 0; }))
+            dravolin::SaveSetting("Skin", "Active", "Test");
         install_ = std::make_unique<Installation>(name, WindowsPath(DRAVOLIN_DIR), files);
         folder_ = install_->Folder();
         ASSERT_TRUE(install_->ok) << name;

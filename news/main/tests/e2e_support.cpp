@@ -147,9 +147,14 @@ void Installation::MakeFolder(const std::string& name) {
     folder_ = testkit::ProgramDir() + name;
     Remove();
     CreateDirectoryA(folder_.c_str(), nullptr);
+    CreateDirectoryA(File("skins").c_str(), nullptr);
+    std::ofstream(File("skins\\test.ini"), std::ios::binary) << "[Test]\r\nheader=test.htm\r\ncaption=test.htm\r\nli=test.htm\r\n";
+    std::ofstream(File("skins\\test.htm"), std::ios::binary) << "";
 }
 
 bool Installation::CopyBuilt(const std::string& builtDir, const std::string& file) const {
+    if (file.rfind("skins\\", 0) == 0)
+        for (const char* name : {"skins\\test.ini", "skins\\test.htm"}) DeleteFileA(File(name).c_str());
     std::string from = builtDir;
     if (!from.empty() && from.back() != '\\') from += '\\';
     const size_t slash = file.rfind('\\');

@@ -44,7 +44,9 @@ std::string MeasuredProgramFolder();
 
 // A scratch installation: its own folder with a copy of the program and dv.bin. The folder, its
 // files and the files of its subfolders are removed on destruction (and left-overs of an earlier
-// run before the copy is made).
+// run before the copy is made). Its "skins" folder holds the test skin "Test" (skins\test.ini, whose
+// fragments are empty: pages as without a skin), since the program tells at start when it has no
+// skins; a copy of the built skins ("skins\...") takes its place.
 class Installation {
 public:
     // The program beside the test program; homeAddress replaces the program's home address in the

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <fstream>
 #include <string>
 
 #include "active_form.h"
@@ -275,7 +276,13 @@ TEST_F(FrmMainTest, AFailureOfAnyKindInTheRefreshIsLoggedAndTheRefreshEnds) {
     EXPECT_FALSE(form_->RefreshBusy());
     EXPECT_NE(news::ReadWholeFile(log).find("refresh step: unknown failure\r\n"), std::string::npos);
 
-    // Start-up's first refresh fails at its first step (offline: the stored page is read again).
+    // Start-up's first refresh fails at its first step (offline: the stored page is read again). The
+    // installation has its skin, so start-up has nothing to say about skins.
+    const std::string skins = folder_ + "\\skins";
+    CreateDirectoryA(skins.c_str(), nullptr);
+    std::ofstream(skins + "\\s.ini", std::ios::binary) << "[S]\r\nheader=s.htm\r\ncaption=s.htm\r\nli=s.htm\r\n";
+    std::ofstream(skins + "\\s.htm", std::ios::binary) << "";
+    SaveSetting("Skin", "Active", "S");
     DeleteFileA(log.c_str());
     failures = 1;
     EXPECT_NO_THROW(form_->Form_Load());
@@ -285,6 +292,8 @@ TEST_F(FrmMainTest, AFailureOfAnyKindInTheRefreshIsLoggedAndTheRefreshEnds) {
 
     news::SetUserIdentitySource([] { return std::string("tester"); });
     vbrt::SetFailureLogPath("");
+    for (const char* name : {"\\s.ini", "\\s.htm"}) DeleteFileA((skins + name).c_str());
+    RemoveDirectoryA(skins.c_str());
     DeleteFileA(log.c_str());
     DeleteFileA(news::EntryFilePath(true).c_str());
     DeleteFileA(news::DataFilePath(true).c_str());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,55 @@ int ServedRequests() {
     if (!log) return -1;
     return std::atoi(news::ReadWholeFile(std::string(log) + "\\count.txt").c_str());
 }
+
+// For the life of the object the test prefix's serial port COM1 is a FIFO held open that never
+// sends a byte: a program that reads from the port waits for ever, as on a line that stays silent.
+// The port is made by a shell of the host (Wine starts host programs too) and restored afterwards.
+class SilentPort {
+public:
+    SilentPort() {
+        const char* prefix = std::getenv("WINEPREFIX");
+        if (!prefix) return;
+        fifo_ = std::string(prefix) + "/dravolin_com1.fifo";
+        script_ = std::string(prefix) + "/dravolin_com1.sh";
+        // The port stays while the file "hold" is there (at most five minutes).
+        std::ofstream(e2e::WindowsPath(fifo_ + ".hold"), std::ios::binary) << "";
+        std::ofstream(e2e::WindowsPath(script_), std::ios::binary)
+            << "exec </dev/null >/dev/null 2>&1\n"
+               "port=\"$1/dosdevices/com1\" fifo=\"$2\"\n"
+               "old=$(readlink \"$port\")\n"
+               "rm -f \"$fifo\" \"$fifo.ready\"\n"
+               "mkfifo \"$fifo\" || exit 1\n"
+               "ln -sfn \"$fifo\" \"$port\"\n"
+               "exec 3<>\"$fifo\"\n"
+               "touch \"$fifo.ready\"\n"
+               "n=0\n"
+               "while [ -e \"$fifo.hold\" ] && [ $n -lt 1500 ]; do sleep 0.2; n=$((n + 1)); done\n"
+               "if [ -n \"$old\" ]; then ln -sfn \"$old\" \"$port\"; else rm -f \"$port\"; fi\n"
+               "rm -f \"$fifo\" \"$fifo.hold\" \"$fifo.ready\"\n";
+        std::string command = "/bin/sh " + script_ + " " + prefix + " " + fifo_;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        ready = WaitUntil([&] { return Exists(e2e::WindowsPath(fifo_ + ".ready")); }, 10000);
+    }
+    ~SilentPort() {
+        if (fifo_.empty()) return;
+        DeleteFileA(e2e::WindowsPath(fifo_ + ".hold").c_str());
+        WaitUntil([&] { return !Exists(e2e::WindowsPath(fifo_ + ".ready")); }, 10000);
+        DeleteFileA(e2e::WindowsPath(script_).c_str());
+    }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    bool ready = false;
+
+private:
+    std::string fifo_, script_;
+};
 
 class Program : public e2e::ProgramTest {
 protected:
@@ -181,6 +231,57 @@ TEST_F(Program, TimerRefreshesAfterGoingOnlineButNotWhileAMessageBoxIsOpen) {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return ServedRequests() > before; }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return Page().find("Stránka bola stiahnutá") != std::string::npos; }, 10000)) << Page();
+}
+
+// Skins are files that users pass around: a skin that names a device or a file outside the skins
+// folder is not read. The user gets the skin's error message, the window answers throughout, and
+// nothing of the named file reaches the stored skin.
+TEST_F(Program, ASkinNamingADeviceOrAFileOutsideTheSkinsFolderIsNotRead) {
+    SilentPort port;
+    ASSERT_TRUE(port.ready);
+    for (const char* shipped : {"dravolin.ini", "obrazky.ini"}) DeleteFileA((folder_ + "\\skins\\" + shipped).c_str());
+    std::ofstream(folder_ + "\\skins\\cudzi.ini", std::ios::binary)
+        << "[Von]\r\nheader=..\\tester.bin.pat\r\ncaption=jednoduchy_nadpis.htm\r\nli=jednoduchy_polozka.htm\r\n"
+           "[Zariadenie]\r\nheader=jednoduchy_hlava.htm\r\ncaption=COM1\r\nli=jednoduchy_polozka.htm\r\n"
+           "[Cesta]\r\nheader=jednoduchy_hlava.htm\r\ncaption=jednoduchy_nadpis.htm\r\nli=..\\dv.bin\r\n";
+    news::WatchEntry entry;
+    entry.nazov = "Tajná stránka";
+    entry.url = "http://127.0.233.9/tajne.htm";
+    ASSERT_TRUE(news::WriteEntryFile(folder_ + "\\tester.bin.pat", {entry}));
+    const std::string dvbin = news::ReadWholeFile(folder_ + "\\dv.bin");
+    auto answers = [&] {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    };
+    auto refused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        HWND box = WaitForMessageBox();
+        EXPECT_TRUE(answers()) << "the window does not answer";
+        ASSERT_NE(box, nullptr) << "no message";
+        EXPECT_EQ(e2e::MessageBoxText(box), "Chyba pri čítaní súboru skins.ini");
+        EXPECT_TRUE(e2e::CloseMessageBox(box, GetDlgItem(box, IDOK)));
+        EXPECT_TRUE(answers());
+    };
+
+    // Start-up applies the first skin, which names the entry file beside the skins folder.
+    Start();
+    refused("..\\tester.bin.pat");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "");
+    // The second names the serial port, the third a file beside the folder.
+    PostMessageA(main_, WM_COMMAND, kSkinsBase + 2, 0);
+    refused("COM1");
+    PostMessageA(main_, WM_COMMAND, kSkinsBase + 3, 0);
+    refused("..\\dv.bin");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "header").find("<html>"), 0u) << "stored before the failing file";
+    EXPECT_EQ(dravolin::GetSetting("Skin", "li"), "");
+    EXPECT_EQ(dravolin::GetSetting("Skin", "Active"), "");
+    for (const char* key : {"header", "footer", "caption", "caption-ft", "li"}) {
+        const std::string value = dravolin::GetSetting("Skin", key);
+        EXPECT_EQ(value.find("Tajn"), std::string::npos) << key;
+        EXPECT_TRUE(value.empty() || dvbin.find(value) == std::string::npos) << key;
+    }
+    EXPECT_FALSE(program_->Wait(0));
 }
 
 }  // namespace

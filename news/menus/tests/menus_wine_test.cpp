@@ -15,11 +15,13 @@
 #include "dialogs.h"
 #include "dravolin_settings.h"
 #include "files.h"
+#include "help_file_fixture.h"
 #include "menu_ids.h"
 #include "launch.h"
 #include "news_menus.h"
 #include "online.h"
 #include "settings.h"
+#include "skins.h"
 #include "status_line.h"
 #include "testkit.h"
 
@@ -400,6 +402,121 @@ TEST_F(Menus, AStartWithoutAListedSkinAppliesTheFirst) {
     EXPECT_TRUE(w.calls.empty());
 }
 
+// A host program started the way Wine starts them (it cannot be waited for): true once done says
+// it did its work.
+bool RunOnHost(std::string command, const std::function<bool()>& done) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 200 && !done(); ++i) Sleep(50);
+    return done();
+}
+
+// The host's name of a file or folder of the prefix.
+std::string HostPath(const std::string& path) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return {};
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()))));
+    char* name = unixName(wide.c_str());
+    if (!name) return {};
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Links of the host's file system inside the skins folder (the platform shows them as plain files
+// and folders) that lead out of it are not followed: the skin's error, nothing of the file stored.
+TEST_F(Menus, ASkinFileThatLinksOutOfTheSkinsFolderIsNotRead) {
+    Write(folder + "\\tajne.txt", "TAJNE");
+    CreateDirectoryA((folder + "\\vonku").c_str(), nullptr);
+    Write(folder + "\\vonku\\h.htm", "TAJNE");
+    const std::string host = HostPath(folder);
+    ASSERT_FALSE(host.empty());
+    const std::string fileLink = folder + "\\skins\\odkaz.htm", folderLink = folder + "\\skins\\priecinok";
+    auto exists = [](const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    ASSERT_TRUE(RunOnHost("/bin/ln -s " + host + "/tajne.txt " + host + "/skins/odkaz.htm", [&] { return exists(fileLink); }));
+    ASSERT_TRUE(RunOnHost("/bin/ln -s " + host + "/vonku " + host + "/skins/priecinok", [&] { return exists(folderLink); }));
+    WriteSkins("c.htm");
+    Write(folder + "\\skins\\b.ini", "[Odkaz]\r\nheader=odkaz.htm\r\ncaption=c.htm\r\nli=l.htm\r\n"
+                                       "[Priecinok]\r\nheader=priecinok\\h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n");
+    {
+        TestWindow w;
+        w.menus.FillSkinsMenu();
+        for (const std::string name : {"Odkaz", "Priecinok"}) {
+            SCOPED_TRACE(name);
+            unsigned id = 0;
+            for (const MenuItem* item : w.menus.Model().Skins())
+                if (item->caption == name) id = item->id;
+            ASSERT_NE(id, 0u);
+            dravolin::SaveSetting("Skin", "header", "staré");
+            EXPECT_EQ(AnswerMessageBox([&] { SendMessageA(w.window, WM_COMMAND, id, 0); }), "Chyba pri čítaní súboru skins.ini");
+            EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "staré");
+        }
+    }
+    RunOnHost("/bin/rm -f " + host + "/skins/odkaz.htm " + host + "/skins/priecinok",
+              [&] { return !exists(fileLink) && !exists(folderLink); });
+    for (const char* name : {"\\tajne.txt", "\\vonku\\h.htm"}) DeleteFileA((folder + name).c_str());
+    RemoveDirectoryA((folder + "\\vonku").c_str());
+}
+
+// An installation whose skins went: the user is told once at start which folder it is and what is
+// missing; the skins work as before otherwise (the stored fragments stay, nothing is applied).
+TEST_F(Menus, AStartWithoutItsSkinsOrWithAnIncompleteSkinSaysWhichFolder) {
+    const std::string skins = folder + "\\skins";
+    const std::string picture = "<img src=\"skins/pruh.bmp\">";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"no skins folder", [&] { RemoveDirectoryA(skins.c_str()); }, {"msg " + SkinsMissingText(skins)}},
+        {"no skin in the folder", [&] { CreateDirectoryA(skins.c_str(), nullptr); }, {"msg " + SkinsMissingText(skins)}},
+        {"the active skin's item file went",
+         [&] {
+             WriteSkins("c.htm");
+             DeleteFileA((skins + "\\l.htm").c_str());
+             dravolin::SaveSetting("Skin", "Active", "Druhý");
+         },
+         {"msg " + SkinIncompleteText(skins, "Druhý", "l.htm")}},
+        {"a picture of the active skin went",
+         [&] {
+             WriteSkins("c.htm");
+             dravolin::SaveSetting("Skin", "Active", "Druhý");
+             dravolin::SaveSetting("Skin", "header", "<body>" + picture);
+         },
+         {"msg " + SkinIncompleteText(skins, "Druhý", "pruh.bmp")}},
+        {"the first skin applied at start lacks its picture",
+         [&] {
+             WriteSkins("c.htm");
+             Write(skins + "\\h.htm", "<body>" + picture + "<dravolin-middle></body>");
+         },
+         {"obnov skn", "msg " + SkinIncompleteText(skins, "Prvý", "pruh.bmp")}},
+        {"whole", [&] {
+             WriteSkins("c.htm");
+             Write(skins + "\\h.htm", "<body>" + picture + "<dravolin-middle></body>");
+             Write(skins + "\\pruh.bmp", "BM");
+         },
+         {"obnov skn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vbrt::DeleteApplicationSettings(dravolin::kApplicationName);
+        c.prepare();
+        TestWindow w;
+        const auto texts = AnswerMessageBoxes([&] { w.menus.ApplyFirstSkinUnlessOneIsActive(); });
+        EXPECT_EQ(w.calls, c.calls);
+        EXPECT_EQ(texts.size(), c.calls.size() - (c.calls.front() == "obnov skn"));
+        for (const char* name : {"\\a.ini", "\\h.htm", "\\c.htm", "\\l.htm", "\\pruh.bmp"}) DeleteFileA((skins + name).c_str());
+    }
+}
+
 TEST_F(Menus, StoredToggles) {
     TestWindow w;
     w.menus.OnCommand(kOntop);  // the window's own switch
@@ -583,6 +700,52 @@ TEST_F(Menus, HelpOpensTheProgramsHelpFileInTheHelpViewer) {
         CloseHandle(handle);
     }
     EXPECT_EQ(HelpCommandLine("C:\\Program Files\\Dravolin\\help\\dravolin.CHM").substr(0, 1), "\"");
+    vbrt::app::SetHelpFile("");
+}
+
+// A help file that the viewer cannot show whole is not handed to it, and the user is told which
+// file is wrong; a viewer that ends without showing anything is reported too ("Obsah" and F1).
+TEST_F(Menus, AHelpFileThatCannotBeShownIsNamedInAMessage) {
+    std::string real = std::string("Z:") + HELP_FILE;
+    std::replace(real.begin(), real.end(), '/', '\\');
+    const std::string chm = news::ReadWholeFile(real);
+    ASSERT_GT(chm.size(), 1000u);
+    struct Case {
+        const char* what;
+        std::string bytes;  // "-" for no file
+        HelpProblem problem;
+    } cases[] = {
+        {"missing", "-", HelpProblem::Missing},
+        {"empty", "", HelpProblem::Empty},
+        {"not a help file", "<html><body>Pomoc</body></html>", HelpProblem::NotHelp},
+        {"cut in its content", chm.substr(0, chm.size() / 2), HelpProblem::Damaged},
+        // Whole in its structure, but without the pages a viewer needs: the viewer ends at once.
+        {"without pages", helptest::SmallHelpFile().bytes, HelpProblem::NotShown},
+    };
+    const std::string file = folder + "\\pomoc.chm";
+    TestWindow w;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(file.c_str());
+        if (c.bytes != "-") Write(file, c.bytes);
+        vbrt::app::SetHelpFile(file);
+        w.calls.clear();
+        const MSG f1{w.window, WM_KEYDOWN, VK_F1, 0, 0, {}};
+        const auto texts = AnswerMessageBoxes([&] {
+            if (++n % 2) w.menus.OnCommand(kHContents);
+            else w.menus.OnShortcutKey(f1);
+            // The viewer's end is noticed by a timer.
+            for (int i = 0; i < 300 && g_answered.empty() && c.problem == HelpProblem::NotShown; ++i) {
+                MSG m;
+                while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+                Sleep(50);
+            }
+        });
+        EXPECT_EQ(texts, std::vector<std::string>{HelpProblemText(c.problem, file, HelpViewer())});
+        EXPECT_EQ(testkit::WaitForWindow("Dravolin - pomocník", 500), nullptr) << "the viewer showed the file";
+    }
+    DeleteFileA(file.c_str());
     vbrt::app::SetHelpFile("");
 }
 

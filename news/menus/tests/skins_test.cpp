@@ -118,3 +118,30 @@ TEST(ChooseSkin, ByCaptionOrTheFirstWhenNoneIsActive) {
     EXPECT_FALSE(ChooseSkin(files, "Z", 1, true).has_value());
     EXPECT_FALSE(ChooseSkin({}, "A", 0, true).has_value());
 }
+
+// A name from a description file is opened only when it can name nothing but a file below the
+// skins folder: no device, no drive, no way up, no stream.
+TEST(SkinFile, OnlyPlainNamesBelowTheFolderAreOpened) {
+    for (const char* plain : {"hlava.htm", "obrázky/pruh.bmp", "tmavý\\nadpis.htm", "console.htm", "com10.htm",
+                              "lpt.htm", "nul1.htm", "x.htm.", "a..b.htm", "CONFIG.htm"})
+        EXPECT_TRUE(PlainSkinFileName(plain)) << plain;
+    for (const char* refused : {"", "COM1", "com1.htm", "Com9 .htm", "sub\\lpt1", "NUL", "aux.bmp", "con", "prn.txt",
+                                "CONOUT$", "conin$.htm", "COM0", "..\\jan.bin.pat", "../dv.bin", "sub\\..\\..\\x",
+                                ".", "a\\.\\b", ". .\\x", "\\x.htm", "/x.htm", "C:\\x.htm", "C:x.htm", "x.htm:stream",
+                                "\\\\server\\share\\x", "a\\\\b", "sub\\", "*.htm", "x?.htm", "a\"b", "a<b", "a>b", "a|b",
+                                "a\tb", "a\x01"})
+        EXPECT_FALSE(PlainSkinFileName(refused)) << refused;
+}
+
+TEST(SkinFile, TheFilesASkinNeedsAreItsFragmentsAndThePicturesTheyShowFromTheFolder) {
+    EXPECT_EQ(SkinPictures("<img src=\"skins/obrazky_pruh.bmp\" width=256><IMG SRC=Skins\\list.bmp>"
+                           "<body background='skins/pozadie.bmp'><img src=\"http://x/skins/y.bmp\">"
+                           "<img data-src=\"skins/nie.bmp\"><img src=\"obr/skins/nie.bmp\"><img src=skins/>"),
+              (std::vector<std::string>{"obrazky_pruh.bmp", "list.bmp", "pozadie.bmp"}));
+
+    SkinSection section{"Obrázkový", "hlava.htm", "nadpis.htm", "polozka.htm", std::nullopt};
+    EXPECT_EQ(SkinFilesNeeded(section, {"<img src=skins/pruh.bmp>", "", "<img src=\"skins/PRUH.bmp\"><img src=skins/list.bmp>"}),
+              (std::vector<std::string>{"hlava.htm", "nadpis.htm", "polozka.htm", "pruh.bmp", "list.bmp"}));
+    section.semili = "hlava.htm";
+    EXPECT_EQ(SkinFilesNeeded(section, {}), (std::vector<std::string>{"hlava.htm", "nadpis.htm", "polozka.htm"}));
+}
