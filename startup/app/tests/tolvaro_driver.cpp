@@ -139,7 +139,12 @@ void TolvaroWindow::PostClickTab(int index) {
     PostMessageA(window, WM_LBUTTONUP, 0, Point(at.x, at.y));
 }
 
-int TolvaroWindow::TabIndex() const { return static_cast<int>(SendMessageA(tab_, TCM_GETCURSEL, 0, 0)); }
+// -1 when the window does not answer within 20 s: a test that asks a hung window fails, never waits.
+int TolvaroWindow::TabIndex() const {
+    DWORD_PTR index = static_cast<DWORD_PTR>(-1);
+    if (!SendMessageTimeoutA(tab_, TCM_GETCURSEL, 0, 0, SMTO_NORMAL, 20000, &index)) return -1;
+    return static_cast<int>(index);
+}
 
 std::vector<Row> TolvaroWindow::Rows() const {
     std::vector<Row> rows;

@@ -241,6 +241,18 @@ bool Answers(HWND window, DWORD ms) {
     return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, ms, &ignored) != 0;
 }
 
+// The window answers throughout and comes to show the tab. A posted click is handled after any
+// message sent meanwhile, so one answer alone does not mean the click was taken.
+bool AnswersOnTab(TolvaroWindow& window, int tab, DWORD ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= ms || !Answers(window.main(), ms - spent)) return false;
+        if (window.TabIndex() == tab) return true;
+        Sleep(20);
+    }
+}
+
 void ExpectCounters(TolvaroWindow& window, const Oracle& oracle) {
     EXPECT_EQ(window.Count(), "Count: " + std::to_string(TopLevelCount(window.Rows())));
     EXPECT_EQ(window.Total(),
@@ -706,8 +718,7 @@ TEST(Tolvaro, EntriesNamingDevicesOrPipesNeverStopTheWindow) {
     }
 
     window.PostClickTab(tolvaro::kTabRegistry);
-    ASSERT_TRUE(Answers(window.main(), 20000)) << "the Registry tab waits for a device";
-    EXPECT_EQ(window.TabIndex(), tolvaro::kTabRegistry);
+    ASSERT_TRUE(AnswersOnTab(window, tolvaro::kTabRegistry, 20000)) << "the Registry tab waits for a device";
     ExpectEntry(window, "Tolvaro E2E Port", kRunLocation, PlainDetails("COM1"));
     ExpectEntry(window, "Tolvaro E2E Pipe", kRunLocation, PlainDetails(pipeName));
     ExpectEntry(window, "Tolvaro E2E Port Path", kRunLocation, PlainDetails(dir + "\\com1.exe /x"));
@@ -724,7 +735,7 @@ TEST(Tolvaro, EntriesNamingDevicesOrPipesNeverStopTheWindow) {
     fixture::BlockingFifo fifoLink(userStartup + "\\Tolvaro E2E Fifo.lnk");
     ASSERT_TRUE(fifoLink.ok());
     window.PostClickTab(tolvaro::kTabFolders);
-    ASSERT_TRUE(Answers(window.main(), 20000)) << "the Startup folders tab waits for a FIFO";
+    ASSERT_TRUE(AnswersOnTab(window, tolvaro::kTabFolders, 20000)) << "the Startup folders tab waits for a FIFO";
     ExpectEntry(window, "Tolvaro E2E Fifo", userStartup, PlainDetails(" "));
 
     window.ClickButton("Close");
