@@ -305,18 +305,11 @@ TEST(OsetriLi, ShortenedItemsUseTheShortItemTemplate) {
                                                      std::string(40, 'b') + "</span><li>short ");
     s.skin.shortItem = "<li><dravolin-li1>...";
     EXPECT_EQ(Render(body, "", "<li>short ", s), "\r\n<li type=circle>aaaaaaaaaaaa...<li>short ");
-}
 
-// A long item is shortened only in the shortened kinds of block: 5 (only new items; with "Iba nové"
-// off it shows every item, as 6 does) and 6 (all items). The calendar (0), the kinds that are not
-// shortened (1, 2) and a block without a digit show it whole.
-TEST(OsetriLi, OnlyTheShortenedKindsOfBlockShortenALongItem) {
-    auto s = TestSkin();
-    s.skin.caption = "";
-    s.skin.captionFooter = "";
-    s.itemLimit = 10;
-    s.skin.shortItem = "<li><dravolin-li1>...";
-    const std::string rest(40, 'b'), item = std::string(12, 'a') + " " + rest;
+    // Only the shortened kinds of block shorten: 5 (only new items; with "Iba nové" off it shows
+    // every item, as 6 does) and 6 (all items). The calendar (0), the kinds that are not shortened
+    // (1, 2) and a block without a digit show the item whole.
+    const std::string rest(40, 'b');
     for (const bool newOnly : {false, true}) {
         s.newOnly = newOnly;
         for (const char digit : {'0', '1', '2', '5', '6', '\0'}) {
