@@ -51,27 +51,33 @@ namespace {
 
 enum class ReadResult { Read, Missing, Failed };
 
-ReadResult ReadAll(const std::string& path, std::string& bytes) {
+ReadResult ReadAll(const std::string& path, std::string& bytes, FileFailure* failure) {
     bytes.clear();
-    errno = 0;
+    ClearRuntimeFailure();
     File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    if (!f) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        if (failure) *failure = RuntimeFailure(path, true);
+        return ReadResult::Failed;
+    }
     char buf[65536];
     size_t got;
     while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, got);
-    return std::ferror(f.get()) ? ReadResult::Failed : ReadResult::Read;
+    if (!std::ferror(f.get())) return ReadResult::Read;
+    if (failure) *failure = RuntimeFailure(path, true);
+    return ReadResult::Failed;
 }
 
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
     std::string bytes;
-    if (ReadAll(path, bytes) != ReadResult::Read) return std::nullopt;
+    if (ReadAll(path, bytes, nullptr) != ReadResult::Read) return std::nullopt;
     return bytes;
 }
 
-bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
-    const ReadResult r = ReadAll(path, bytes);
+bool ReadFileIfPresent(const std::string& path, std::string& bytes, FileFailure* failure) {
+    const ReadResult r = ReadAll(path, bytes, failure);
     if (r == ReadResult::Failed) bytes.clear();
     return r != ReadResult::Failed;
 }
@@ -88,24 +94,39 @@ int32_t FileSizeIfExists(std::string_view path) {
     return size > 0 ? static_cast<int32_t>(size) : 0;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, FileFailure* failure) {
     const std::string temp = path + ".new";
+    FileFailure why;
+    // Why is taken at the first step that fails, before anything else can change errno; the user
+    // knows the file by its own name, not by the temporary one.
+    auto failed = [&](FileFailure cause) {
+        cause.path = path;
+        if (failure) *failure = std::move(cause);
+        return false;
+    };
     {
+        ClearRuntimeFailure();
         File f(std::fopen(temp.c_str(), "wb"));
-        if (!f) return false;
+        if (!f) return failed(RuntimeFailure(path, false));
+        ClearRuntimeFailure();
         bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() &&
                        std::fflush(f.get()) == 0 && FlushToDisk(f.get());
+        if (!written) why = RuntimeFailure(path, false);
+        ClearRuntimeFailure();
         // Closed before it is removed: Windows does not delete a file that is still open, and a
         // half-written copy would stay behind on a full disk.
-        if (std::fclose(f.release()) != 0) written = false;
+        if (std::fclose(f.release()) != 0 && written) {
+            why = RuntimeFailure(path, false);
+            written = false;
+        }
         if (!written) {
             std::remove(temp.c_str());
-            return false;
+            return failed(std::move(why));
         }
     }
-    if (!MoveOver(temp, path)) {
+    if (!MoveOver(temp, path, why)) {
         std::remove(temp.c_str());
-        return false;
+        return failed(std::move(why));
     }
     return true;
 }

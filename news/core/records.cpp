@@ -1,5 +1,6 @@
 #include "records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files.h"
@@ -137,7 +138,11 @@ bool KeepDamagedFile(const std::string& path, std::string_view bytes, size_t who
         }
         std::string unreadable;
         if (!ReadFileIfPresent(kept, unreadable)) continue;  // there, but not to be read: not ours to replace
-        if (!ReplaceFileContents(kept, bytes)) return false;
+        FileFailure failure;
+        if (!ReplaceFileContents(kept, bytes, &failure)) {
+            NoteFileFailure(failure);
+            return false;
+        }
         if (Notice()) Notice()(DamagedFile{path, kept, wholeRecords});
         return true;
     }
@@ -148,7 +153,11 @@ template <typename Record>
 bool ReadForRewrite(const std::string& path, std::vector<Record>& records,
                     std::vector<Record> (*decode)(std::string_view, bool&)) {
     std::string bytes;
-    if (!ReadFileIfPresent(path, bytes)) return false;
+    FileFailure failure;
+    if (!ReadFileIfPresent(path, bytes, &failure)) {
+        NoteFileFailure(failure);
+        return false;
+    }
     bool reachedEnd = true;
     std::vector<Record> decoded = decode(bytes, reachedEnd);
     if (!reachedEnd && !KeepDamagedFile(path, bytes, decoded.size())) return false;
@@ -258,19 +267,87 @@ std::string DamagedFileMessage(const DamagedFile& file, bool plainWords) {
 
 void SetDamagedFileNotice(std::function<void(const DamagedFile&)> notice) { Notice() = std::move(notice); }
 
+namespace {
+
 // A file of more records than a reader takes would read back as damaged, so such a write is refused.
+bool WriteRecords(const std::string& path, size_t count, const std::string& bytes) {
+    FileFailure failure{path, false, FileFailureCause::TooManyRecords, ""};
+    if (count <= kMaxRecords && ReplaceFileContents(path, bytes, &failure)) return true;
+    NoteFileFailure(failure);
+    return false;
+}
+
+FileFailures*& Innermost() {
+    static FileFailures* innermost = nullptr;
+    return innermost;
+}
+
+std::string_view CauseWords(FileFailureCause cause) {
+    switch (cause) {
+        case FileFailureCause::DiskFull: return "na disku nie je dosť miesta";
+        case FileFailureCause::ReadOnly: return "súbor je iba na čítanie alebo k nemu nie je povolený prístup";
+        case FileFailureCause::InUse: return "súbor práve používa iný program";
+        case FileFailureCause::TooManyRecords: return "mal by viac ako 32767 záznamov";
+        case FileFailureCause::Other: break;
+    }
+    return "";
+}
+
+// The system's words without the blanks, line ends and full stop they may end with.
+std::string_view Trimmed(std::string_view words) {
+    while (!words.empty() && (static_cast<unsigned char>(words.back()) <= ' ' || words.back() == '.')) words.remove_suffix(1);
+    return words;
+}
+
+}  // namespace
+
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records) {
-    if (records.size() > kMaxRecords) return false;
     std::string bytes;
-    for (const auto& r : records) AppendStoreRecord(bytes, r);
-    return ReplaceFileContents(path, bytes);
+    if (records.size() <= kMaxRecords)
+        for (const auto& r : records) AppendStoreRecord(bytes, r);
+    return WriteRecords(path, records.size(), bytes);
 }
 
 bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries) {
-    if (entries.size() > kMaxRecords) return false;
     std::string bytes;
-    for (const auto& e : entries) AppendWatchEntry(bytes, e);
-    return ReplaceFileContents(path, bytes);
+    if (entries.size() <= kMaxRecords)
+        for (const auto& e : entries) AppendWatchEntry(bytes, e);
+    return WriteRecords(path, entries.size(), bytes);
+}
+
+FileFailures::FileFailures() : outer_(Innermost()) { Innermost() = this; }
+
+FileFailures::~FileFailures() { Innermost() = outer_; }
+
+void NoteFileFailure(const FileFailure& failure) {
+    FileFailures* list = Innermost();
+    if (!list) return;
+    for (const FileFailure& f : list->list_)
+        if (f.path == failure.path && f.reading == failure.reading && f.cause == failure.cause) return;
+    list->list_.push_back(failure);
+}
+
+std::string FileFailureMessage(std::string_view heading, const std::vector<FileFailure>& failures, bool plainWords) {
+    const auto words = [plainWords](std::string_view text) {
+        return plainWords ? StripDiacritics(text) : std::string(text);
+    };
+    std::string text = words(heading) + "\r\n";
+    std::vector<std::string_view> files;
+    for (const FileFailure& f : failures) {
+        text += words("\r\nSúbor „") + std::string(FileName(f.path)) +
+                words(f.reading ? "“ sa nedá prečítať: " : "“ sa nedá zapísať: ");
+        if (f.cause != FileFailureCause::Other) {
+            text += words(CauseWords(f.cause));
+        } else if (!Trimmed(f.systemReason).empty()) {
+            text += words("systém hlási: ") + std::string(Trimmed(f.systemReason));
+        } else {
+            text += words("systém nehlási prečo");
+        }
+        text += ".\r\n" + f.path + "\r\n";
+        if (std::find(files.begin(), files.end(), f.path) == files.end()) files.push_back(f.path);
+    }
+    text += words(files.size() > 1 ? "\r\nSúbory zostali také, aké boli." : "\r\nSúbor zostal taký, aký bol.");
+    return text;
 }
 
 }  // namespace news

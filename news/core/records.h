@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dates.h"
+#include "files.h"
 
 namespace news {
 
@@ -84,5 +85,33 @@ void SetDamagedFileNotice(std::function<void(const DamagedFile& file)> notice);
 // Both refuse (false, the file left as it was) more than kMaxRecords records.
 bool WriteStoreFile(const std::string& path, const std::vector<StoreRecord>& records);
 bool WriteEntryFile(const std::string& path, const std::vector<WatchEntry>& entries);
+
+// The record files that one action of the user (a refresh, a command of the entry editor) could
+// not read for a rewrite or could not write, so that the action tells the user once, at its end,
+// whatever code of it wrote. While one is open, every failure of ReadStoreFileForRewrite,
+// ReadEntryFileForRewrite (a damaged file's copy included), WriteStoreFile and WriteEntryFile, and
+// so of the store's writes, is noted in the innermost one, each file and cause once. Without an
+// open one a failure is only returned. GUI thread only.
+class FileFailures {
+public:
+    FileFailures();
+    ~FileFailures();
+    FileFailures(const FileFailures&) = delete;
+    FileFailures& operator=(const FileFailures&) = delete;
+    const std::vector<FileFailure>& list() const { return list_; }
+
+private:
+    friend void NoteFileFailure(const FileFailure& failure);
+    FileFailures* outer_;
+    std::vector<FileFailure> list_;
+};
+// Notes a failure in the innermost open FileFailures (nothing when none is open).
+void NoteFileFailure(const FileFailure& failure);
+
+// What the user is told of files an action could not read or write, in Slovak: the heading (what
+// did not happen), each file's name with what failed and why, its full path, and that the files
+// stayed as they were. With plainWords the message's own words lose their diacritics; file names,
+// paths and the system's own words are never changed.
+std::string FileFailureMessage(std::string_view heading, const std::vector<FileFailure>& failures, bool plainWords);
 
 }  // namespace news

@@ -8,6 +8,7 @@
 #include "dates.h"
 #include "dispatch_guard.h"
 #include "dravolin_settings.h"
+#include "editor_actions.h"
 #include "files.h"
 #include "frm_main.h"
 #include "frm_main_seams.h"
@@ -44,6 +45,11 @@ private:
     bool &busy_, &full_, &mail_;
     std::function<void()> atEnd_;
 };
+
+// Said once at the end of a refresh that could not read or write the store or another record file
+// (the items it showed count as new again at the next refresh: the comparison copies were not kept).
+constexpr char kRefreshNotSaved[] =
+    "Pri obnovení sa nepodarilo uložiť údaje, preto sa pri ďalšom obnovení môžu tie isté položky znova ukázať ako nové.";
 
 // A step's failure, of whatever kind, is skipped (and logged): the refresh always comes to its end.
 template <typename F>
@@ -97,6 +103,9 @@ void FrmMain::Refresh(std::string& mode) {
         EnableRefreshMenus(true);
         if (online) PlayNewsSound(2);
     });
+    // Every record file this refresh cannot read or write (each page's copy, the comparison copies,
+    // the exchange's files) is told once, at its end.
+    news::FileFailures failures;
     const bool shorten = GetSettingBool("Options", "skrat300", true);
     PlayMailSound(0);
     PlayNewsSound(0);
@@ -258,6 +267,8 @@ void FrmMain::Refresh(std::string& mode) {
             Form_Resize();
         }
     });
+    // Still busy while the box is open: a timer's refresh does not start under it.
+    Step([&] { editor::TellFileFailures(kRefreshNotSaved, failures.list()); });
 }
 
 }  // namespace dravolin

@@ -134,6 +134,8 @@ TEST(NotesBlock, CategoryVisibilityAndSecrets) {
     EXPECT_EQ(shownKeys(Context(true, {{"Heslá", false}, {"Linky", false}})), "1Linky;1Dôležité;7;1Iné;");
     // Without it, unticked categories hide; untracked, numbered and important ones stay.
     EXPECT_EQ(shownKeys(Context(false, {{"Hesla", false}, {"Linky", false}})), "1Dôležité;7;1Iné;");
+    // An important note shows even while its own category's item is unticked.
+    EXPECT_EQ(shownKeys(Context(false, {{"Dôležité", false}, {"Iné", false}})), "1Linky;1Dôležité;7;");
     // Secrets show, unscrambled, only while their item is ticked.
     const NotesContext ticked = Context(false, {{"Hesla", true}});
     EXPECT_EQ(shownKeys(ticked), "1Heslá;1Linky;1Dôležité;7;1Iné;");

@@ -217,8 +217,13 @@ TEST(RecordFiles, AWriteOfMoreRecordsThanAReaderTakesIsRefusedAndTheFileStays) {
     ASSERT_TRUE(WriteEntryFile(entries, {SampleEntry()}));
     const std::string storeBytes = *ReadFileBytes(stores), entryBytes = *ReadFileBytes(entries);
 
-    EXPECT_FALSE(WriteStoreFile(stores, std::vector<StoreRecord>(kMaxRecords + 1, {"k", "v"})));
-    EXPECT_FALSE(WriteEntryFile(entries, std::vector<WatchEntry>(kMaxRecords + 1, SampleEntry())));
+    {
+        FileFailures failures;
+        EXPECT_FALSE(WriteStoreFile(stores, std::vector<StoreRecord>(kMaxRecords + 1, {"k", "v"})));
+        EXPECT_FALSE(WriteEntryFile(entries, std::vector<WatchEntry>(kMaxRecords + 1, SampleEntry())));
+        EXPECT_EQ(failures.list(), (std::vector<FileFailure>{{stores, false, FileFailureCause::TooManyRecords, ""},
+                                                             {entries, false, FileFailureCause::TooManyRecords, ""}}));
+    }
     EXPECT_EQ(*ReadFileBytes(stores), storeBytes);
     EXPECT_EQ(*ReadFileBytes(entries), entryBytes);
 

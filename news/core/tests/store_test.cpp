@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -136,20 +138,128 @@ TEST_F(StoreTest, ShorterValueLeavesNoTraceAndNoTemporaryFile) {
 TEST_F(StoreTest, FailedWriteKeepsTheOldStore) {
     SeedUserStore({{"k", "old"}});
     std::filesystem::create_directory(DataFilePath(true) + ".new");  // the temporary file cannot be made
+    FileFailures failures;
     EXPECT_FALSE(StorePut(true, "k", "new"));
     EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k", "old"}}));
+    // Named by the store, not by its temporary file.
+    ASSERT_EQ(failures.list().size(), 1u);
+    EXPECT_EQ(failures.list()[0].path, DataFilePath(true));
+    EXPECT_FALSE(failures.list()[0].reading);
+#ifndef _WIN32
+    EXPECT_EQ(failures.list()[0].cause, FileFailureCause::Other);
+    EXPECT_EQ(failures.list()[0].systemReason, "Is a directory");
+#endif
 }
 
-#ifndef _WIN32
-TEST_F(StoreTest, AFullDiskKeepsTheOldStoreAndLeavesNoTemporaryFile) {
-    SeedUserStore({{"k", "old"}});
-    const std::string temp = DataFilePath(true) + ".new";
-    std::filesystem::create_symlink("/dev/full", temp);  // every write there fails: no space left
-    EXPECT_FALSE(StorePut(true, "k", std::string(100000, 'n')));
-    EXPECT_EQ(UserRecords(), (std::vector<StoreRecord>{{"k", "old"}}));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
-}
+// A store that cannot be written, made so for real: the write says why, the store keeps its bytes
+// and no temporary file stays behind.
+TEST_F(StoreTest, AStoreThatCannotBeWrittenSaysWhyAndKeepsItsBytes) {
+    const std::string path = DataFilePath(true), temp = path + ".new";
+    struct Case {
+        const char* how;
+        std::function<void()> make, undo;
+        FileFailure expected;
+    };
+#ifdef _WIN32
+    // The full disk's folder (see CMakeLists.txt) holds the store there: its temporary file is a
+    // link to /dev/full.
+    const std::string fullDisk = std::string(FULL_DISK_FOLDER) + kPathSeparator + "jan.bin";
+    HANDLE held = INVALID_HANDLE_VALUE;
+    auto hold = [&](DWORD sharing) {
+        return [&, sharing] { held = CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr); };
+    };
+    auto release = [&] { CloseHandle(held); };
+    const Case cases[] = {
+        {"the read-only attribute", [&] { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY); },
+         [&] { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); }, {path, false, FileFailureCause::ReadOnly, ""}},
+        {"held open without sharing", hold(0), release, {path, true, FileFailureCause::InUse, ""}},
+        {"held open for reading, not for replacing", hold(FILE_SHARE_READ), release, {path, false, FileFailureCause::InUse, ""}},
+        {"a full disk", [&] { SetProgramFolder(FULL_DISK_FOLDER); }, [&] { SetProgramFolder(dir.path()); },
+         {fullDisk, false, FileFailureCause::DiskFull, ""}},
+    };
+#else
+    const Case cases[] = {
+        // Every write there fails: no space left on the device.
+        {"a full disk", [&] { std::filesystem::create_symlink("/dev/full", temp); }, [] {},
+         {path, false, FileFailureCause::DiskFull, ""}},
+    };
 #endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string& store = c.expected.path;
+#ifdef _WIN32
+        if (store != path) {
+            // Wine gives a device no attributes; the folder's listing shows the link.
+            WIN32_FIND_DATAA found;
+            const HANDLE link = FindFirstFileA((store + ".new").c_str(), &found);
+            if (link == INVALID_HANDLE_VALUE) {
+                ADD_FAILURE() << "no link to /dev/full: run the test through ctest";
+                continue;
+            }
+            FindClose(link);
+        }
+#endif
+        // Written in place: a replacement would go through the temporary file.
+        std::string before;
+        AppendStoreRecord(before, {"k", "old"});
+        std::ofstream(store, std::ios::binary) << before;
+        c.make();
+        {
+            FileFailures failures;
+            EXPECT_FALSE(StorePutAll(true, {{"k", std::string(70000, 'n')}, {"other", "o"}}));
+            EXPECT_EQ(failures.list(), std::vector<FileFailure>{c.expected});
+        }
+        c.undo();
+        EXPECT_TRUE(ReadFileBytes(store) == before);  // not printed: 70 kB
+        if (store == path) EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
+    }
+}
+
+// Failures go to the innermost open list, each file and cause once, and nowhere when none is open.
+TEST_F(StoreTest, FailuresAreNotedInTheInnermostOpenListOnceEach) {
+    SeedUserStore({{"k", "old"}});
+    std::filesystem::create_directory(DataFilePath(true) + ".new");
+    EXPECT_FALSE(StorePut(true, "k", "unnoted"));
+    FileFailures outer;
+    {
+        FileFailures inner;
+        EXPECT_FALSE(CompactStore());
+        EXPECT_EQ(inner.list().size(), 1u);
+    }
+    EXPECT_TRUE(outer.list().empty());
+    const std::string nowhere = EntryFilePath(true) + std::string(1, kPathSeparator) + "x";
+    EXPECT_FALSE(WriteEntryFile(nowhere, {}));
+    for (const char* value : {"a", "b", "c"}) EXPECT_FALSE(StorePut(true, "k", value));
+    ASSERT_EQ(outer.list().size(), 2u);
+    EXPECT_EQ(outer.list()[0].path, nowhere);
+    EXPECT_EQ(outer.list()[1].path, DataFilePath(true));
+}
+
+TEST(FileFailureMessage, NamesEachFileWhatFailedAndWhy) {
+    const std::string folder = std::string("C:") + kPathSeparator + "Dravolín" + kPathSeparator;
+    const std::string store = folder + "Kováč.bin", entries = folder + "Kováč.bin.pat";
+    const std::pair<FileFailure, const char*> causes[] = {
+        {{store, false, FileFailureCause::DiskFull, ""}, "sa nedá zapísať: na disku nie je dosť miesta."},
+        {{store, false, FileFailureCause::ReadOnly, ""},
+         "sa nedá zapísať: súbor je iba na čítanie alebo k nemu nie je povolený prístup."},
+        {{store, true, FileFailureCause::InUse, ""}, "sa nedá prečítať: súbor práve používa iný program."},
+        {{store, false, FileFailureCause::TooManyRecords, ""}, "sa nedá zapísať: mal by viac ako 32767 záznamov."},
+        {{store, false, FileFailureCause::Other, "Sector not found.\r\n"}, "sa nedá zapísať: systém hlási: Sector not found."},
+        {{store, false, FileFailureCause::Other, ""}, "sa nedá zapísať: systém nehlási prečo."},
+    };
+    for (const auto& [failure, words] : causes) {
+        EXPECT_EQ(FileFailureMessage("Zmeny sa neuložili.", {failure}, false),
+                  "Zmeny sa neuložili.\r\n\r\nSúbor „Kováč.bin“ " + std::string(words) + "\r\n" + store +
+                      "\r\n\r\nSúbor zostal taký, aký bol.");
+    }
+    // Two files; without diacritics only the message's own words lose them.
+    EXPECT_EQ(FileFailureMessage("Zmeny sa neuložili.",
+                                 {{store, true, FileFailureCause::InUse, ""}, {entries, false, FileFailureCause::Other, "Čudná chyba"}},
+                                 true),
+              "Zmeny sa neulozili.\r\n\r\nSubor „Kováč.bin“ sa neda precitat: subor prave pouziva iny program.\r\n" + store +
+                  "\r\n\r\nSubor „Kováč.bin.pat“ sa neda zapisat: system hlasi: Čudná chyba.\r\n" + entries +
+                  "\r\n\r\nSubory zostali take, ake boli.");
+}
 
 TEST_F(StoreTest, SharedStoreIsNeverMarked) {
     ASSERT_TRUE(WriteStoreFile(DataFilePath(false), {{"intro", "<html>"}}));
@@ -394,10 +504,14 @@ TEST_F(StoreTest, AnEarlierKeptCopyIsNeverOverwritten) {
     const std::string third = StoreBytes({{"a", "1"}}) + "third damage";
     ASSERT_TRUE(ReplaceFileContents(DataFilePath(true), third));
     std::filesystem::create_directory(DataFilePath(true) + ".poskodeny3.new");  // the copy cannot be made
+    FileFailures failures;
     EXPECT_FALSE(StorePut(true, "a", "4"));
     EXPECT_FALSE(CompactStore());
     EXPECT_EQ(ReadFileBytes(DataFilePath(true)), third);
     EXPECT_EQ(notices.told.size(), 2u);
+    // The user learns which file could not be written: the copy.
+    ASSERT_EQ(failures.list().size(), 1u);
+    EXPECT_EQ(failures.list()[0].path, DataFilePath(true) + ".poskodeny3");
 }
 
 TEST_F(StoreTest, AStoreThatCannotBeReadIsNotRewritten) {

@@ -18,6 +18,7 @@
 #include "dravolin_settings.h"
 #include "editor_actions.h"
 #include "files.h"
+#include "host.h"
 #include "htmlview_control.h"
 #include "main_window.h"
 #include "page_events.h"
@@ -571,6 +572,113 @@ TEST_F(EditorTest, RightClickMenusOnLinksAndSelections) {
     w.SetEditor(true);
     EXPECT_FALSE(doc.DispatchContextMenu(doc.links()[0]));
     EXPECT_EQ(ClipboardText(), "before");
+}
+
+// The message boxes of the program's host: those that name files (a damaged file, a file that could
+// not be written) go there, past the window's stripping of diacritics.
+struct RecordingHost final : Host {
+    RecordingHost() { SetHost(this); }
+    ~RecordingHost() override { SetHost(nullptr); }
+    int MsgVerbatim(const std::string& text, unsigned) override {
+        told.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> told;
+};
+
+// An entry file that cannot be read or written, made so for real (the read-only attribute; the
+// file held open by another program, here the test, without sharing or for reading only): adding a
+// page or a mailbox, deleting and saving an entry each say that they could not, naming the file and
+// why, once; the file keeps its bytes, and what the user typed stays on the page.
+TEST_F(EditorTest, ChangesThatCannotBeSavedSaySoAndTheFileKeepsItsBytes) {
+    TestWindow& w = *window_;
+    RecordingHost host;
+    const std::string path = news::EntryFilePath(true);
+    ASSERT_TRUE(news::WriteEntryFile(path, {Entry("A", "http://a.sk/"), Entry("jan@a.sk", "http://pop.a.sk/")}));
+    const std::string bytes = EntryBytes();
+    struct Case {
+        const char* how;
+        bool readOnly;
+        int sharing;  // of the test's handle; -1: not held
+        std::string words;
+    } cases[] = {
+        {"read-only", true, -1, "“ sa nedá zapísať: súbor je iba na čítanie alebo k nemu nie je povolený prístup."},
+        {"held without sharing", false, 0, "“ sa nedá prečítať: súbor práve používa iný program."},
+        {"held for reading only", false, FILE_SHARE_READ, "“ sa nedá zapísať: súbor práve používa iný program."},
+    };
+    auto told = [&](const char* heading, const std::string& words) {
+        return std::string(heading) + "\r\n\r\nSúbor „tester.bin.pat" + words + "\r\n" + path +
+               "\r\n\r\nSúbor zostal taký, aký bol.";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        w.SetEditor(true);
+        FillEditPage(w);
+        // Opening an entry needs the file readable: the entry page is taken before the file is held.
+        if (c.sharing != 0) {
+            w.ClickLink("dravolin:edituj:1");
+            w.Fill("nazov", "B");
+        }
+        // Undone however the case ends: a file left read-only would spoil every later test.
+        struct Made {
+            const std::string& path;
+            HANDLE held = INVALID_HANDLE_VALUE;
+            void Undo() {
+                if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+                held = INVALID_HANDLE_VALUE;
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+            ~Made() { Undo(); }
+        } made{path};
+        if (c.readOnly) ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        if (c.sharing >= 0) made.held = CreateFileA(path.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_TRUE(c.sharing < 0 || made.held != INVALID_HANDLE_VALUE);
+        host.told.clear();
+        w.messages.clear();
+
+        if (c.sharing != 0) {
+            w.answers = {IDYES};
+            w.ClickLink("dravolin:backedit");
+            EXPECT_EQ(w.messages, std::vector<std::string>{"Chcete uložiť zmeny?"});
+            EXPECT_EQ(host.told, std::vector<std::string>{told("Zmeny sa nepodarilo uložiť.", c.words)});
+            EXPECT_EQ(w.Value("nazov"), "B") << "the entry page stays, with the change typed";
+            EXPECT_EQ(ShownPageKind(), PageKind::EditorEntry);
+            ASSERT_TRUE(FillEditPage(w));
+            host.told.clear();
+        }
+
+        AddPageThroughTheForm("Nový", "novy.sk");
+        EXPECT_EQ(host.told, std::vector<std::string>{told("Stránku sa nepodarilo pridať.", c.words)});
+        EXPECT_EQ(w.Value("nazov"), "Nový") << "the form keeps what was typed";
+
+        w.Fill("email", "eva@b.sk");
+        w.Fill("pop3", "pop.b.sk");
+        w.Fill("meno", "eva");
+        w.Fill("heslo", "tajne");
+        w.ClickLink("dravolin:pridajemail");
+        ASSERT_EQ(host.told.size(), 2u);
+        EXPECT_EQ(host.told[1], told("E-mailovú schránku sa nepodarilo pridať.", c.words));
+        EXPECT_EQ(GetSetting("pass", "eva@b.sk"), "") << "no password for a mailbox that is not there";
+
+        // "[zmaž]", confirmed; a file that cannot even be read cannot say what it would delete.
+        const size_t asked = w.messages.size();
+        w.answers = {IDYES};
+        w.ClickLink("dravolin:zmaz:1");
+        EXPECT_EQ(w.messages.size() - asked, c.sharing == 0 ? 0u : 1u);
+        ASSERT_EQ(host.told.size(), 3u);
+        EXPECT_EQ(host.told[2], told("Položku sa nepodarilo zmazať.", c.words));
+        EXPECT_EQ(GetSetting("pass", "jan@a.sk"), "");
+
+        made.Undo();
+        EXPECT_EQ(EntryBytes(), bytes);
+        EXPECT_EQ(GetFileAttributesA((path + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    // Writable again, the same commands work and say nothing.
+    host.told.clear();
+    FillEditPage(w);
+    AddPageThroughTheForm("Nový", "novy.sk");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "jan@a.sk", "Nový"}));
+    EXPECT_TRUE(host.told.empty());
 }
 
 // A damaged entry file: the editor lists the whole entries before the damage, tells the user once

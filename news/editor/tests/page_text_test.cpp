@@ -68,7 +68,7 @@ constexpr char kMailPage[] =
     "<ul><li><input type=checkbox name=@jan@pop.a.sk@120@1@u61> Subject 1"
     "<li><input type=checkbox name=@jan@pop.a.sk@99@2@h0123456789abcdef> Subject 2"
     "<li><input type=checkbox name=@checked@pop.a.sk@5@3@u63 title=checked> not ticked"
-    "<li><input type=checkbox checked name=@eva@pop.b.sk@1@1@u61> other user's box, pre-ticked"
+    "<li><input type=checkbox name=@eva@pop.b.sk@1@1@u61> a disabled mailbox's box"
     "<li><input type=checkbox name=\"@jan@pop.a.sk@1@1@u61&#13;&#10;@jan@pop.a.sk@2@2@u62\"> two lines in one"
     "<li><input type=checkbox name=@jan@pop.a.sk@x@1@u61> not a size"
     "<li><input type=checkbox name=@jan@pop.a.sk@5@1> no id"

@@ -61,6 +61,12 @@ bool StorePassword(const std::string& name, const std::string& password) {
 
 void Show(MainWindow& window, std::string text, unsigned buttons = 0) { window.Msg(text, buttons); }
 
+// What each change says when its entry file could not be read or written.
+constexpr char kPageNotAdded[] = "Stránku sa nepodarilo pridať.";
+constexpr char kMailboxNotAdded[] = "E-mailovú schránku sa nepodarilo pridať.";
+constexpr char kChangesNotSaved[] = "Zmeny sa nepodarilo uložiť.";
+constexpr char kEntryNotDeleted[] = "Položku sa nepodarilo zmazať.";
+
 // Back to the entry section of the editor's main page, as the page's own link leads there.
 void ShowEntrySection(MainWindow& window) {
     FillEditPage(window);
@@ -88,31 +94,45 @@ bool FillEditPage(MainWindow& window) {
     return doc && HasLinkTo(*doc, kBackMainLink);
 }
 
+void TellFileFailures(const std::string& heading, const std::vector<news::FileFailure>& failures) {
+    if (failures.empty()) return;
+    const bool plainWords = GetSetting("Options", "niediakritika") == "1";
+    CurrentHost().MsgVerbatim(news::FileFailureMessage(heading, failures, plainWords), MB_ICONEXCLAMATION);
+}
+
 bool AddPage(MainWindow& window, std::string& name, std::string& url) {
+    news::FileFailures failures;
     std::vector<news::WatchEntry> entries;
-    if (!ReadEntries(entries)) return false;
+    if (!ReadEntries(entries)) {
+        TellFileFailures(kPageNotAdded, failures.list());
+        return false;
+    }
     const std::string message = CheckNewPage(name, url, entries);
     if (!message.empty()) {
         Show(window, message);
         return false;
     }
     entries.push_back(NewPageEntry(name, url, Today()));
-    if (!WriteEntries(entries)) return false;
+    if (!WriteEntries(entries)) {
+        TellFileFailures(kPageNotAdded, failures.list());
+        return false;
+    }
     FillEditPage(window);
     return true;
 }
 
 void AddMailAccount(MainWindow& window, std::string& email, std::string& server, std::string& user,
                     std::string& password) {
+    news::FileFailures failures;
     std::vector<news::WatchEntry> entries;
-    if (!ReadEntries(entries)) return;
+    if (!ReadEntries(entries)) return TellFileFailures(kMailboxNotAdded, failures.list());
     const std::string message = CheckNewMailbox(email, server, user, password, entries, Seams().isWebmailAccount);
     if (!message.empty()) {
         Show(window, message);
         return;
     }
     entries.push_back(NewMailboxEntry(email, server, user, Today()));
-    if (!WriteEntries(entries)) return;
+    if (!WriteEntries(entries)) return TellFileFailures(kMailboxNotAdded, failures.list());
     StorePassword(email, password);
     FillEditPage(window);
 }
@@ -137,8 +157,10 @@ void EditEntry(MainWindow& window, int16_t number) {
 
 void SaveEditedEntry(MainWindow& window, int16_t number) {
     htmlview::Document* doc = ShownDocument(window);
+    if (!doc) return;
+    news::FileFailures failures;
     std::vector<news::WatchEntry> entries;
-    if (!doc || !ReadEntries(entries)) return;
+    if (!ReadEntries(entries)) return TellFileFailures(kChangesNotSaved, failures.list());
     const SavePlan plan = PlanSave(entries, number, ReadEditForm(*doc), Today(), Seams().isWebmailAccount);
     switch (plan.outcome) {
         case SavePlan::Outcome::Ignored:
@@ -151,7 +173,8 @@ void SaveEditedEntry(MainWindow& window, int16_t number) {
         case SavePlan::Outcome::Changed: {
             std::string question = "Chcete uložiť zmeny?";
             if (window.Msg(question, kYesNo) != IDYES) break;
-            if (!WriteEntries(plan.entries)) break;
+            // The entry page stays, with the changes the user typed, to be saved again.
+            if (!WriteEntries(plan.entries)) return TellFileFailures(kChangesNotSaved, failures.list());
             if (plan.mailbox) {
                 if (plan.oldName != plan.newName) DeleteSetting(kPasswordSection, plan.oldName);
                 StorePassword(plan.newName, plan.password);
@@ -163,13 +186,14 @@ void SaveEditedEntry(MainWindow& window, int16_t number) {
 }
 
 void DeleteEntry(MainWindow& window, int16_t number) {
+    news::FileFailures failures;
     std::vector<news::WatchEntry> entries;
-    if (!ReadEntries(entries)) return;
+    if (!ReadEntries(entries)) return TellFileFailures(kEntryNotDeleted, failures.list());
     const auto plan = PlanDelete(entries, number);
     if (!plan) return;
     std::string question = DeleteQuestion(plan->removed);
     if (window.Msg(question, kYesNo) != IDYES) return;
-    if (!WriteEntries(plan->entries)) return;
+    if (!WriteEntries(plan->entries)) return TellFileFailures(kEntryNotDeleted, failures.list());
     // A mailbox's password goes with it (names of mailboxes are unique).
     if (IsMailbox(plan->removed)) DeleteSetting(kPasswordSection, plan->removed.nazov);
     ShowEntrySection(window);

@@ -1,11 +1,14 @@
 // The entry editor of the news window: its pages from "dv.bin", adding pages and mailboxes,
 // editing, moving and deleting entries of the user's entry file. Every change rewrites the entry
 // file in one step and shows the editor's main page again; every refusal is one message box and
-// writes nothing.
+// writes nothing; a change that could not be saved says so (the file and why) and leaves the page
+// as it was, with what the user typed.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "files.h"
 #include "main_window.h"
 
 namespace dravolin::editor {
@@ -25,6 +28,11 @@ void EditEntry(MainWindow& window, int16_t number);
 void SaveEditedEntry(MainWindow& window, int16_t number);
 // Asks, then deletes the entry (a mailbox's stored password with it).
 void DeleteEntry(MainWindow& window, int16_t number);
+
+// Tells the user, in one message box, of the record files an action could not read or write (what
+// its news::FileFailures noted), under a heading that says what did not happen; nothing when the
+// list is empty. The message's own words follow the diacritics option; file names and paths stay.
+void TellFileFailures(const std::string& heading, const std::vector<news::FileFailure>& failures);
 
 // The text of the link on the editor's main page that leads back to its entry section.
 inline constexpr char kBackToEntriesLink[] = "Editovať e-mail alebo stránku...";

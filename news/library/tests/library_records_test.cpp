@@ -87,6 +87,18 @@ TEST(LibraryRecords, FreeNameAndImport) {
     EXPECT_EQ(copy.sablona, r.sablona);
 }
 
+// Two chosen library records of one name do not share it (the editor holds no two entries of one
+// name): the second one chosen takes the next free name.
+TEST(LibraryRecords, ChosenRecordsOfOneNameGetNamesOfTheirOwn) {
+    const std::vector<WatchEntry> own = {Record("Správy", "http://a.sk/")};
+    const std::vector<WatchEntry> out = ApplyChooserChange(
+        own, own, {false}, {Record("Šport", "http://f.sk/"), Record("šport", "http://g.sk/"), Record("Šport", "http://h.sk/")});
+    std::vector<std::string> names;
+    for (const WatchEntry& e : out) names.push_back(e.nazov);
+    EXPECT_EQ(names, (std::vector<std::string>{"Správy", "Šport", "šport1", "Šport2"}));
+    EXPECT_EQ(out[2].url, "http://g.sk/");
+}
+
 TEST(LibraryRecords, TheChoosersChangeGoesIntoTheFileAsItIsAtSaving) {
     const std::vector<WatchEntry> shown = {Record("Správy", "http://a.sk/"), Record("Šport", "http://b.sk/"),
                                            Record("Počasie", "http://c.sk/")};

@@ -522,4 +522,65 @@ TEST(DravolinE2E, LinksOfAPageAndAMailReachABatchFileBrowserOnlyUnchanged) {
     e2e::DeleteAllSettings();
 }
 
+// A store that cannot be written (its read-only attribute) or read (held open without sharing by
+// another program, here the test), made so for real: every refresh says so in one message box at
+// its end, naming the store and why, however many of its writes failed (each downloaded page's
+// copy, the comparison copies); the items show as new again each time, as they must without the
+// copies, and the store keeps its bytes. A refresh that can write it says nothing.
+TEST_F(Refreshes, AStoreThatCannotBeWrittenIsToldOnceByEveryRefreshAndKeepsItsBytes) {
+    dravolin::SaveSetting("Options", "Slider", "1");
+    inst_->SetStoreValue("oldct.htm-date", "1.1.2000");
+    const std::string store = inst_->File("tester.bin"), page = inst_->File("temp.htm");
+    const std::string bytes = inst_->Read("tester.bin");
+    ASSERT_FALSE(bytes.empty());
+    // However the test ends, the installation can be removed.
+    struct Writable {
+        const std::string& path;
+        ~Writable() { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    } writable{store};
+    ASSERT_TRUE(SetFileAttributesA(store.c_str(), FILE_ATTRIBUTE_READONLY));
+    Running run(*inst_);
+    ASSERT_NE(run.window, nullptr);
+    const DWORD id = run.process->id();
+    auto told = [&](const std::string& words) {
+        return "Pri obnovení sa nepodarilo uložiť údaje, preto sa pri ďalšom obnovení môžu tie isté položky znova "
+               "ukázať ako nové.\r\n\r\nSúbor „tester.bin“ " + words + "\r\n" + store + "\r\n\r\nSúbor zostal taký, aký bol.";
+    };
+    // One refresh (the first one at start, or one from the menu): its page, then its one box.
+    auto refresh = [&](bool fromMenu) -> std::string {
+        DeleteFileA(page.c_str());
+        if (fromMenu) run.Command(dravolin::menus::kObnov);
+        HWND box = e2e::WaitForMessageBox(id, e2e::kPatience);
+        if (!box) return "(no box)";
+        const std::string text = e2e::MessageBoxText(box);
+        EXPECT_TRUE(e2e::MessageBoxHasIcon(box));
+        EXPECT_TRUE(e2e::CloseMessageBox(box, GetDlgItem(box, IDOK)));
+        EXPECT_EQ(e2e::WaitForMessageBox(id, 1500), nullptr) << "a second box in one refresh";
+        return text;
+    };
+    const std::string readOnly = "sa nedá zapísať: súbor je iba na čítanie alebo k nemu nie je povolený prístup.";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(refresh(round > 1), told(readOnly));
+        const std::string news = Between(inst_->Read("temp.htm"), "<p><b>Správy", "</ul>");
+        EXPECT_NE(news.find("(3/3)"), std::string::npos) << news;
+        EXPECT_NE(news.find("<li type=circle>A1"), std::string::npos) << news;
+        EXPECT_EQ(inst_->Read("tester.bin"), bytes);
+    }
+    ASSERT_TRUE(SetFileAttributesA(store.c_str(), FILE_ATTRIBUTE_NORMAL));
+
+    HANDLE held = CreateFileA(store.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string inUse = refresh(true);
+    CloseHandle(held);
+    EXPECT_EQ(inUse, told("sa nedá prečítať: súbor práve používa iný program."));
+    EXPECT_EQ(inst_->Read("tester.bin"), bytes);
+
+    DeleteFileA(page.c_str());
+    run.Command(dravolin::menus::kObnov);
+    ASSERT_TRUE(WaitForPage("C3")) << inst_->Read("temp.htm");
+    EXPECT_EQ(e2e::WaitForMessageBox(id, 1500), nullptr);
+    EXPECT_NE(inst_->StoreValue("ct.htm").find("<li>A1 <li>B2 <li>C3 "), std::string::npos);
+}
+
 }  // namespace

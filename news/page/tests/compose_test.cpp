@@ -305,6 +305,21 @@ TEST(OsetriLi, ShortenedItemsUseTheShortItemTemplate) {
                                                      std::string(40, 'b') + "</span><li>short ");
     s.skin.shortItem = "<li><dravolin-li1>...";
     EXPECT_EQ(Render(body, "", "<li>short ", s), "\r\n<li type=circle>aaaaaaaaaaaa...<li>short ");
+
+    // Only the shortened kinds of block shorten: 5 (only new items; with "Iba nové" off it shows
+    // every item, as 6 does) and 6 (all items). The calendar (0), the kinds that are not shortened
+    // (1, 2) and a block without a digit show the item whole.
+    const std::string rest(40, 'b');
+    for (const bool newOnly : {false, true}) {
+        s.newOnly = newOnly;
+        for (const char digit : {'0', '1', '2', '5', '6', '\0'}) {
+            const bool shortens = digit == '5' || digit == '6';
+            const std::string page = Render(Block(digit, "N", "<li>" + item), "", "", s);
+            EXPECT_EQ(page.find(rest) == std::string::npos, shortens)
+                << "digit " << (digit ? digit : '-') << (newOnly ? ", only new" : "") << ": " << page;
+            EXPECT_EQ(page.find("aaaaaaaaaaaa...") != std::string::npos, shortens) << page;
+        }
+    }
 }
 
 // Items that went through the neutraliser stay inert whatever the renderer drops or shortens.
