@@ -152,6 +152,19 @@ DownloadFailure WaitSocket(Transfer& t, SOCKET s, bool write, DWORD& lastProgres
     }
 }
 
+// Why the system could not connect, by its error: the server refused, no one answered (the
+// system gave up waiting, or no host answers at that address), or no network leads there.
+DownloadFailure ConnectFailure(int error) {
+    switch (error) {
+    case WSAETIMEDOUT:
+    case WSAEHOSTUNREACH:
+    case WSAEHOSTDOWN: return DownloadFailure::Silent;
+    case WSAENETUNREACH:
+    case WSAENETDOWN: return DownloadFailure::Network;
+    default: return DownloadFailure::Refused;
+    }
+}
+
 // A connection to the address: None, or why there is none (of the last address tried).
 DownloadFailure Connect(Transfer& t, const WebAddress& a, Socket& sock) {
     addrinfo hints{};
@@ -167,18 +180,21 @@ DownloadFailure Connect(Transfer& t, const WebAddress& a, Socket& sock) {
         if (attempt.s_ == INVALID_SOCKET) continue;
         u_long nonBlocking = 1;
         ioctlsocket(attempt.s_, FIONBIO, &nonBlocking);
-        if (connect(attempt.s_, ai->ai_addr, static_cast<int>(ai->ai_addrlen)) == SOCKET_ERROR &&
-            WSAGetLastError() != WSAEWOULDBLOCK) {
-            why = DownloadFailure::Refused;
-            continue;
+        if (connect(attempt.s_, ai->ai_addr, static_cast<int>(ai->ai_addrlen)) == SOCKET_ERROR) {
+            const int error = WSAGetLastError();
+            if (error != WSAEWOULDBLOCK) {
+                why = ConnectFailure(error);
+                continue;
+            }
         }
         DWORD since = GetTickCount();
         why = WaitSocket(t, attempt.s_, true, since);
-        if (why != DownloadFailure::None) continue;
+        // A connection that failed says why in the socket's error.
+        if (why != DownloadFailure::None && why != DownloadFailure::Refused) continue;
         int error = 0, size = sizeof error;
         getsockopt(attempt.s_, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
-        if (error != 0) {
-            why = DownloadFailure::Refused;
+        if (error != 0 || why == DownloadFailure::Refused) {
+            why = ConnectFailure(error);
             continue;
         }
         std::swap(sock.s_, attempt.s_);

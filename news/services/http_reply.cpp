@@ -43,12 +43,17 @@ bool HasControl(std::string_view text) {
     return false;
 }
 
-// A Content-Encoding value naming a coding other than identity (a list of codings, any case).
+// A Content-Encoding value naming a coding that changes the bytes (a list of codings, any case).
+// Any other value ("none", a charset name: servers and scripts send such) changes nothing, and
+// browsers show the page as it came.
 bool HasContentCoding(std::string_view value) {
+    static constexpr std::string_view kCodings[] = {"gzip", "x-gzip", "deflate", "compress", "x-compress", "br",
+                                                    "zstd", "dcb", "dcz", "aes128gcm", "exi", "pack200-gzip"};
     for (size_t start = 0; start <= value.size();) {
         const size_t comma = value.find(',', start);
         const std::string_view coding = Trim(value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (!coding.empty() && !text1250::EqualsNoCase(coding, "identity")) return true;
+        for (std::string_view known : kCodings)
+            if (text1250::EqualsNoCase(coding, known)) return true;
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

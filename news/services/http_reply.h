@@ -34,15 +34,16 @@ struct ReplyBounds {
 // One HTTP/1.x reply read as it arrives. Feed every received piece, then End when the server
 // closed the connection. The reply is failed when it has no "HTTP/1." status line, a head above its
 // bound, an announced length that is no number, a transfer coding other than chunked (or chunked
-// when the request asked for HTTP/1.0), a content coding other than identity (the program asks for
-// none: compressed bytes are never a page), a chunk size that is no hexadecimal number, a body
+// when the request asked for HTTP/1.0), a content coding that compresses (gzip, deflate, br, ...: the
+// program asks for none, and compressed bytes are never a page; a value that names no such coding,
+// as "none", is passed over as browsers pass it over), a chunk size that is no hexadecimal number, a body
 // above its bound, or an end before its body is whole. Interim 1xx replies are skipped; bytes after a
 // whole reply are dropped (the connection ends with the reply).
 class ReplyReader {
 public:
     enum class State { Head, Body, Complete, Failed };
     // Why a reply failed: it ended before it was whole, its body is above its bound, it comes in a
-    // coding the request never asked for (compressed: a Content-Encoding other than identity, or a
+    // coding the request never asked for (compressed: a Content-Encoding that names a compression, or a
     // transfer coding other than chunked), it is no HTTP/1 reply, its head is above its bound, or
     // its length or chunks cannot be read.
     enum class Failure { None, Cut, BodyTooLarge, Encoded, NotHttp, HeadTooLarge, BadFraming };

@@ -294,6 +294,8 @@ TEST_F(Http, AFailedDownloadTellsWhy) {
         {Page("/hop/6"), F::TooManyRedirects},
         {Page("/to-ftp"), F::BadRedirect},
         {"http://127.0.0.1:1/nothing", F::Refused},
+        // No route leads there (the system says so at once): the network, not the server.
+        {"http://224.0.0.1/", F::Network},
         {"http://a b/", F::BadAddress},
         {Secure("localhost", "other_tls_port", "/short"), F::Secure},
         {Secure("127.0.0.1", "tls_port", "/short"), F::Secure},

@@ -440,7 +440,12 @@ TEST(ReplyReader, AFailedReplyTellsWhy) {
         {ok + "Transfer-Encoding: chunked\r\n\r\nff\r\n", F::BodyTooLarge},
         {ok + "Content-Encoding: gzip\r\nContent-Length: 3\r\n\r\n\x1f\x8b\x08", F::Encoded},
         {ok + "Content-Encoding: identity, br\r\n\r\nabc", F::Encoded},
-        {ok + "content-encoding: x-whatever\r\n\r\nabc", F::Encoded},
+        {ok + "Content-Encoding: x-gzip, identity\r\n\r\nabc", F::Encoded},
+        {ok + "content-encoding: DEFLATE\r\n\r\nabc", F::Encoded},
+        // A value that names no compression changes no byte, and browsers show such a page as it
+        // is: "none" is what scripts send to keep a server from compressing.
+        {ok + "Content-Encoding: none\r\n\r\nabc", F::None},
+        {ok + "Content-Encoding: UTF-8\r\n\r\nabc", F::None},
         {ok + "Transfer-Encoding: gzip, chunked\r\n\r\n", F::Encoded},
         {ok + "Content-Encoding: identity\r\nContent-Encoding:\r\n\r\nabc", F::None},
         {"HTTP/1.1 304 Not Modified\r\nContent-Encoding: gzip\r\n\r\n", F::None},
