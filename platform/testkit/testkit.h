@@ -79,4 +79,37 @@ void PrintStep(const char* what, int size, const char* unit, double seconds, dou
 // Saves what the screen shows of the window (or the whole screen for nullptr) as a 24-bit BMP.
 bool SaveScreenshot(HWND window, const std::string& bmpPath);
 
+// The host's (Unix) name of a file or folder of the prefix, in UTF-8 as the host spells it; empty
+// when Wine cannot tell.
+std::string HostPath(const std::string& windowsPath);
+
+// Text in single quotes for the host's shell, as one word whatever it holds.
+std::string ShellQuoted(const std::string& text);
+
+// Runs a script of the host's /bin/sh (Wine starts Unix programs too) and waits up to timeoutMs
+// for it; true when it ended with status 0. Names of the host's files go in as HostPath gives them,
+// through ShellQuoted. On a failure the script and what it printed go to the test's error output.
+bool RunHostShell(const std::string& script, DWORD timeoutMs = 10000);
+
+// A device that never answers: a FIFO of the host at a Windows path of the prefix, held open for
+// writing and never written, so that whoever reads it waits for data that never comes, as from a
+// serial port without a line. With a device name ("COM1") the prefix's link for that name leads to
+// the FIFO meanwhile. At the end the prefix's own link comes back, and the FIFO is closed (a reader
+// still waiting goes on) and removed.
+class BlockingDevice {
+public:
+    explicit BlockingDevice(const std::string& path, const std::string& deviceName = "");
+    ~BlockingDevice();
+    BlockingDevice(const BlockingDevice&) = delete;
+    BlockingDevice& operator=(const BlockingDevice&) = delete;
+    // The FIFO is there and held open.
+    bool ok() const;
+    // The device name opens the FIFO.
+    bool linked() const;
+
+private:
+    std::string hostPath_, deviceName_, link_;
+    HANDLE writer_ = INVALID_HANDLE_VALUE;
+};
+
 }  // namespace testkit

@@ -35,55 +35,6 @@ int ServedRequests() {
     return std::atoi(news::ReadWholeFile(std::string(log) + "\\count.txt").c_str());
 }
 
-// For the life of the object the test prefix's serial port COM1 is a FIFO held open that never
-// sends a byte: a program that reads from the port waits for ever, as on a line that stays silent.
-// The port is made by a shell of the host (Wine starts host programs too) and restored afterwards.
-class SilentPort {
-public:
-    SilentPort() {
-        const char* prefix = std::getenv("WINEPREFIX");
-        if (!prefix) return;
-        fifo_ = std::string(prefix) + "/dravolin_com1.fifo";
-        script_ = std::string(prefix) + "/dravolin_com1.sh";
-        // The port stays while the file "hold" is there (at most five minutes).
-        std::ofstream(e2e::WindowsPath(fifo_ + ".hold"), std::ios::binary) << "";
-        std::ofstream(e2e::WindowsPath(script_), std::ios::binary)
-            << "exec </dev/null >/dev/null 2>&1\n"
-               "port=\"$1/dosdevices/com1\" fifo=\"$2\"\n"
-               "old=$(readlink \"$port\")\n"
-               "rm -f \"$fifo\" \"$fifo.ready\"\n"
-               "mkfifo \"$fifo\" || exit 1\n"
-               "ln -sfn \"$fifo\" \"$port\"\n"
-               "exec 3<>\"$fifo\"\n"
-               "touch \"$fifo.ready\"\n"
-               "n=0\n"
-               "while [ -e \"$fifo.hold\" ] && [ $n -lt 1500 ]; do sleep 0.2; n=$((n + 1)); done\n"
-               "if [ -n \"$old\" ]; then ln -sfn \"$old\" \"$port\"; else rm -f \"$port\"; fi\n"
-               "rm -f \"$fifo\" \"$fifo.hold\" \"$fifo.ready\"\n";
-        std::string command = "/bin/sh " + script_ + " " + prefix + " " + fifo_;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-            return;
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        ready = WaitUntil([&] { return Exists(e2e::WindowsPath(fifo_ + ".ready")); }, 10000);
-    }
-    ~SilentPort() {
-        if (fifo_.empty()) return;
-        DeleteFileA(e2e::WindowsPath(fifo_ + ".hold").c_str());
-        WaitUntil([&] { return !Exists(e2e::WindowsPath(fifo_ + ".ready")); }, 10000);
-        DeleteFileA(e2e::WindowsPath(script_).c_str());
-    }
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-    bool ready = false;
-
-private:
-    std::string fifo_, script_;
-};
-
 class Program : public e2e::ProgramTest {
 protected:
     void SetUp() override {
@@ -237,8 +188,10 @@ TEST_F(Program, TimerRefreshesAfterGoingOnlineButNotWhileAMessageBoxIsOpen) {
 // folder is not read. The user gets the skin's error message, the window answers throughout, and
 // nothing of the named file reaches the stored skin.
 TEST_F(Program, ASkinNamingADeviceOrAFileOutsideTheSkinsFolderIsNotRead) {
-    SilentPort port;
-    ASSERT_TRUE(port.ready);
+    // The prefix's serial port COM1 is a device that never sends a byte.
+    testkit::BlockingDevice port(testkit::ProgramDir() + "newsmenus_e2e_com1.fifo", "COM1");
+    ASSERT_TRUE(port.ok());
+    ASSERT_TRUE(port.linked());
     for (const char* shipped : {"dravolin.ini", "obrazky.ini"}) DeleteFileA((folder_ + "\\skins\\" + shipped).c_str());
     std::ofstream(folder_ + "\\skins\\cudzi.ini", std::ios::binary)
         << "[Von]\r\nheader=..\\tester.bin.pat\r\ncaption=jednoduchy_nadpis.htm\r\nli=jednoduchy_polozka.htm\r\n"

@@ -402,47 +402,21 @@ TEST_F(Menus, AStartWithoutAListedSkinAppliesTheFirst) {
     EXPECT_TRUE(w.calls.empty());
 }
 
-// A host program started the way Wine starts them (it cannot be waited for): true once done says
-// it did its work.
-bool RunOnHost(std::string command, const std::function<bool()>& done) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    for (int i = 0; i < 200 && !done(); ++i) Sleep(50);
-    return done();
-}
-
-// The host's name of a file or folder of the prefix.
-std::string HostPath(const std::string& path) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    const auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName) return {};
-    std::wstring wide(path.size() + 1, L'\0');
-    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()))));
-    char* name = unixName(wide.c_str());
-    if (!name) return {};
-    std::string result = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
 // Links of the host's file system inside the skins folder (the platform shows them as plain files
 // and folders) that lead out of it are not followed: the skin's error, nothing of the file stored.
 TEST_F(Menus, ASkinFileThatLinksOutOfTheSkinsFolderIsNotRead) {
     Write(folder + "\\tajne.txt", "TAJNE");
     CreateDirectoryA((folder + "\\vonku").c_str(), nullptr);
     Write(folder + "\\vonku\\h.htm", "TAJNE");
-    const std::string host = HostPath(folder);
+    const std::string host = testkit::HostPath(folder);
     ASSERT_FALSE(host.empty());
     const std::string fileLink = folder + "\\skins\\odkaz.htm", folderLink = folder + "\\skins\\priecinok";
     auto exists = [](const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
-    ASSERT_TRUE(RunOnHost("/bin/ln -s " + host + "/tajne.txt " + host + "/skins/odkaz.htm", [&] { return exists(fileLink); }));
-    ASSERT_TRUE(RunOnHost("/bin/ln -s " + host + "/vonku " + host + "/skins/priecinok", [&] { return exists(folderLink); }));
+    auto hostName = [&](const std::string& under) { return testkit::ShellQuoted(host + under); };
+    ASSERT_TRUE(testkit::RunHostShell("ln -s " + hostName("/tajne.txt") + " " + hostName("/skins/odkaz.htm")) &&
+                exists(fileLink));
+    ASSERT_TRUE(testkit::RunHostShell("ln -s " + hostName("/vonku") + " " + hostName("/skins/priecinok")) &&
+                exists(folderLink));
     WriteSkins("c.htm");
     Write(folder + "\\skins\\b.ini", "[Odkaz]\r\nheader=odkaz.htm\r\ncaption=c.htm\r\nli=l.htm\r\n"
                                        "[Priecinok]\r\nheader=priecinok\\h.htm\r\ncaption=c.htm\r\nli=l.htm\r\n");
@@ -460,8 +434,7 @@ TEST_F(Menus, ASkinFileThatLinksOutOfTheSkinsFolderIsNotRead) {
             EXPECT_EQ(dravolin::GetSetting("Skin", "header"), "staré");
         }
     }
-    RunOnHost("/bin/rm -f " + host + "/skins/odkaz.htm " + host + "/skins/priecinok",
-              [&] { return !exists(fileLink) && !exists(folderLink); });
+    testkit::RunHostShell("rm -f " + hostName("/skins/odkaz.htm") + " " + hostName("/skins/priecinok"));
     for (const char* name : {"\\tajne.txt", "\\vonku\\h.htm"}) DeleteFileA((folder + name).c_str());
     RemoveDirectoryA((folder + "\\vonku").c_str());
 }

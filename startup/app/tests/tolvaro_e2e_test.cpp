@@ -13,6 +13,7 @@
 #include "catalogue.h"
 #include "cp1250.h"
 #include "entry_rows.h"
+#include "testkit.h"
 #include "tolvaro_driver.h"
 #include "wine_fixtures.h"
 
@@ -686,10 +687,9 @@ TEST(Tolvaro, EntriesNamingDevicesOrPipesNeverStopTheWindow) {
     fixture::Paths files;
     files.AddFolder(dir);
     files.AddFolder(userStartup);
-    fixture::BlockingFifo port(dir + "\\port");
+    testkit::BlockingDevice port(dir + "\\port", "COM1");
     ASSERT_TRUE(port.ok());
-    fixture::DeviceLink com1("COM1", port.unixPath());
-    ASSERT_TRUE(com1.ok()) << "COM1 does not lead to the FIFO";
+    ASSERT_TRUE(port.linked()) << "COM1 does not lead to the FIFO";
     files.AddShortcut(userStartup + "\\Tolvaro E2E Port.lnk", "COM1", "-s");
     const std::string pipeName = "\\\\.\\pipe\\tolvaro_e2e";
     HANDLE pipe = CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES,
@@ -732,7 +732,7 @@ TEST(Tolvaro, EntriesNamingDevicesOrPipesNeverStopTheWindow) {
     EXPECT_EQ(e2e::WaitForDialog(window.processId(), window.main(), 2000), nullptr);
 
     // Every tab reads the startup folders, where a FIFO now poses as a shortcut.
-    fixture::BlockingFifo fifoLink(userStartup + "\\Tolvaro E2E Fifo.lnk");
+    testkit::BlockingDevice fifoLink(userStartup + "\\Tolvaro E2E Fifo.lnk");
     ASSERT_TRUE(fifoLink.ok());
     window.PostClickTab(tolvaro::kTabFolders);
     ASSERT_TRUE(AnswersOnTab(window, tolvaro::kTabFolders, 20000)) << "the Startup folders tab waits for a FIFO";

@@ -302,7 +302,7 @@ TEST(StartupFolders, APipeNamedLikeAShortcutIsListedNotOpened) {
     fixture::Paths paths;
     const std::string folder = SpecialFolderPath(nullptr, 7);
     paths.AddFolder(folder);
-    fixture::BlockingFifo pipe(folder + "\\Cat Pipe.lnk");
+    testkit::BlockingDevice pipe(folder + "\\Cat Pipe.lnk");
     ASSERT_TRUE(pipe.ok());
     // Owned by the refresh, which may outlive the test when it waits.
     auto catalogue = std::make_shared<TStartup>();

@@ -119,10 +119,9 @@ TEST(CommandToExistingFile, DevicesAndPipesAreNoFilesAndAreNeverOpened) {
     fixture::Paths paths;
     const std::string dir = fixture::TempDir() + "tolvaro cat devices";
     paths.AddFolder(dir);
-    fixture::BlockingFifo port(dir + "\\port");
+    testkit::BlockingDevice port(dir + "\\port", "COM1");
     ASSERT_TRUE(port.ok());
-    fixture::DeviceLink com1("COM1", port.unixPath());
-    ASSERT_TRUE(com1.ok()) << "COM1 does not lead to the FIFO";
+    ASSERT_TRUE(port.linked()) << "COM1 does not lead to the FIFO";
     paths.CopyFile(Sample("verres_full"), dir + "\\COM10.exe");
     paths.CopyFile(Sample("verres_full"), dir + "\\console.exe");
 

@@ -80,40 +80,6 @@ private:
     std::vector<std::pair<std::wstring, bool>> made_;  // path, is a folder
 };
 
-// A FIFO of the Unix side at a Windows path of the prefix, held open for writing and never written:
-// whoever reads it waits for data that never comes, as with a serial port without a line. The
-// tests' stand-in for a device that blocks; closed and removed at the end, which lets any reader
-// still waiting go on.
-class BlockingFifo {
-public:
-    explicit BlockingFifo(const std::string& path);
-    ~BlockingFifo();
-    BlockingFifo(const BlockingFifo&) = delete;
-    BlockingFifo& operator=(const BlockingFifo&) = delete;
-    // The FIFO is there and held open.
-    bool ok() const;
-    const std::string& unixPath() const { return unixPath_; }
-
-private:
-    std::string unixPath_;
-    HANDLE writer_ = INVALID_HANDLE_VALUE;
-};
-
-// A DOS device name of the prefix ("COM1") led to a path of the Unix side (a BlockingFifo's) for
-// the fixture's life; the prefix's own link for the name comes back afterwards.
-class DeviceLink {
-public:
-    DeviceLink(const std::string& name, const std::string& unixTarget);
-    ~DeviceLink();
-    DeviceLink(const DeviceLink&) = delete;
-    DeviceLink& operator=(const DeviceLink&) = delete;
-    // The name now opens the target (a FIFO).
-    bool ok() const;
-
-private:
-    std::string name_, link_;
-};
-
 // Runs work on a thread of its own and waits up to ms for it: false when it has not ended by then
 // (it is left waiting where it is, and ends with the process). Work must own what it uses.
 bool EndsWithin(DWORD ms, std::function<void()> work);
