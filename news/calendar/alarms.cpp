@@ -3,6 +3,13 @@
 #include <vector>
 
 namespace dravolin::calendar {
+namespace {
+
+// How far the clock must go back behind the moment an alarm showed for it to ring again: a minute,
+// the alarms' own measure.
+constexpr news::DayNumber kClockSetBack = 1.0 / 1440;
+
+}  // namespace
 
 std::optional<Alarm> AlarmBook::Pending(const Rows& rows, const ClockReading& now) {
     const int64_t nowMinute = MinuteOf(now.local);
@@ -25,10 +32,12 @@ std::optional<Alarm> AlarmBook::Pending(const Rows& rows, const ClockReading& no
             const Id id{t.key, minute};
             // Only the current terms' alarms are carried over, so those of deleted or moved terms are forgotten.
             if (const auto s = shown_.find(id); s != shown_.end()) {
-                // Shown, unless the clock was set back to before the moment it showed and its
-                // minute lies ahead again: then it rings again. Judged on UTC, which the autumn
-                // switch does not move back, so the repeated hour's alarms stay shown.
-                const bool aheadAgain = s->second > now.utc && id.second > nowMinute;
+                // Shown, unless the clock was set back to more than a minute before the moment it
+                // showed and its minute lies ahead again: then it rings again. A clock synchronised
+                // a few seconds back (it ran a little fast) showed it in its minute all the same.
+                // Judged on UTC, which the autumn switch does not move back, so the repeated hour's
+                // alarms stay shown.
+                const bool aheadAgain = s->second > now.utc + kClockSetBack && id.second > nowMinute;
                 if (!aheadAgain) {
                     shown.insert(*s);
                     continue;

@@ -3,9 +3,9 @@
 // coming (it was at or after the current minute at some check while the program ran). So a busy or
 // suspended minute, a page build or the day change cannot lose it, and alarms whose minute passed
 // before the program started, or before the term was written, stay silent. A clock set back to
-// before the moment an alarm showed, so that its minute lies ahead again, makes it ring again at
-// that minute, once; the autumn switch moves only the local clock back, so its repeated hour rings
-// nothing twice.
+// more than a minute before the moment an alarm showed, so that its minute lies ahead again, makes
+// it ring again at that minute, once (a clock synchronised a few seconds back rings nothing again);
+// the autumn switch moves only the local clock back, so its repeated hour rings nothing twice.
 #pragma once
 #include <cstdint>
 #include <map>

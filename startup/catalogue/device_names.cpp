@@ -29,6 +29,19 @@ bool RestNamesFiles(std::string_view rest) {
     return rest.size() >= 4 && EqualsAsciiNoCase(rest.substr(0, 3), "UNC") && IsSeparator(rest[3]);
 }
 
+// Whether the share of serverAndRest ("server\share\...") is "pipe" or "mailslot": no files, but
+// the server's pipes and mailslots, this computer's too when it is named ("\\localhost\pipe\x").
+bool ShareIsPipesOrMailslots(std::string_view serverAndRest) {
+    size_t at = 0;
+    while (at < serverAndRest.size() && !IsSeparator(serverAndRest[at])) ++at;
+    if (at == serverAndRest.size()) return false;
+    std::string_view share = serverAndRest.substr(at + 1);
+    size_t end = 0;
+    while (end < share.size() && !IsSeparator(share[end])) ++end;
+    share = share.substr(0, end);
+    return EqualsAsciiNoCase(share, "pipe") || EqualsAsciiNoCase(share, "mailslot");
+}
+
 bool IsReservedName(std::string_view name) {
     static constexpr std::array<std::string_view, 6> kFixed = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (std::string_view fixed : kFixed)
@@ -46,6 +59,14 @@ bool NamesDevice(std::string_view path) {
                              (path[1] == '?' && path[2] == '?'));
     // Of the namespaces only "\\?\" and "\??\" lead to files, and only to a drive's or a share's.
     if (namespaced && (path[2] == '.' || !RestNamesFiles(path.substr(4)))) return true;
+    // A share of a server, plain ("\\server\share") or in the long form ("\\?\UNC\server\share").
+    std::string_view serverAndRest;
+    if (namespaced) {
+        if (!StartsWithDriveRoot(path.substr(4))) serverAndRest = path.substr(8);
+    } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        serverAndRest = path.substr(2);
+    }
+    if (ShareIsPipesOrMailslots(serverAndRest)) return true;
 
     // The last part of the path, after any folder or drive.
     size_t start = 0;

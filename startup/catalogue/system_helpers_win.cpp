@@ -99,7 +99,15 @@ bool IsRegularFile(const std::wstring& path) {
     // "prog.exe " would already count; such a name is not the file's own.
     if (path.back() == L' ' || path.back() == L'.') return false;
     // Device names first: the system answers attributes for them without looking at any file.
-    if (NamesDevice(AnsiText(path))) return false;
+    // Windows also takes the superscript digits one to three (U+00B9, U+00B2, U+00B3) for the
+    // number of a "COM" or "LPT" name, where NamesDevice reads ASCII digits: they are checked as
+    // the digits they stand for.
+    std::wstring spelled = path;
+    for (wchar_t& c : spelled) {
+        if (c == 0xB9) c = L'1';
+        if (c == 0xB2 || c == 0xB3) c = static_cast<wchar_t>(L'2' + (c - 0xB2));
+    }
+    if (NamesDevice(AnsiText(spelled))) return false;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
     return !(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));

@@ -35,10 +35,11 @@ std::string AnsiText(std::wstring_view text, bool* lossy = nullptr);
 std::wstring WideText(std::string_view text);
 
 // True when the path names a regular file, found out without opening anything: not a folder, and
-// neither by its name (NamesDevice) nor by its attributes a device, a pipe or anything else that
-// the system opens as a stream of its own, which can keep its reader waiting for ever. A name that
-// ends in a blank or a dot is not the file's own (Windows drops those when it resolves a name).
-// Every routine that opens a file to learn about an entry asks this first.
+// neither by its name (NamesDevice; "COM¹" to "COM³" and "LPT¹" to "LPT³" name ports too) nor by its
+// attributes a device, a pipe or anything else that the system opens as a stream of its own, which
+// can keep its reader waiting for ever. A name that ends in a blank or a dot is not the file's own
+// (Windows drops those when it resolves a name). Every routine that opens a file to learn about an
+// entry asks this first.
 bool IsRegularFile(const std::wstring& path);
 
 // True when the file has a version resource that could be read (even one whose strings are

@@ -171,8 +171,9 @@ constexpr int64_t kMinute = 60, kHour = 3600, kDay = 86400;
 
 // Alarms over changes of the clock in Bratislava's time zone. After a clock set a month ahead by
 // mistake and corrected 25 seconds later, the alarms of that month ring at once (as overdue
-// alarms do) and again at their real time; a clock set back within the minute of an alarm that
-// rang does not ring it again; the autumn switch's repeated hour rings nothing twice
+// alarms do) and again at their real time, as after a clock three minutes fast; a clock
+// synchronised a few seconds back after an alarm rang does not ring it again, also when it goes
+// back across the start of the alarm's minute; the autumn switch's repeated hour rings nothing twice
 // (2:30 summer time and 2:30 winter time are different moments); an alarm in the spring switch's
 // skipped hour rings at 3:00; a wake from sleep rings the alarms it slept through at once.
 TEST(AlarmTick, EveryAlarmRingsOnceAtItsMomentAcrossChangesOfTheClock) {
@@ -204,6 +205,17 @@ TEST(AlarmTick, EveryAlarmRingsOnceAtItsMomentAcrossChangesOfTheClock) {
          Cet(2027, 3, 7, 9, 59) + 5,
          {{Step::Run, 70}, {Step::Set, -12}, {Step::Run, 2 * kMinute}},
          {{"10:00 -\r\nRaz", Cet(2027, 3, 7, 10, 0)}}},
+        // The tick after the one that rang at 10:00:00 comes 2 seconds before it, in 9:59.
+        {"the clock synchronised a few seconds back across the start of the minute of an alarm that rang",
+         {{"1", term("7.3.2027 10:00", "Raz")}},
+         Cet(2027, 3, 7, 9, 59),
+         {{Step::Run, 61}, {Step::Set, -12}, {Step::Run, 2 * kMinute}},
+         {{"10:00 -\r\nRaz", Cet(2027, 3, 7, 10, 0)}}},
+        {"a clock three minutes fast corrected after its alarm rang",
+         {{"1", term("7.3.2027 10:00", "Raz")}},
+         Cet(2027, 3, 7, 9, 55),
+         {{Step::Set, 3 * kMinute}, {Step::Run, 3 * kMinute}, {Step::Set, -3 * kMinute}, {Step::Run, 5 * kMinute}},
+         {{"10:00 -\r\nRaz", Cet(2027, 3, 7, 10, 0)}, {"10:00 -\r\nRaz", Cet(2027, 3, 7, 10, 0)}}},
         {"the autumn switch",
          {{"1", term("31.10.2027 2:30", "Dvojitá")}, {"2", term("31.10.2027 3:15", "Po")}},
          Cest(2027, 10, 31, 1, 50),

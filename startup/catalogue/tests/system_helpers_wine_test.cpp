@@ -155,6 +155,28 @@ TEST(CommandToExistingFile, DevicesAndPipesAreNoFilesAndAreNeverOpened) {
     EXPECT_EQ(FileVersionText(dir + "\\COM10.exe"), "1.2.3.4");
 }
 
+// Windows takes the superscript digits of "COM¹", "COM²", "COM³" (and of LPT) for the port's number,
+// so such a name opens the port whatever the folder holds: a shortcut's target, or a run value
+// under a Western code page, can name one. Wine here holds a file of that name; it is still no file
+// to learn about. Other superscripts make no port.
+TEST(IsRegularFile, PortNamesWithSuperscriptDigitsAreNoFiles) {
+    fixture::Paths paths;
+    const std::string dir = fixture::TempDir() + "tolvaro cat superscripts";
+    paths.AddFolder(dir);
+    const std::wstring folder = WideText(dir) + L"\\";
+    for (const wchar_t* name : {L"COM\u00b9", L"com\u00b2.exe", L"LPT\u00b3.exe"}) {
+        const std::wstring path = folder + name;
+        paths.CopyFile(WideText(Sample("verres_full")), path);
+        ASSERT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << AnsiText(path);
+        EXPECT_FALSE(IsRegularFile(path)) << AnsiText(path);
+        TVersionInfo info;
+        EXPECT_FALSE(ReadFileVersionInfo(path, info)) << AnsiText(path);
+    }
+    const std::wstring fourth = folder + L"COM\u2074.exe";
+    paths.CopyFile(WideText(Sample("verres_full")), fourth);
+    EXPECT_TRUE(IsRegularFile(fourth));
+}
+
 TEST(Environment, ProcessEnvironmentIsReadWholeAndExpanded) {
     // A variable far beyond the first 4,096 bytes of the block must still be seen.
     const std::string big(6000, 'b');
