@@ -398,6 +398,27 @@ TEST_F(MailCheckTest, TlsRefusedSaysWhyAndNeverLogsInInTheClear) {
     EXPECT_TRUE(host_.messages.empty());
 }
 
+// The server offered STLS on the check's first connection; on the connection after the deletions
+// its capabilities name no STLS any more (as when someone on the way strips it): the login is not
+// sent there, in the clear or at all.
+TEST_F(MailCheckTest, ConnectionAfterTheDeletionsWithoutStlsGetsNoLogin) {
+    TrustTheTlsServer();
+    SetScenario("{\"mails\":" + JsonList({kMail1, kMail2}) + "," + kCapaStls +
+                ",\"between_sessions\":{\"capa\":[\"TOP\",\"UIDL\",\"USER\"]}}");
+    const std::vector<std::string> boxes = BoxNames(Check("jo@example.sk", "tajne", "pop.tls.example"));
+    ASSERT_EQ(2u, boxes.size());
+    deleteList_ = boxes[1] + "\r\n";
+    mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
+    EXPECT_EQ("<li>Nepodarilo sa nadviazať šifrované spojenie s POP serverom: server pri ďalšom spojení šifrovanie "
+              "neponúkol. Meno ani heslo neboli odoslané.",
+              Check("jo@example.sk", "tajne", "pop.tls.example"));
+    EXPECT_EQ((std::vector<std::string>{"open 127.0.231.1", "C: capa\\r\\n", "C: stls\\r\\n", "tls", "C: user jo\\r\\n",
+                                        "C: pass tajne\\r\\n", "C: list 2\\r\\n", "C: uidl 2\\r\\n", "C: dele 2\\r\\n",
+                                        "C: quit\\r\\n", "open 127.0.231.1", "C: capa\\r\\n"}),
+              Transcript());
+    EXPECT_TRUE(host_.messages.empty());
+}
+
 // The one case that waits for the time-out (the shortest the option allows); the next check of
 // the same mailbox starts afresh and lists the mails.
 TEST_F(MailCheckTest, SilentServerTimesOutAndTheNextCheckRecovers) {

@@ -24,7 +24,8 @@ changed since the last connection, the maildrop is loaded anew from it):
   close_after          likewise, but the server closes the connection; reset_after: resets it
   split                substrings: every reply is sent in pieces, cut before each occurrence
   trickle              every reply is sent a byte at a time
-  between_sessions     {"insert": "mail"} applied to the maildrop when a session ends
+  between_sessions     {"insert": "mail"} applied to the maildrop when a session ends, and
+                       {"capa": [...]}: the capability lines from then on
   flood                a command name ("top", "retr", ...): its reply is "+OK" and then mail lines
                        without end (no "." line) until the client goes or two minutes pass
   addresses            {"ADDRESS": {...}}: keys that replace the scenario's for connections to ADDRESS
@@ -240,6 +241,8 @@ class Handler(socketserver.BaseRequestHandler):
                     change = scenario.get("between_sessions", {})
                     if "insert" in change:
                         mails.insert(0, change["insert"])
+                    if "capa" in change:
+                        state["scenario"]["capa"] = change["capa"]
                 self.send(b"+OK bye\r\n", scenario)
                 return
             elif name == "noop":
