@@ -71,7 +71,11 @@ TlsFailure CheckCertificate(PCCERT_CONTEXT certificate, const std::string& host)
     para.RequestedUsage.Usage.cUsageIdentifier = sizeof usages / sizeof usages[0];
     para.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
-    if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &para, 0, nullptr, &chain))
+    // The chain is built from what the server sent and what the system holds, never fetched from
+    // where the certificate points: that would wait, on the window's thread for a mailbox, on a
+    // place the server chose (and outside a download's limits). A server sends its chain.
+    if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &para,
+                                 CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL, nullptr, &chain))
         return TlsFailure::Untrusted;
     // Any fault of the chain refuses it, whatever the SSL policy makes of it: some providers'
     // policy (Wine's) passes a chain that stops short of any root (a server that sent its own

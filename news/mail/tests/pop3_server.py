@@ -6,7 +6,10 @@
 Listens on every address given (port 110 unless named), writes RECORD_DIR/ready once listening and
 ends by itself after seven minutes. A port other than 110 speaks TLS from the first byte, with a
 certificate for the name pop.tls.example made at start (RECORD_DIR/pop3_tls_cert.der, which a test
-may make trusted); on port 110 the same certificate serves STLS. Each new connection reads RECORD_DIR/scenario.json (when it
+may make trusted); on port 110 the same certificate serves STLS. Port 996 serves instead a
+certificate for that name from an authority known to no one, sent alone, whose Authority
+Information Access names http://ADDRESS:8081/ca.crt: there a server accepts, records "aia fetch" and
+answers nothing for five seconds. Each new connection reads RECORD_DIR/scenario.json (when it
 changed since the last connection, the maildrop is loaded anew from it):
 
   user, password       the account (default "jo", "tajne")
@@ -72,6 +75,35 @@ def make_certificate():
 
 
 TLS = make_certificate()
+AIA_PORT, AIA_TLS_PORT = 8081, 996
+
+
+def make_leaf_naming_its_authority(host):
+    """A certificate for TLS_NAME from an authority made here, whose certificate the server does not
+    send; the leaf names where to fetch it (host, AIA_PORT)."""
+    ca, ca_key = folder.file("aia_ca_cert.pem"), folder.file("aia_ca_key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca,
+                    "-days", "2", "-subj", "/CN=Far Authority", "-addext", "basicConstraints=critical,CA:TRUE",
+                    "-addext", "keyUsage=critical,keyCertSign"], check=True, capture_output=True)
+    cert, key, request = folder.file("aia_cert.pem"), folder.file("aia_key.pem"), folder.file("aia.csr")
+    subprocess.run(["openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request,
+                    "-subj", "/CN=" + TLS_NAME], check=True, capture_output=True)
+    extensions = folder.file("aia.ext")
+    with open(extensions, "w") as f:
+        f.write("subjectAltName=DNS:%s\nextendedKeyUsage=serverAuth\n"
+                "authorityInfoAccess=caIssuers;URI:http://%s:%d/ca.crt\n" % (TLS_NAME, host, AIA_PORT))
+    subprocess.run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+                    "-days", "2", "-extfile", extensions, "-out", cert], check=True, capture_output=True)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+class SilentAuthority(socketserver.BaseRequestHandler):
+    """Where the leaf says its authority's certificate is: a client that asks waits."""
+    def handle(self):
+        record("aia fetch")
+        time.sleep(5)
 
 
 def record(line):
@@ -145,7 +177,8 @@ class Handler(socketserver.BaseRequestHandler):
         scenario = dict(scenario, **scenario.get("addresses", {}).get(address, {}))
         record("open " + address)
         try:
-            if self.server.server_address[1] != 110 and not self.secure():
+            port = self.server.server_address[1]
+            if port != 110 and not self.secure(self.server.tls if port == AIA_TLS_PORT else TLS):
                 return
             self.session(scenario, mails)
         except (OSError, ValueError):
@@ -156,10 +189,10 @@ class Handler(socketserver.BaseRequestHandler):
                 with open(folder.file("maildrop.json"), "w", encoding="latin-1") as f:
                     json.dump([m if isinstance(m, str) else "<generated>" for m in state["mails"]], f)
 
-    def secure(self):
+    def secure(self, context=TLS):
         """TLS on the connection; False when its handshake failed (the client refused the certificate)."""
         try:
-            self.request = TLS.wrap_socket(self.request, server_side=True)
+            self.request = context.wrap_socket(self.request, server_side=True)
         except (ssl.SSLError, OSError):
             record("tls failed")
             return False
@@ -308,7 +341,10 @@ class Handler(socketserver.BaseRequestHandler):
 
 for address in sys.argv[2:]:
     host, _, port = address.partition(":")
-    loopback.listen(host, int(port or 110), Handler)
+    server = loopback.listen(host, int(port or 110), Handler)
+    if int(port or 110) == AIA_TLS_PORT:
+        server.tls = make_leaf_naming_its_authority(host)
+        loopback.listen(host, AIA_PORT, SilentAuthority)
 open(folder.file("transcript.txt"), "a").close()
 folder.write("ready", b"")
 folder.ready()
