@@ -8,7 +8,7 @@ ends by itself after seven minutes. A port other than 110 speaks TLS from the fi
 certificate for the name pop.tls.example made at start (RECORD_DIR/pop3_tls_cert.der, which a test
 may make trusted); on port 110 the same certificate serves STLS. Port 996 serves instead a
 certificate for that name from an authority known to no one, sent alone, whose Authority
-Information Access names http://ADDRESS:8081/ca.crt: there a server accepts, records "aia fetch" and
+Information Access names a file at http://ADDRESS:8081/: there a server accepts, records "aia fetch" and
 answers nothing for five seconds. Each new connection reads RECORD_DIR/scenario.json (when it
 changed since the last connection, the maildrop is loaded anew from it):
 
@@ -79,24 +79,12 @@ AIA_PORT, AIA_TLS_PORT = 8081, 996
 
 
 def make_leaf_naming_its_authority(host):
-    """A certificate for TLS_NAME from an authority made here, whose certificate the server does not
-    send; the leaf names where to fetch it (host, AIA_PORT)."""
-    ca, ca_key = folder.file("aia_ca_cert.pem"), folder.file("aia_ca_key.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca,
-                    "-days", "2", "-subj", "/CN=Far Authority", "-addext", "basicConstraints=critical,CA:TRUE",
-                    "-addext", "keyUsage=critical,keyCertSign"], check=True, capture_output=True)
-    cert, key, request = folder.file("aia_cert.pem"), folder.file("aia_key.pem"), folder.file("aia.csr")
-    subprocess.run(["openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request,
-                    "-subj", "/CN=" + TLS_NAME], check=True, capture_output=True)
-    extensions = folder.file("aia.ext")
-    with open(extensions, "w") as f:
-        f.write("subjectAltName=DNS:%s\nextendedKeyUsage=serverAuth\n"
-                "authorityInfoAccess=caIssuers;URI:http://%s:%d/ca.crt\n" % (TLS_NAME, host, AIA_PORT))
-    subprocess.run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
-                    "-days", "2", "-extfile", extensions, "-out", cert], check=True, capture_output=True)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    return context
+    """A certificate for TLS_NAME from an authority known to no one, whose certificate the server
+    does not send; the leaf names where to fetch it (host, AIA_PORT)."""
+    # A path of its own each time: the client may keep what an address gave (or failed to give)
+    # before.
+    url = "http://%s:%d/%s.crt" % (host, AIA_PORT, os.urandom(8).hex())
+    return loopback.leaf_of_unknown_authority(folder, "aia", TLS_NAME, "authorityInfoAccess=caIssuers;URI:%s\n" % url)
 
 
 class SilentAuthority(socketserver.BaseRequestHandler):
