@@ -4,7 +4,9 @@
 
 #include "convert.h"
 #include "cp1250.h"
+#include "mail_render.h"
 #include "neutralise.h"
+#include "pop3_result.h"
 #include "url.h"
 
 namespace dravolin::editor {
@@ -25,20 +27,17 @@ bool BadEmail(const std::string& email) {
            email.empty() || email.front() == '.' || email.back() == '.' || !Contains(email, "@");
 }
 
-// A mailbox's POP3 server: an address as UpravURL completes it, or a host, ":" and a port from 1 to
-// 65535 (POP3 over TLS on that port), completed the same way with the port kept after the host.
+// A mailbox's POP3 server: an address as UpravURL completes it, or a host, ":" and a port as the
+// check reads them (POP3 over TLS on that port), completed the same way with the port kept after
+// the host.
 bool UpravMailServer(std::string& server) {
-    std::string rest = server;
-    if (dravolin::StartsWithNoCase(rest, "http://")) rest.erase(0, 7);
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    const size_t colon = rest.rfind(':');
-    if (colon == std::string::npos) return UpravURL(server);
-    const std::string digits = rest.substr(colon + 1);
-    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-    const long port = std::stol(digits);
-    std::string host = rest.substr(0, colon);
-    if (port < 1 || port > 65535 || host.find('/') != std::string::npos || !UpravURL(host)) return false;
-    host.insert(host.size() - 1, ":" + std::to_string(port));
+    const std::string rest = news::mail::NormalisedMailServer(server);
+    if (rest.find(':') == std::string::npos) return UpravURL(server);
+    const auto address = news::mail::ParsePop3Server(rest);
+    if (!address) return false;
+    std::string host = address->host;
+    if (host.find('/') != std::string::npos || !UpravURL(host)) return false;
+    host.insert(host.size() - 1, ":" + std::to_string(address->port));
     server = host;
     return true;
 }

@@ -14,6 +14,7 @@ constexpr char kCrLf[] = "\r\n";
 bool BeginsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 constexpr char kNoTls[] = "šifrované spojenie sa nepodarilo nadviazať";
+constexpr char kStlsWithdrawn[] = "server pri ďalšom spojení šifrovanie neponúkol";
 
 // A CAPA reply (its status line, then a capability a line) that names STLS.
 bool OffersStls(std::string_view reply) {
@@ -184,8 +185,15 @@ void Pop3Dialogue::Reply(const Pop3Reply& reply) {
         return;
     case State::CapaSent:
         if (BeginsWith(text, "+") && reply.multiLine && OffersStls(text)) {
+            stlsOffered_ = true;
             state_ = State::StlsSent;
             SendCommand(std::string("stls") + kCrLf);
+            return;
+        }
+        // The server offered STLS earlier in this check (before the deletions): a connection
+        // without it is one that someone on the way stripped, and gets no login in the clear.
+        if (stlsOffered_) {
+            TlsFailed(kStlsWithdrawn);
             return;
         }
         SendUser();

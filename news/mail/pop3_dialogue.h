@@ -108,6 +108,7 @@ private:
     std::string& deleteList_;
     Pop3Tls tls_;
     bool encrypted_ = false;
+    bool stlsOffered_ = false;  // on any connection of this check: every later one needs TLS too
     Pop3Framer framer_;
     State state_ = State::Greeting;
     int32_t number_ = 0;

@@ -71,7 +71,11 @@ TlsFailure CheckCertificate(PCCERT_CONTEXT certificate, const std::string& host)
     para.RequestedUsage.Usage.cUsageIdentifier = sizeof usages / sizeof usages[0];
     para.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
-    if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &para, 0, nullptr, &chain))
+    // The chain is built from what the server sent and what the system holds, never fetched from
+    // where the certificate points: that would wait, on the window's thread for a mailbox, on a
+    // place the server chose (and outside a download's limits). A server sends its chain.
+    if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &para,
+                                 CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL, nullptr, &chain))
         return TlsFailure::Untrusted;
     // Any fault of the chain refuses it, whatever the SSL policy makes of it: some providers'
     // policy (Wine's) passes a chain that stops short of any root (a server that sent its own
@@ -189,44 +193,59 @@ bool TlsSession::State::Established() {
     return true;
 }
 
-// Every whole record of what has arrived.
+// Every whole record of what has arrived. The records are taken from the front in place, and what
+// is left is moved once at the end: a piece of many small records (a server that floods them)
+// costs time in proportion to its length, not to its square.
 bool TlsSession::State::Decrypt(std::string& plain) {
-    while (phase == Phase::Open && !incoming.empty()) {
-        SecBuffer b[4] = {{static_cast<ULONG>(incoming.size()), SECBUFFER_DATA, incoming.data()},
+    size_t taken = 0;
+    auto dropTaken = [&] {
+        incoming.erase(0, taken);
+        taken = 0;
+    };
+    while (phase == Phase::Open && taken < incoming.size()) {
+        char* record = incoming.data() + taken;
+        const size_t left = incoming.size() - taken;
+        SecBuffer b[4] = {{static_cast<ULONG>(left), SECBUFFER_DATA, record},
                           {0, SECBUFFER_EMPTY, nullptr},
                           {0, SECBUFFER_EMPTY, nullptr},
                           {0, SECBUFFER_EMPTY, nullptr}};
         SecBufferDesc d{SECBUFFER_VERSION, 4, b};
         // The record's type, read before the record is decrypted in place.
-        const bool alert = static_cast<unsigned char>(incoming[0]) == kAlertRecord;
+        const bool alert = static_cast<unsigned char>(record[0]) == kAlertRecord;
         const SECURITY_STATUS status = DecryptMessage(&context, &d, 0, nullptr);
         if (status == SEC_E_INCOMPLETE_MESSAGE) {
+            dropTaken();
             if (incoming.size() > kMaxIncoming) return Fail(TlsFailure::Broken);
             return true;
         }
         if (status != SEC_E_OK && status != SEC_I_CONTEXT_EXPIRED && status != SEC_I_RENEGOTIATE)
             return Fail(TlsFailure::Broken);
-        std::string data, extra;
+        size_t data = 0, extra = 0;
         for (const SecBuffer& x : b) {
-            if (x.BufferType == SECBUFFER_DATA && x.pvBuffer) data.append(static_cast<const char*>(x.pvBuffer), x.cbBuffer);
-            if (x.BufferType == SECBUFFER_EXTRA && x.pvBuffer) extra.assign(static_cast<const char*>(x.pvBuffer), x.cbBuffer);
+            if (x.BufferType == SECBUFFER_DATA && x.pvBuffer) {
+                plain.append(static_cast<const char*>(x.pvBuffer), x.cbBuffer);
+                data += x.cbBuffer;
+            }
+            // What follows the record: the end of what was given.
+            if (x.BufferType == SECBUFFER_EXTRA && x.pvBuffer && x.cbBuffer <= left) extra = x.cbBuffer;
         }
-        incoming.swap(extra);
-        plain += data;
+        taken = incoming.size() - extra;
         // The server ended the session (close_notify). Some providers (Wine's) decrypt that
         // alert to nothing instead of saying so; the session is over all the same.
-        if (status == SEC_I_CONTEXT_EXPIRED || (alert && data.empty())) {
+        if (status == SEC_I_CONTEXT_EXPIRED || (alert && data == 0)) {
             phase = Phase::Ended;
             incoming.clear();
             return true;
         }
         if (status == SEC_I_RENEGOTIATE) {
+            dropTaken();
             phase = Phase::Handshake;
             renegotiating = true;
             rounds = 0;
             if (!Negotiate()) return false;
         }
     }
+    dropTaken();
     return true;
 }
 

@@ -3,8 +3,9 @@
 // that it serves a blocking caller (TlsClient: an https download on its worker thread, with the
 // same silence and transfer limits, reply rules and end of the connection as plain http) and an
 // event-driven one alike (a mailbox check on the window's thread, which must never block). The
-// server's certificate must lead to a root the system trusts, through a chain without any fault,
-// and name the host asked for.
+// server's certificate must lead to a root the system trusts, through a chain without any fault
+// built from what the server sent and the system holds (nothing is fetched), and name the host
+// asked for.
 #pragma once
 #include <memory>
 #include <string>

@@ -17,10 +17,14 @@ A server script beside its test starts like this:
   appended under one lock (transcripts, request logs, counters).
 - read_request(), response(), HttpHandler: HTTP/1.0, one request a connection, every byte of the
   request kept as received.
+- leaf_of_unknown_authority(): a TLS server context whose certificate an authority made for it
+  issued, an authority that no trust store knows and whose certificate the server does not send.
 """
 import os
 import socket
 import socketserver
+import ssl
+import subprocess
 import sys
 import threading
 import time
@@ -109,6 +113,27 @@ def listen(host, port, handler):
             time.sleep(0.2)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+def leaf_of_unknown_authority(folder, stem, name, extensions=""):
+    """A server context with a certificate for name from an authority made here and known to no
+    one, sent alone; extensions: more openssl extension lines for the certificate. The files go into
+    folder under names that begin with stem."""
+    ca, ca_key = folder.file(stem + "_ca_cert.pem"), folder.file(stem + "_ca_key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca,
+                    "-days", "2", "-subj", "/CN=Unknown Authority", "-addext", "basicConstraints=critical,CA:TRUE",
+                    "-addext", "keyUsage=critical,keyCertSign"], check=True, capture_output=True)
+    cert, key, request = folder.file(stem + "_cert.pem"), folder.file(stem + "_key.pem"), folder.file(stem + ".csr")
+    subprocess.run(["openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request,
+                    "-subj", "/CN=" + name], check=True, capture_output=True)
+    extension_file = folder.file(stem + ".ext")
+    with open(extension_file, "w") as f:
+        f.write("subjectAltName=DNS:%s\nextendedKeyUsage=serverAuth\n%s" % (name, extensions))
+    subprocess.run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+                    "-days", "2", "-extfile", extension_file, "-out", cert], check=True, capture_output=True)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
 
 
 def port_of(server):

@@ -1,7 +1,8 @@
 // The mailbox check against real loopback servers: the POP3 server on 127.0.4.2:110 (the dialogue
 // over the Winsock client, deletions, failures, the log), the same server with TLS on
-// 127.0.231.1 (STLS on port 110, TLS from the first byte on port 995; its name pop.tls.example
-// resolves there for this test) and the webmail service on port 80 of the host its name resolves
+// 127.0.231.1 (STLS on port 110, TLS from the first byte on port 995, and on port 996 with a
+// certificate whose authority's is to be fetched; its name pop.tls.example resolves there for this
+// test) and the webmail service on port 80 of the host its name resolves
 // to. A test host records the status line and answers the message boxes.
 #include <winsock2.h>
 #include <windows.h>
@@ -379,6 +380,10 @@ TEST_F(MailCheckTest, TlsRefusedSaysWhyAndNeverLogsInInTheClear) {
          "certifikát servera nevydala dôveryhodná autorita"},
         {"port 995, a certificate for another name", "{}", "127.0.231.1:995", true,
          "certifikát servera je vydaný na iné meno"},
+        // Its authority's certificate is where the server's certificate says (a server that
+        // never answers there): the check does not go to fetch it, which would hold the window.
+        {"port 996, a certificate whose authority is to be fetched", "{}", "pop.tls.example:996", true,
+         "certifikát servera nevydala dôveryhodná autorita"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,8 +398,30 @@ TEST_F(MailCheckTest, TlsRefusedSaysWhyAndNeverLogsInInTheClear) {
             EXPECT_NE(0u, line.rfind("C: user", 0)) << line;
             EXPECT_NE(0u, line.rfind("C: pass", 0)) << line;
         }
+        EXPECT_EQ(std::string::npos, mailtest::ReadFile(mailtest::RecordDir() + "\\transcript.txt").find("aia fetch"));
     }
     dravolin::TrustRootForTests("");
+    EXPECT_TRUE(host_.messages.empty());
+}
+
+// The server offered STLS on the check's first connection; on the connection after the deletions
+// its capabilities name no STLS any more (as when someone on the way strips it): the login is not
+// sent there, in the clear or at all.
+TEST_F(MailCheckTest, ConnectionAfterTheDeletionsWithoutStlsGetsNoLogin) {
+    TrustTheTlsServer();
+    SetScenario("{\"mails\":" + JsonList({kMail1, kMail2}) + "," + kCapaStls +
+                ",\"between_sessions\":{\"capa\":[\"TOP\",\"UIDL\",\"USER\"]}}");
+    const std::vector<std::string> boxes = BoxNames(Check("jo@example.sk", "tajne", "pop.tls.example"));
+    ASSERT_EQ(2u, boxes.size());
+    deleteList_ = boxes[1] + "\r\n";
+    mailtest::WriteFile(mailtest::RecordDir() + "\\transcript.txt", "");
+    EXPECT_EQ("<li>Nepodarilo sa nadviazať šifrované spojenie s POP serverom: server pri ďalšom spojení šifrovanie "
+              "neponúkol. Meno ani heslo neboli odoslané.",
+              Check("jo@example.sk", "tajne", "pop.tls.example"));
+    EXPECT_EQ((std::vector<std::string>{"open 127.0.231.1", "C: capa\\r\\n", "C: stls\\r\\n", "tls", "C: user jo\\r\\n",
+                                        "C: pass tajne\\r\\n", "C: list 2\\r\\n", "C: uidl 2\\r\\n", "C: dele 2\\r\\n",
+                                        "C: quit\\r\\n", "open 127.0.231.1", "C: capa\\r\\n"}),
+              Transcript());
     EXPECT_TRUE(host_.messages.empty());
 }
 

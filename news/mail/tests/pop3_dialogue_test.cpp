@@ -170,6 +170,16 @@ Transcript operator+(Transcript a, const Transcript& b) {
     return a;
 }
 
+// A check's first connection over STLS that deletes mail 1, then the next connection up to its
+// CAPA, whose answer is the caller's.
+Transcript StlsDeletionRound() {
+    return {{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"}, {'S', "+OK Begin TLS\r\n"},
+            {'T', ""}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 1 message\r\n"},
+            {'C', "list 1\r\n"}, {'S', "+OK 1 120\r\n"}, {'C', "uidl 1\r\n"}, {'S', "+OK 1 abc\r\n"},
+            {'C', "dele 1\r\n"}, {'S', "+OK deleted\r\n"}, {'C', "quit\r\n"}, {'S', "+OK bye\r\n"},
+            {'R', ""}, {'S', "+OK ready\r\n"}, {'C', "capa\r\n"}};
+}
+
 // The id a mail's header lines give, as TOP n 0 returns them.
 std::string HeaderId(const std::string& headerLines) {
     Pop3Reply reply;
@@ -228,15 +238,19 @@ std::vector<Case> Cases() {
         // A server that offers STLS: TLS before USER and PASS, on the connection after the
         // deletions too.
         {"STLS before the login, again after the deletions",
-         Transcript{{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"},
-                    {'S', "+OK Begin TLS\r\n"}, {'T', ""}}
-             + Transcript{{'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"}, {'S', "+OK 1 message\r\n"},
-                          {'C', "list 1\r\n"}, {'S', "+OK 1 120\r\n"}, {'C', "uidl 1\r\n"}, {'S', "+OK 1 abc\r\n"},
-                          {'C', "dele 1\r\n"}, {'S', "+OK deleted\r\n"}, {'C', "quit\r\n"}, {'S', "+OK bye\r\n"},
-                          {'R', ""}, {'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"},
-                          {'S', "+OK Begin TLS\r\n"}, {'T', ""}, {'C', "user jo\r\n"}, {'S', "+OK\r\n"},
-                          {'C', "pass tajne\r\n"}, {'S', "+OK 0 messages\r\n"}},
+         StlsDeletionRound() + Transcript{{'S', kCapaStls}, {'C', "stls\r\n"}, {'S', "+OK Begin TLS\r\n"}, {'T', ""},
+                                          {'C', "user jo\r\n"}, {'S', "+OK\r\n"}, {'C', "pass tajne\r\n"},
+                                          {'S', "+OK 0 messages\r\n"}},
          30, "@jo@pop.example.sk@120@1@u616263\r\n", "", {}, "", {}},
+        // The server offered STLS on the check's first connection; the connection after the
+        // deletions offers no STLS (capabilities without it, or no CAPA): someone on the way took
+        // it out, and the login is not sent in the clear.
+        {"STLS offered before the deletions, capabilities without it after them",
+         StlsDeletionRound() + Transcript{{'S', "+OK\r\nTOP\r\nUSER\r\n.\r\n"}}, 30,
+         "@jo@pop.example.sk@120@1@u616263\r\n", "6;server pri ďalšom spojení šifrovanie neponúkol", {}, "", {}},
+        {"STLS offered before the deletions, CAPA refused after them",
+         StlsDeletionRound() + Transcript{{'S', "-ERR unknown command\r\n"}}, 30,
+         "@jo@pop.example.sk@120@1@u616263\r\n", "6;server pri ďalšom spojení šifrovanie neponúkol", {}, "", {}},
         // Once STLS was offered, the name and password go over TLS or not at all.
         {"STLS offered, the handshake fails",
          {{'S', "+OK ready\r\n"}, {'C', "capa\r\n"}, {'S', kCapaStls}, {'C', "stls\r\n"}, {'S', "+OK Begin TLS\r\n"},

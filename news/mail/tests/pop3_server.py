@@ -6,7 +6,10 @@
 Listens on every address given (port 110 unless named), writes RECORD_DIR/ready once listening and
 ends by itself after seven minutes. A port other than 110 speaks TLS from the first byte, with a
 certificate for the name pop.tls.example made at start (RECORD_DIR/pop3_tls_cert.der, which a test
-may make trusted); on port 110 the same certificate serves STLS. Each new connection reads RECORD_DIR/scenario.json (when it
+may make trusted); on port 110 the same certificate serves STLS. Port 996 serves instead a
+certificate for that name from an authority known to no one, sent alone, whose Authority
+Information Access names a file at http://ADDRESS:8081/: there a server accepts, records "aia fetch" and
+answers nothing for five seconds. Each new connection reads RECORD_DIR/scenario.json (when it
 changed since the last connection, the maildrop is loaded anew from it):
 
   user, password       the account (default "jo", "tajne")
@@ -24,7 +27,8 @@ changed since the last connection, the maildrop is loaded anew from it):
   close_after          likewise, but the server closes the connection; reset_after: resets it
   split                substrings: every reply is sent in pieces, cut before each occurrence
   trickle              every reply is sent a byte at a time
-  between_sessions     {"insert": "mail"} applied to the maildrop when a session ends
+  between_sessions     {"insert": "mail"} applied to the maildrop when a session ends, and
+                       {"capa": [...]}: the capability lines from then on
   flood                a command name ("top", "retr", ...): its reply is "+OK" and then mail lines
                        without end (no "." line) until the client goes or two minutes pass
   addresses            {"ADDRESS": {...}}: keys that replace the scenario's for connections to ADDRESS
@@ -71,6 +75,23 @@ def make_certificate():
 
 
 TLS = make_certificate()
+AIA_PORT, AIA_TLS_PORT = 8081, 996
+
+
+def make_leaf_naming_its_authority(host):
+    """A certificate for TLS_NAME from an authority known to no one, whose certificate the server
+    does not send; the leaf names where to fetch it (host, AIA_PORT)."""
+    # A path of its own each time: the client may keep what an address gave (or failed to give)
+    # before.
+    url = "http://%s:%d/%s.crt" % (host, AIA_PORT, os.urandom(8).hex())
+    return loopback.leaf_of_unknown_authority(folder, "aia", TLS_NAME, "authorityInfoAccess=caIssuers;URI:%s\n" % url)
+
+
+class SilentAuthority(socketserver.BaseRequestHandler):
+    """Where the leaf says its authority's certificate is: a client that asks waits."""
+    def handle(self):
+        record("aia fetch")
+        time.sleep(5)
 
 
 def record(line):
@@ -144,7 +165,8 @@ class Handler(socketserver.BaseRequestHandler):
         scenario = dict(scenario, **scenario.get("addresses", {}).get(address, {}))
         record("open " + address)
         try:
-            if self.server.server_address[1] != 110 and not self.secure():
+            port = self.server.server_address[1]
+            if port != 110 and not self.secure(self.server.tls if port == AIA_TLS_PORT else TLS):
                 return
             self.session(scenario, mails)
         except (OSError, ValueError):
@@ -155,10 +177,10 @@ class Handler(socketserver.BaseRequestHandler):
                 with open(folder.file("maildrop.json"), "w", encoding="latin-1") as f:
                     json.dump([m if isinstance(m, str) else "<generated>" for m in state["mails"]], f)
 
-    def secure(self):
+    def secure(self, context=TLS):
         """TLS on the connection; False when its handshake failed (the client refused the certificate)."""
         try:
-            self.request = TLS.wrap_socket(self.request, server_side=True)
+            self.request = context.wrap_socket(self.request, server_side=True)
         except (ssl.SSLError, OSError):
             record("tls failed")
             return False
@@ -240,6 +262,8 @@ class Handler(socketserver.BaseRequestHandler):
                     change = scenario.get("between_sessions", {})
                     if "insert" in change:
                         mails.insert(0, change["insert"])
+                    if "capa" in change:
+                        state["scenario"]["capa"] = change["capa"]
                 self.send(b"+OK bye\r\n", scenario)
                 return
             elif name == "noop":
@@ -305,7 +329,10 @@ class Handler(socketserver.BaseRequestHandler):
 
 for address in sys.argv[2:]:
     host, _, port = address.partition(":")
-    loopback.listen(host, int(port or 110), Handler)
+    server = loopback.listen(host, int(port or 110), Handler)
+    if int(port or 110) == AIA_TLS_PORT:
+        server.tls = make_leaf_naming_its_authority(host)
+        loopback.listen(host, AIA_PORT, SilentAuthority)
 open(folder.file("transcript.txt"), "a").close()
 folder.write("ready", b"")
 folder.ready()

@@ -198,27 +198,8 @@ TLS = make_certificate("tls")
 OTHER_TLS = make_certificate("other_tls")
 
 
-def make_leaf_of_unknown_authority():
-    """A certificate for localhost issued by an authority made here and known to no one; the server
-    sends the certificate alone, without its authority's."""
-    ca, ca_key = folder.file("unknown_ca_cert.pem"), folder.file("unknown_ca_key.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca,
-                    "-days", "2", "-subj", "/CN=Unknown Authority", "-addext", "basicConstraints=critical,CA:TRUE",
-                    "-addext", "keyUsage=critical,keyCertSign"], check=True, capture_output=True)
-    cert, key, request = folder.file("partial_cert.pem"), folder.file("partial_key.pem"), folder.file("partial.csr")
-    subprocess.run(["openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request,
-                    "-subj", "/CN=localhost"], check=True, capture_output=True)
-    extensions = folder.file("partial.ext")
-    with open(extensions, "w") as f:
-        f.write("subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n")
-    subprocess.run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
-                    "-days", "2", "-extfile", extensions, "-out", cert], check=True, capture_output=True)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    return context
-
-
-PARTIAL_TLS = make_leaf_of_unknown_authority()
+# A certificate for localhost from an authority known to no one, sent without the authority's.
+PARTIAL_TLS = loopback.leaf_of_unknown_authority(folder, "partial", "localhost")
 
 
 class SecureHandler(Handler):
