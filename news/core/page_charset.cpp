@@ -1,5 +1,6 @@
 #include "page_charset.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -147,23 +148,46 @@ Charset MetaTag(std::string_view b, size_t& pos, bool& cut) {
 
 }  // namespace
 
-std::string ContentTypeCharset(std::string_view contentType) {
-    for (size_t semicolon = contentType.find(';'); semicolon != std::string_view::npos;) {
-        const size_t next = contentType.find(';', semicolon + 1);
-        std::string_view parameter = contentType.substr(semicolon + 1, next == std::string_view::npos ? std::string_view::npos : next - semicolon - 1);
-        semicolon = next;
-        const size_t equals = parameter.find('=');
-        if (equals == std::string_view::npos) continue;
-        std::string_view name = parameter.substr(0, equals), value = parameter.substr(equals + 1);
-        while (!name.empty() && IsSpace(name.front())) name.remove_prefix(1);
-        while (!name.empty() && IsSpace(name.back())) name.remove_suffix(1);
-        if (name.size() != 7 || !StartsNoCase(name, 0, "charset")) continue;
-        while (!value.empty() && IsSpace(value.front())) value.remove_prefix(1);
-        while (!value.empty() && IsSpace(value.back())) value.remove_suffix(1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        return std::string(value);
+std::optional<std::string> ContentTypeParameter(std::string_view contentType, std::string_view name) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto trim = [&](std::string_view v) {
+        while (!v.empty() && (blank(v.front()) || v.front() == '\r' || v.front() == '\n')) v.remove_prefix(1);
+        while (!v.empty() && (blank(v.back()) || v.back() == '\r' || v.back() == '\n')) v.remove_suffix(1);
+        return v;
+    };
+    constexpr size_t npos = std::string_view::npos;
+    const size_t semicolon = contentType.find(';');
+    size_t i = semicolon == npos ? contentType.size() : semicolon + 1;
+    while (i < contentType.size()) {
+        while (i < contentType.size() && (blank(contentType[i]) || contentType[i] == ';')) ++i;
+        const size_t equals = contentType.find('=', i);
+        if (equals == npos) break;
+        if (const size_t next = contentType.find(';', i); next < equals) {  // a parameter without a value
+            i = next + 1;
+            continue;
+        }
+        const bool wanted = text1250::EqualsNoCase(trim(contentType.substr(i, equals - i)), name);
+        i = equals + 1;
+        while (i < contentType.size() && blank(contentType[i])) ++i;
+        std::string value;
+        if (i < contentType.size() && contentType[i] == '"') {
+            for (++i; i < contentType.size() && contentType[i] != '"'; ++i) {
+                if (contentType[i] == '\\' && i + 1 < contentType.size()) ++i;
+                value.push_back(contentType[i]);
+            }
+            ++i;
+        } else {
+            const size_t end = std::min(contentType.find(';', i), contentType.size());
+            value = trim(contentType.substr(i, end - i));
+            i = end;
+        }
+        if (wanted) return value;
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string ContentTypeCharset(std::string_view contentType) {
+    return ContentTypeParameter(contentType, "charset").value_or("");
 }
 
 Charset MetaCharset(std::string_view bytes) {

@@ -3,6 +3,7 @@
 // the stores and every view. Text that came out of an exact conversion carries a mark at its start
 // that the charset fix-up reads: such text is never "repaired" (charset_fixup.h).
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace news {
 // The charset parameter of a Content-Type value ("text/html; charset=\"utf-8\"" gives "utf-8"),
 // empty when there is none.
 std::string ContentTypeCharset(std::string_view contentType);
+
+// A parameter of a Content-Type value, HTTP's or a mail's (its name compared ignoring case, a quoted
+// value unquoted, the first of a name counting); nothing when the value has none.
+std::optional<std::string> ContentTypeParameter(std::string_view contentType, std::string_view name);
 
 // The charset a <meta charset=...> or <meta http-equiv="Content-Type" content="...charset=...">
 // declares within the first 1,024 bytes, read as a browser's prescan reads them: attributes in any

@@ -5,6 +5,7 @@
 
 #include "charset.h"
 #include "cp1250.h"
+#include "page_charset.h"
 
 namespace news::mail {
 namespace {
@@ -173,35 +174,9 @@ struct ContentType {
 
 ContentType ParseContentType(std::string_view value) {
     ContentType ct;
-    const size_t semicolon = value.find(';');
-    ct.type = text1250::Lower(Trim(value.substr(0, semicolon)));
-    size_t i = semicolon == npos ? value.size() : semicolon + 1;
-    while (i < value.size()) {
-        while (i < value.size() && (IsBlank(value[i]) || value[i] == ';')) ++i;
-        const size_t equals = value.find('=', i);
-        if (equals == npos) break;
-        if (const size_t next = value.find(';', i); next < equals) {  // a parameter without a value
-            i = next + 1;
-            continue;
-        }
-        const std::string name = text1250::Lower(Trim(value.substr(i, equals - i)));
-        i = equals + 1;
-        while (i < value.size() && IsBlank(value[i])) ++i;
-        std::string parameter;
-        if (i < value.size() && value[i] == '"') {
-            for (++i; i < value.size() && value[i] != '"'; ++i) {
-                if (value[i] == '\\' && i + 1 < value.size()) ++i;
-                parameter.push_back(value[i]);
-            }
-            ++i;
-        } else {
-            const size_t end = std::min(value.find(';', i), value.size());
-            parameter = Trim(value.substr(i, end - i));
-            i = end;
-        }
-        if (name == "charset" && !ct.charset) ct.charset = parameter;
-        if (name == "boundary" && !ct.boundary) ct.boundary = parameter;
-    }
+    ct.type = text1250::Lower(Trim(value.substr(0, value.find(';'))));
+    ct.charset = news::ContentTypeParameter(value, "charset");
+    ct.boundary = news::ContentTypeParameter(value, "boundary");
     return ct;
 }
 

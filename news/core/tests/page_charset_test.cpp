@@ -138,4 +138,8 @@ TEST(PageCharset, TheMetaPrescanReadsAsABrowserDoes) {
     EXPECT_EQ(ContentTypeCharset("text/html;Charset=\"iso-8859-2\";q=1"), "iso-8859-2");
     EXPECT_EQ(ContentTypeCharset("text/html"), "");
     EXPECT_EQ(ContentTypeCharset("text/html; xcharset=utf-8"), "");
+    // One reader for HTTP's and a mail's Content-Type: a quoted ";" stays inside its value.
+    EXPECT_EQ(ContentTypeParameter("multipart/mixed; boundary=\"a;b\"; charset=utf-8", "Boundary"), "a;b");
+    EXPECT_EQ(ContentTypeParameter("multipart/mixed; boundary=\"a;b\"; charset=utf-8", "charset"), "utf-8");
+    EXPECT_EQ(ContentTypeParameter("text/plain", "charset"), std::nullopt);
 }
